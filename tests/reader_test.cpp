@@ -1,0 +1,189 @@
+#include "tree/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/recorder.h"
+
+namespace lab7 {
+namespace {
+
+using testing::Cp;
+using testing::Recorder;
+
+// The tree in canonical bracket form: "()" for EmptyLink, "?" for an
+// undecided link. Iterative, so that deep trees print too.
+std::string Canonical(const Ttree& tree) {
+  std::string out;
+  std::vector<const ptree*> todo{tree.root};  // nullptr stands for ")"
+  static const ptree kEmptyMarker, kUndecidedMarker;
+  while (!todo.empty()) {
+    const ptree* p = todo.back();
+    todo.pop_back();
+    if (p == nullptr) {
+      out += ')';
+    } else if (p == &kEmptyMarker) {
+      out += "()";
+    } else if (p == &kUndecidedMarker) {
+      out += '?';
+    } else {
+      out += '(' + p->name;
+      todo.push_back(nullptr);
+      for (const ptree* link : {p->right, p->left}) {
+        todo.push_back(link == nullptr     ? &kUndecidedMarker
+                       : link == EmptyLink ? &kEmptyMarker
+                                           : link);
+      }
+    }
+  }
+  return out;
+}
+
+constexpr char kExample[] =
+    "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()())))";
+
+TEST(GetTokenTest, CutsTheExampleIntoItsTwentyFiveTokens) {
+  const std::string E(EmptyToken);
+  const std::vector<std::string> expected = {
+      "A", "B", "C", "D", E, E, "", "E", E, E, "", "F", E, E, "",
+      "G", E,   "H", "I", E, E, "", "J", E, E};
+  std::vector<std::string> tokens;
+  std::size_t pos = 1;
+  std::string token;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    GetToken(kExample, pos, token);
+    tokens.push_back(token);
+  }
+  EXPECT_EQ(tokens, expected);
+  // The last three closing brackets are never reached by the build.
+  EXPECT_EQ(pos, std::string_view(kExample).size() - 2);
+}
+
+TEST(GetTokenTest, ReportsTheEndWithoutMoving) {
+  std::size_t pos = 1;
+  std::string token;
+  const std::string_view text = "(A()())";
+  for (std::string_view want : {std::string_view("A"), EmptyToken, EmptyToken,
+                                EndToken, EndToken}) {
+    GetToken(text, pos, token);
+    EXPECT_EQ(token, want);
+  }
+  EXPECT_EQ(pos, text.size());
+}
+
+TEST(GetTokenTest, ANameAtTheEndTakesTheLastCharacter) {
+  std::size_t pos = 1;
+  std::string token;
+  GetToken("(AB)C", pos, token);
+  EXPECT_EQ(token, "ABC");
+  EXPECT_EQ(pos, 5u);
+  GetToken("(AB)C", pos, token);
+  EXPECT_EQ(token, EndToken);
+}
+
+struct ReadCase {
+  const char* text;
+  const char* tree;  // canonical form
+};
+
+std::ostream& operator<<(std::ostream& os, const ReadCase& c) {
+  return os << "«" << c.text << "»";
+}
+
+class BuildTreeReads : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(BuildTreeReads, Builds) {
+  Recorder display;
+  std::unique_ptr<Ttree> tree;
+  BuildTree(tree, GetParam().text, display);
+  EXPECT_TRUE(display.messages.empty());
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(Canonical(*tree), GetParam().tree);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leniency, BuildTreeReads,
+    ::testing::Values(
+        ReadCase{kExample, "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()()))))"},
+        ReadCase{"(A()())", "(A()())"},
+        ReadCase{"(A(B()())())", "(A(B()())())"},
+        ReadCase{"(A()(B()()))", "(A()(B()()))"},
+        ReadCase{"(AB C()())", "(AB C()())"},
+        // Closing brackets inside a name are dropped.
+        ReadCase{"(A)B()())", "(AB()())"},
+        // Text after the tree is never read.
+        ReadCase{"(A()())(B()())", "(A()())"},
+        // Missing and extra closing brackets.
+        ReadCase{"(A(B()())(C()())", "(A(B()())(C()()))"},
+        ReadCase{"(A(B()()))))(C()())", "(A(B()())(C()()))"},
+        // A character right after "()" is passed over.
+        ReadCase{"(A()x()())", "(A()())"},
+        ReadCase{"(A( )()()())", "(A( ()())())"},
+        // The first character is passed over, whatever it is.
+        ReadCase{"xA()()", "(A()())"},
+        ReadCase{"AB()()", "(B()())"}));
+
+struct RefusalCase {
+  const char* text;
+  const char* message;  // UTF-8
+};
+
+std::ostream& operator<<(std::ostream& os, const RefusalCase& c) {
+  return os << "«" << c.text << "»";
+}
+
+class BuildTreeRefuses : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(BuildTreeRefuses, WithOneMessageAndNoTree) {
+  Recorder display;
+  auto tree = std::make_unique<Ttree>("stale");
+  BuildTree(tree, GetParam().text, display);
+  EXPECT_EQ(tree, nullptr);
+  EXPECT_EQ(display.messages, std::vector<std::string>{Cp(GetParam().message)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryRefusal, BuildTreeRefuses,
+    ::testing::Values(
+        RefusalCase{"", "Введите дерево!!!"},
+        RefusalCase{"()", "Дерево пустое."},
+        RefusalCase{"()(A()())", "Дерево пустое."},
+        RefusalCase{"((A()())", "Не указано имя корня."},
+        RefusalCase{" (A()())", "Не указано имя корня."},
+        RefusalCase{")))", "Не указано имя корня."},
+        RefusalCase{"A))(B()())", "Не указано имя корня."},
+        RefusalCase{"(A(B", "Дерево введено не полностью."},
+        RefusalCase{"(A()", "Дерево введено не полностью."},
+        RefusalCase{"(A(B()())(C()", "Дерево введено не полностью."},
+        RefusalCase{"x", "Дерево введено не полностью."},
+        RefusalCase{" ", "Дерево введено не полностью."},
+        RefusalCase{"  ", "Дерево введено не полностью."}));
+
+TEST(BuildTreeTest, MessagesAreTheWindows1251FormsOfTheirTexts) {
+  EXPECT_EQ(ToUtf8(EnterTreeMessage), "Введите дерево!!!");
+  EXPECT_EQ(ToUtf8(EmptyTreeMessage), "Дерево пустое.");
+  EXPECT_EQ(ToUtf8(NoRootNameMessage), "Не указано имя корня.");
+  EXPECT_EQ(ToUtf8(IncompleteTreeMessage), "Дерево введено не полностью.");
+  EXPECT_EQ(ToUtf8(InvalidCharMessagePrefix), "Недопустимый символ: «");
+  EXPECT_EQ(ToUtf8(InvalidCharMessageSuffix), "».");
+}
+
+TEST(BuildTreeTest, ReadsCyrillicAndEveryOtherByteAsNameCharacters) {
+  // Code 0 inside a name (not at its start) is an ordinary character.
+  const std::string text = Cp("(Корень(A\xC2\xA0") + std::string("\0z", 2) +
+                           "\xff()())())";
+  Recorder display;
+  std::unique_ptr<Ttree> tree;
+  BuildTree(tree, text, display);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->root->name, Cp("Корень"));
+  ASSERT_TRUE(IsChild(tree->root->left));
+  EXPECT_EQ(tree->root->left->name,
+            std::string("A\xA0\0z\xff", 5));
+}
+
+}  // namespace
+}  // namespace lab7

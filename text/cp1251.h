@@ -1,0 +1,27 @@
+// Conversion between the UTF-8 that the user types and reads and the
+// Windows-1251 that the tree core works on, through the C library's iconv.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lab7 {
+
+// Converts typed UTF-8 text to Windows-1251 into `cp1251` and returns true.
+// Refuses the first character that the tree core cannot hold (no Windows-1251
+// code, code 0 or 1, or bytes that are not UTF-8, shown as U+FFFD): returns
+// false and puts "Недопустимый символ: «X»." (UTF-8) into `refusal`.
+bool EncodeTreeText(std::string_view utf8, std::string& cp1251,
+                    std::string& refusal);
+
+// Appends the UTF-8 form of Windows-1251 text to `out`. A byte without a
+// character (0x98) becomes U+FFFD.
+void AppendUtf8(std::string_view cp1251, std::string& out);
+
+inline std::string ToUtf8(std::string_view cp1251) {
+  std::string out;
+  AppendUtf8(cp1251, out);
+  return out;
+}
+
+}  // namespace lab7

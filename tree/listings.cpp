@@ -1,0 +1,80 @@
+#include "tree/listings.h"
+
+#include <string_view>
+
+namespace lab7 {
+namespace {
+
+constexpr std::string_view kPathSeparator = " -> ";
+
+std::size_t BareLength(const std::string& name) {
+  return !name.empty() && name.front() == VisitedMark ? name.size() - 1
+                                                      : name.size();
+}
+
+}  // namespace
+
+void ListInOrder(Ttree* tree, LineList& lines) {
+  if (tree == nullptr || tree->root == nullptr) return;
+  // The stack holds the nodes whose name is not yet listed, innermost on top.
+  TStack stack;
+  tree->cur = tree->root;
+  stack.Push(tree->cur);
+  bool just_reached = true;
+  while (stack.NotEmpty()) {
+    if (just_reached && tree->cur->left != EmptyLink) {
+      tree->cur = tree->cur->left;
+      stack.Push(tree->cur);
+    } else {
+      tree->cur = stack.Pop();
+      lines.Add(tree->cur->name);
+      just_reached = tree->cur->right != EmptyLink;
+      if (just_reached) {
+        tree->cur = tree->cur->right;
+        stack.Push(tree->cur);
+      }
+    }
+  }
+}
+
+void CutPath(std::string& path, ptree* node, const ptree* leaving) {
+  if (!node->name.empty() && node->name.front() == VisitedMark) {
+    node->name.erase(0, 1);
+  }
+  if (leaving != node) {
+    path.resize(path.size() - kPathSeparator.size() -
+                BareLength(leaving->name));
+  }
+}
+
+void ListPaths(Ttree* tree, LineList& lines) {
+  if (tree == nullptr || tree->root == nullptr) return;
+  // Below the root's own first push, the stack holds the ancestors of cur,
+  // its parent on top; `path` names the nodes from the root to cur.
+  TStack stack;
+  tree->cur = tree->root;
+  stack.Push(tree->cur);
+  std::string path = tree->cur->name;
+  while (stack.NotEmpty()) {
+    ptree* const cur = tree->cur;
+    ptree* next = nullptr;
+    if (cur->left != EmptyLink && !tree->LeftVisited()) {
+      next = cur->left;
+    } else if (cur->right != EmptyLink && !tree->RightVisited()) {
+      next = cur->right;
+    }
+    if (next != nullptr) {
+      stack.Push(cur);
+      tree->cur = next;
+      path.append(kPathSeparator);
+      path.append(next->name);
+      tree->MarkVisited();
+    } else {
+      if (cur->left == EmptyLink && cur->right == EmptyLink) lines.Add(path);
+      tree->cur = stack.Pop();
+      CutPath(path, tree->cur, cur);
+    }
+  }
+}
+
+}  // namespace lab7

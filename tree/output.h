@@ -1,0 +1,26 @@
+// The two ports through which the tree core reaches its user: the window and
+// the command-line filter each supply their own.
+#pragma once
+
+#include <string_view>
+
+namespace lab7 {
+
+// An ordered list of output lines (Windows-1251 bytes), extended at its end.
+class LineList {
+ public:
+  virtual ~LineList() = default;
+  virtual void Clear() = 0;
+  // Appends one line; `line` holds no line break of its own.
+  virtual void Add(std::string_view line) = 0;
+};
+
+// Shows one text (Windows-1251 bytes) to the user and returns once it has
+// been seen.
+class MessageDisplay {
+ public:
+  virtual ~MessageDisplay() = default;
+  virtual void Show(std::string_view text) = 0;
+};
+
+}  // namespace lab7

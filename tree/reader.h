@@ -1,0 +1,57 @@
+// The bracket-notation reader: "(" name left right ")", where a subtree is a
+// tree of the same form or "()". Only the order of names and "()" matters;
+// other closing brackets are dropped, and text after the tree is not read.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "tree/output.h"
+#include "tree/tree.h"
+
+namespace lab7 {
+
+// Tokens are Windows-1251 strings. A blank token is the empty string; of the
+// others, the first character tells: EndToken, EmptyToken, or else a name.
+inline constexpr std::string_view EmptyToken{"\0", 1};  // "()"
+inline constexpr std::string_view EndToken{"\1", 1};    // the end of the text
+
+// The reader's refusals, in Windows-1251.
+// "Введите дерево!!!"
+inline constexpr std::string_view EnterTreeMessage =
+    "\xc2\xe2\xe5\xe4\xe8\xf2\xe5 \xe4\xe5\xf0\xe5\xe2\xee!!!";
+// "Дерево пустое."
+inline constexpr std::string_view EmptyTreeMessage =
+    "\xc4\xe5\xf0\xe5\xe2\xee \xef\xf3\xf1\xf2\xee\xe5.";
+// "Не указано имя корня."
+inline constexpr std::string_view NoRootNameMessage =
+    "\xcd\xe5 \xf3\xea\xe0\xe7\xe0\xed\xee \xe8\xec\xff \xea\xee\xf0\xed\xff.";
+// "Дерево введено не полностью."
+inline constexpr std::string_view IncompleteTreeMessage =
+    "\xc4\xe5\xf0\xe5\xe2\xee \xe2\xe2\xe5\xe4\xe5\xed\xee \xed\xe5 "
+    "\xef\xee\xeb\xed\xee\xf1\xf2\xfc\xfe.";
+// The front ends refuse a character that the reader cannot hold with
+// "Недопустимый символ: «X».", X being that character as typed.
+inline constexpr std::string_view InvalidCharMessagePrefix =
+    "\xcd\xe5\xe4\xee\xef\xf3\xf1\xf2\xe8\xec\xfb\xe9 "
+    "\xf1\xe8\xec\xe2\xee\xeb: \xab";
+inline constexpr std::string_view InvalidCharMessageSuffix = "\xbb.";
+
+// True for the characters that the notation keeps for its own tokens.
+inline bool IsReservedChar(char c) {
+  return c == EmptyToken[0] || c == EndToken[0];
+}
+
+// Cuts the next token out of S, starting at the 1-based position `pos`, and
+// advances `pos` past it. At the end of S, gives EndToken and leaves `pos`.
+void GetToken(std::string_view S, std::size_t& pos, std::string& token);
+
+// Reads S into a new tree in `tree`. A text that is empty, begins with "()",
+// has no root name or ends before every link is decided is refused with one
+// message on `display`, and `tree` is left empty.
+void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,
+               MessageDisplay& display);
+
+}  // namespace lab7

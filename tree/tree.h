@@ -1,0 +1,86 @@
+// The linked binary tree of named nodes and the stack of node references on
+// which every walk of the core rests. Nothing here recurses.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace lab7 {
+
+struct ptree;
+
+// A link is undecided (nullptr), EmptyLink (the subtree "()"), or a child.
+// EmptyLink is never followed.
+inline ptree* const EmptyLink =
+    reinterpret_cast<ptree*>(~static_cast<std::uintptr_t>(0));
+
+// True when `link` refers to a node, i.e. is neither undecided nor empty.
+inline bool IsChild(const ptree* link) {
+  return link != nullptr && link != EmptyLink;
+}
+
+// Leading character of the name of a node that the path listing has entered.
+inline constexpr char VisitedMark = '\0';
+
+struct ptree {
+  std::string name;
+  ptree* left = nullptr;
+  ptree* right = nullptr;
+};
+
+// One cell of a TStack.
+struct pcell {
+  ptree* item;
+  pcell* next;  // the cell below; nullptr for the bottom cell
+};
+
+// A stack of node references. It owns its cells, not the nodes.
+class TStack {
+ public:
+  TStack() = default;
+  TStack(const TStack&) = delete;
+  TStack& operator=(const TStack&) = delete;
+  ~TStack();
+
+  void Push(ptree* p);
+  // Removes and returns the top item; only called when NotEmpty().
+  ptree* Pop();
+  bool NotEmpty() const { return top != nullptr; }
+
+ private:
+  pcell* top = nullptr;
+};
+
+// A tree with a cursor `cur`: the node that the current step of a walk works
+// on. The tree owns its nodes and releases them, without recursion, when it
+// is destroyed.
+class Ttree {
+ public:
+  // Makes the root, named `name`, with both links undecided; cur is the root.
+  explicit Ttree(std::string name);
+  Ttree(const Ttree&) = delete;
+  Ttree& operator=(const Ttree&) = delete;
+  ~Ttree();
+
+  // Hangs a new node named `name` on cur's left (right) link, which must be
+  // undecided, and moves cur to it. The new node's links are undecided.
+  void AddLeft(std::string name);
+  void AddRight(std::string name);
+
+  // cur's left (right) link is decided: a child or EmptyLink.
+  bool HasLeft() const { return cur->left != nullptr; }
+  bool HasRight() const { return cur->right != nullptr; }
+
+  // The name of cur's left (right) child begins with VisitedMark; only asked
+  // when that link is a child, whose name is never empty.
+  bool LeftVisited() const { return cur->left->name.front() == VisitedMark; }
+  bool RightVisited() const { return cur->right->name.front() == VisitedMark; }
+
+  // Puts VisitedMark in front of cur's name.
+  void MarkVisited() { cur->name.insert(cur->name.begin(), VisitedMark); }
+
+  ptree* root;
+  ptree* cur;
+};
+
+}  // namespace lab7
