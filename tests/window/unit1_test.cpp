@@ -1,0 +1,248 @@
+// The window offscreen: the build command, the stored form, the inputs.
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "window/Unit1.h"
+
+namespace {
+
+const QString kExample = "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()())))";
+const QStringList kExampleLines = {
+    "D", "C", "E", "B", "F", "A", "G", "I", "H", "J",
+    "A -> B -> C -> D", "A -> B -> C -> E", "A -> B -> F",
+    "A -> G -> H -> I", "A -> G -> H -> J"};
+
+QColor PixelAt(QWidget* widget, QPoint at) {
+  return widget->grab().toImage().pixelColor(at);
+}
+
+}  // namespace
+
+class Unit1Test : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    form_ = std::make_unique<TForm1>();
+    messages_.clear();
+    form_->setMessageShower([this](const QString& m) { messages_ << m; });
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+  void cleanup() { form_.reset(); }
+
+  void buildListsTheExampleAndRebuildsTheSame() {
+    QCOMPARE(form_->Edit1->text(), kExample);
+    QVERIFY(form_->Memo1->toPlainText().isEmpty());
+    for (int click = 0; click < 2; ++click) {
+      QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
+      QCOMPARE(form_->Memo1->toPlainText().split('\n'), kExampleLines);
+    }
+    QVERIFY(messages_.isEmpty());
+    QCOMPARE(form_->Edit1->text(), kExample);
+  }
+
+  void refusalShowsOneMessageAndEmptiesTheMemo_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << "" << "Введите дерево!!!";
+    QTest::newRow("empty tree") << "()(A()())" << "Дерево пустое.";
+    QTest::newRow("no root name") << "((A()())" << "Не указано имя корня.";
+    QTest::newRow("incomplete") << "(A(B" << "Дерево введено не полностью.";
+    QTest::newRow("one character") << "x" << "Дерево введено не полностью.";
+    QTest::newRow("no Windows-1251 code") << "(A(日()())())"
+                                          << "Недопустимый символ: «日».";
+    QTest::newRow("emoji") << "(😀()())" << "Недопустимый символ: «😀».";
+    QTest::newRow("reserved code 1") << "(A\x01()())"
+                                     << "Недопустимый символ: «\x01».";
+    QTest::newRow("lone surrogate")
+        << QString("(A") + QChar(0xD800) + "()())"
+        << QString("Недопустимый символ: «") + QChar(0xFFFD) + "».";
+  }
+  void refusalShowsOneMessageAndEmptiesTheMemo() {
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
+    QVERIFY(!form_->Memo1->toPlainText().isEmpty());
+
+    form_->Edit1->setText(text);
+    QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
+    QCOMPARE(messages_, QStringList{message});
+    QVERIFY(form_->Memo1->toPlainText().isEmpty());
+    QCOMPARE(form_->Edit1->text(), text);
+  }
+
+  void defaultMessageIsAModalBoxWithOneOkButton() {
+    form_->setMessageShower(nullptr);
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    form_->Edit1->clear();
+    QString seen_text, seen_title;
+    int buttons = -1;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      seen_text = box->text();
+      seen_title = box->windowTitle();
+      buttons = box->buttons().size();
+      box->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
+    QCOMPARE(seen_text, QString("Введите дерево!!!"));
+    QCOMPARE(seen_title, QString());
+    QCOMPARE(buttons, 1);
+  }
+
+  void cyrillicNamesGoThereAndBack() {
+    form_->Edit1->setText("(Корень(Лист №1()())(Ёж()()))");
+    QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
+    QCOMPARE(form_->Memo1->toPlainText().split('\n'),
+             QStringList({"Лист №1", "Корень", "Ёж", "Корень -> Лист №1",
+                          "Корень -> Ёж"}));
+  }
+
+  void aPastedMillionCharacterTreeIsNotCut() {
+    // A right chain "(N()(N()...(N()())...))" of a million characters.
+    constexpr int kNodes = 200'000;
+    QString text;
+    text.reserve(5 * kNodes + 2);
+    for (int i = 0; i < kNodes; ++i) text += "(N()";
+    text += "()" + QString(kNodes, ')');
+    QVERIFY(text.size() >= 1'000'000);
+
+    QApplication::clipboard()->setText(text);
+    form_->Edit1->clear();
+    form_->Edit1->paste();
+    QCOMPARE(form_->Edit1->text().size(), text.size());
+    QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
+    QVERIFY(messages_.isEmpty());
+    QCOMPARE(form_->Memo1->document()->blockCount(), kNodes + 1);
+  }
+
+  void enterBuildsNothingAndTheMemoTakesNoTyping() {
+    form_->Edit1->setFocus();
+    QTest::keyClick(form_->Edit1, Qt::Key_Return);
+    QTest::keyClick(form_->Edit1, Qt::Key_Enter);
+    QVERIFY(form_->Memo1->toPlainText().isEmpty());
+    QVERIFY(messages_.isEmpty());
+
+    QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
+    const QString listed = form_->Memo1->toPlainText();
+    QVERIFY(form_->Memo1->isReadOnly());
+    form_->Memo1->setFocus();
+    QTest::keyClicks(form_->Memo1, "typed");
+    QTest::keyClick(form_->Memo1, Qt::Key_Backspace);
+    QTest::keyClick(form_->Memo1, Qt::Key_Delete);
+    QCOMPARE(form_->Memo1->toPlainText(), listed);
+
+    QTest::keyClicks(form_->Edit1, "x");
+    QCOMPARE(form_->Edit1->text(), kExample + "x");
+  }
+
+  void controlsAreAsStored() {
+    QCOMPARE(form_->geometry(), QRect(318, 118, 381, 199));
+    QVERIFY(form_->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(form_->windowTitle().isEmpty());
+    struct Stored {
+      QWidget* control;
+      QWidget* parent;
+      QRect geometry;
+      QString family;
+      int pixel_size;
+    };
+    const Stored stored[] = {
+        {form_->Label1, form_.get(), {9, 176, 183, 13}, "MS Sans Serif", 11},
+        {form_->Edit1, form_.get(), {7, 148, 370, 23}, "Bookman Old Style", 13},
+        {form_->Memo1, form_.get(), {5, 24, 373, 121}, "MS Sans Serif", 11},
+        {form_->Panel1, form_.get(), {2, 2, 377, 17}, "MS Sans Serif", 11},
+        {form_->Label2, form_->Panel1, {367, 2, 7, 13}, "MS Sans Serif", 11},
+        {form_->StaticText1, form_.get(), {245, 176, 132, 18}, "Courier New", 13},
+    };
+    for (const Stored& s : stored) {
+      QCOMPARE(s.control->parentWidget(), s.parent);
+      QCOMPARE(s.control->geometry(), s.geometry);
+      QCOMPARE(s.control->font().family(), s.family);
+      QCOMPARE(s.control->font().pixelSize(), s.pixel_size);
+    }
+    QCOMPARE(form_->Label1->text(), QString("Введите дерево в скобочной форме"));
+    QCOMPARE(form_->Panel1->text(), QString("Лабораторная работа №7"));
+    QCOMPARE(form_->Panel1->alignment(), Qt::AlignCenter);
+    QCOMPARE(form_->Label2->text(), QString("\u0425"));
+    QCOMPARE(form_->StaticText1->text(), QString("Построить дерево"));
+    QCOMPARE(form_->Label2->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(form_->StaticText1->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(form_->StaticText1->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(form_->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(form_->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(form_->Edit1->maxLength() > 1'000'000);
+
+    // Tab order: the input box, then the memo.
+    QWidget* next = form_->Edit1->nextInFocusChain();
+    while (!(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+    QCOMPARE(next, form_->Memo1);
+  }
+
+  void controlsAreDrawnInTheStoredColours() {
+    const QColor sky_blue(166, 202, 240), cream(255, 251, 240),
+        money_green(192, 220, 192), teal(0, 128, 128);
+    QCOMPARE(PixelAt(form_.get(), {0, 0}), sky_blue);
+    QCOMPARE(PixelAt(form_.get(), {200, 172}), sky_blue);  // between controls
+    QCOMPARE(PixelAt(form_->Panel1, {5, 8}), teal);
+    QCOMPARE(PixelAt(form_->Memo1, {200, 100}), money_green);
+    QCOMPARE(PixelAt(form_->Edit1, {360, 11}), cream);
+    QCOMPARE(PixelAt(form_->StaticText1, {64, 1}), money_green);
+    QCOMPARE(form_->Panel1->palette().color(QPalette::WindowText), money_green);
+    QCOMPARE(form_->Label2->palette().color(QPalette::WindowText), money_green);
+  }
+
+  void stripMovesTheWindowForAnyButtonButTheRight() {
+    // Offscreen there is no system move, so the window follows the mouse.
+    struct Drag {
+      Qt::MouseButton button;
+      QPoint moved_by;
+    } const drags[] = {{Qt::LeftButton, {30, 20}},
+                       {Qt::MiddleButton, {30, 20}},
+                       {Qt::RightButton, {0, 0}}};
+    for (const Drag& drag : drags) {
+      const QPoint start = form_->pos();
+      QWidget* strip = form_->Panel1;
+      const QPoint local(100, 8);
+      const QPoint global = strip->mapToGlobal(local);
+      auto send = [&](QEvent::Type type, QPoint by, Qt::MouseButtons held) {
+        QMouseEvent e(type, local + by, global + by, drag.button, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(strip, &e);
+      };
+      send(QEvent::MouseButtonPress, {}, drag.button);
+      send(QEvent::MouseMove, {30, 20}, drag.button);
+      send(QEvent::MouseButtonRelease, {30, 20}, Qt::NoButton);
+      send(QEvent::MouseMove, {60, 60}, Qt::NoButton);  // after the release
+      QCOMPARE(form_->pos() - start, drag.moved_by);
+    }
+  }
+
+  void closeMarkClosesOnReleaseAndStartsNoMove() {
+    const QPoint start = form_->pos();
+    QTest::mousePress(form_->Label2, Qt::LeftButton, {}, {3, 6});
+    QTest::mouseMove(form_->Label2, {40, 40});
+    QCOMPARE(form_->pos(), start);
+    QVERIFY(form_->isVisible());
+    QTest::mouseRelease(form_->Label2, Qt::LeftButton, {}, {3, 6});
+    QVERIFY(!form_->isVisible());
+  }
+
+ private:
+  std::unique_ptr<TForm1> form_;
+  QStringList messages_;
+};
+
+QTEST_MAIN(Unit1Test)
+#include "unit1_test.moc"

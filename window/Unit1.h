@@ -1,0 +1,59 @@
+// The program's one window: a frameless form with a title strip that moves
+// it, a close mark, the bracket-text input, the output memo and the build
+// command.
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TForm1;
+}
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Shows one message to the user and returns once it is dismissed.
+  using MessageShower = std::function<void(const QString&)>;
+
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Replaces the modal message box, for tests.
+  void setMessageShower(MessageShower show);
+
+  // The build command: reads Edit1, fills Memo1 with both listings or shows
+  // the one message that refuses the text.
+  void StaticText1Click(QObject* sender);
+  // Closes the window, which ends the program.
+  void Label2Click(QObject* sender);
+  // Starts moving the window with the mouse, for any button but the right.
+  void Panel1MouseDown(QObject* sender, Qt::MouseButton button,
+                       Qt::KeyboardModifiers shift, int x, int y);
+
+  QLabel* Label1;
+  QLabel* Label2;
+  QLineEdit* Edit1;
+  QPlainTextEdit* Memo1;
+  QLabel* Panel1;
+  QLabel* StaticText1;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ShowMessage(const QString& text);
+
+  std::unique_ptr<Ui::TForm1> ui_;
+  MessageShower show_message_;
+  // The button that moves the window while we move it ourselves, and where
+  // the pointer holds the window.
+  Qt::MouseButton moving_button_ = Qt::NoButton;
+  QPoint grab_offset_;
+};
