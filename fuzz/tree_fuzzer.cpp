@@ -1,0 +1,122 @@
+// Feeds arbitrary bytes to the reader and, after a build, to every listing,
+// and checks what must hold for any text. Also checks that the text
+// conversion either refuses or goes there and back exactly.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/cp1251.h"
+#include "tree/dot.h"
+#include "tree/listings.h"
+#include "tree/reader.h"
+
+namespace {
+
+void Require(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+  }
+}
+
+class Recorder : public lab7::LineList, public lab7::MessageDisplay {
+ public:
+  void Clear() override { lines.clear(); }
+  void Add(std::string_view line) override { lines.emplace_back(line); }
+  void Show(std::string_view text) override { messages.emplace_back(text); }
+  std::vector<std::string> lines;
+  std::vector<std::string> messages;
+};
+
+// The tree's shape, found by a walk of our own: node count, empty links, and
+// the root-to-leaf paths in left-to-right order.
+struct Expected {
+  std::size_t nodes = 0;
+  std::size_t empty_links = 0;
+  std::vector<std::string> paths;
+};
+
+Expected Survey(const lab7::Ttree& tree) {
+  Expected e;
+  struct Frame {
+    const lab7::ptree* node;
+    std::size_t path_length;  // of the parent's path
+  };
+  std::vector<Frame> todo{{tree.root, 0}};
+  std::string path;
+  while (!todo.empty()) {
+    const Frame f = todo.back();
+    todo.pop_back();
+    ++e.nodes;
+    path.resize(f.path_length);
+    if (f.path_length > 0) path += " -> ";
+    path += f.node->name;
+    Require(f.node->left != nullptr && f.node->right != nullptr,
+            "a built tree has no undecided link");
+    const bool leaf = !lab7::IsChild(f.node->left) && !lab7::IsChild(f.node->right);
+    e.empty_links += (f.node->left == lab7::EmptyLink) +
+                     (f.node->right == lab7::EmptyLink);
+    if (leaf) e.paths.push_back(path);
+    for (const lab7::ptree* child : {f.node->right, f.node->left}) {
+      if (lab7::IsChild(child)) todo.push_back({child, path.size()});
+    }
+  }
+  return e;
+}
+
+void CheckConversion(std::string_view bytes) {
+  std::string cp1251, refusal;
+  if (lab7::EncodeTreeText(bytes, cp1251, refusal)) {
+    Require(lab7::ToUtf8(cp1251) == bytes, "accepted text goes round trip");
+  } else {
+    Require(refusal.starts_with(lab7::ToUtf8(lab7::InvalidCharMessagePrefix)) &&
+                refusal.ends_with(lab7::ToUtf8(lab7::InvalidCharMessageSuffix)),
+            "a refusal names the character");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  CheckConversion(text);
+
+  Recorder out;
+  std::unique_ptr<lab7::Ttree> tree;
+  lab7::BuildTree(tree, text, out);
+  if (tree == nullptr) {
+    Require(out.messages.size() == 1, "a refusal shows exactly one message");
+    lab7::ListInOrder(nullptr, out);
+    lab7::ListPaths(nullptr, out);
+    lab7::ListDot(nullptr, out);
+    Require(out.lines.empty(), "a refusal lists nothing");
+    return 0;
+  }
+  Require(out.messages.empty(), "a build shows no message");
+  const Expected expected = Survey(*tree);
+  const std::string root = tree->root->name;
+
+  lab7::ListDot(tree.get(), out);
+  Require(out.lines.size() ==
+              3 + 3 * expected.nodes + expected.empty_links + 1,
+          "the graph has every node, edge and empty subtree");
+  out.lines.clear();
+
+  lab7::ListInOrder(tree.get(), out);
+  Require(out.lines.size() == expected.nodes, "one in-order line per node");
+  out.lines.clear();
+
+  lab7::ListPaths(tree.get(), out);
+  Require(out.lines.size() == expected.paths.size(), "one path per leaf");
+  for (const std::string& line : out.lines) {
+    Require(line.starts_with(root), "a path starts with the root's name");
+  }
+  Require(out.lines == expected.paths,
+          "each path names exactly the nodes from the root to its leaf");
+  return 0;
+}
