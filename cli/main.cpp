@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/cp1251.h"
 #include "tree/dot.h"
@@ -32,35 +33,48 @@ constexpr const char kUsage[] =
     "A refused text gets its message on standard error, nothing on standard\n"
     "output, and exit status 1; a usage or output error exits 2.\n";
 
-// Streams the lines to stdout in large UTF-8 blocks.
+// Streams the lines to stdout in large UTF-8 blocks, converting each line
+// straight into the block, so a line of any length costs no extra copy.
 class StdoutLines : public lab7::LineList {
  public:
-  ~StdoutLines() override = default;
+  StdoutLines() : block_(kBlockSize) {}
 
-  void Clear() override { pending_.clear(); }
+  // Only ever called before the first line, so nothing written is lost.
+  void Clear() override { used_ = 0; }
 
   void Add(std::string_view line) override {
-    pending_.append(line);
-    pending_ += '\n';
-    if (pending_.size() >= kBlockSize) Flush();
+    Write(line);
+    Write("\n");
   }
 
   // Writes what is pending; false once any write has failed.
   bool Flush() {
-    utf8_.clear();
-    lab7::AppendUtf8(pending_, utf8_);
-    pending_.clear();
-    if (!utf8_.empty() &&
-        std::fwrite(utf8_.data(), 1, utf8_.size(), stdout) != utf8_.size()) {
+    if (used_ > 0 && std::fwrite(block_.data(), 1, used_, stdout) != used_) {
       failed_ = true;
     }
+    used_ = 0;
     return !failed_;
   }
 
  private:
-  static constexpr std::size_t kBlockSize = 1 << 16;
-  std::string pending_;  // Windows-1251
-  std::string utf8_;
+  static constexpr std::size_t kBlockSize = 1 << 18;
+
+  void Write(std::string_view cp1251) {
+    while (!cp1251.empty()) {
+      const std::size_t fits = (kBlockSize - used_) / lab7::kMaxUtf8PerChar;
+      if (fits == 0) {
+        Flush();
+        continue;
+      }
+      const std::string_view part = cp1251.substr(0, fits);
+      used_ = static_cast<std::size_t>(
+          lab7::WriteUtf8(part, block_.data() + used_) - block_.data());
+      cp1251.remove_prefix(part.size());
+    }
+  }
+
+  std::vector<char> block_;
+  std::size_t used_ = 0;
   bool failed_ = false;
 };
 

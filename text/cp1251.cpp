@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include "tree/reader.h"
@@ -55,6 +56,43 @@ std::string_view FirstChar(std::string_view rest) {
   return kReplacementChar;
 }
 
+// Windows-1251 has one byte per character, so asking the converter once for
+// each of the 256 bytes gives its whole answer: output of any size then
+// converts by lookup, many times faster than iconv call by call.
+struct DecodeTable {
+  struct Char {
+    char bytes[3];
+    unsigned char length;
+  };
+  Char utf8[256];
+  bool ascii_unchanged;  // bytes below 0x80 stand for themselves
+};
+
+const DecodeTable& Windows1251Decoding() {
+  static const DecodeTable table = [] {
+    DecodeTable t{};
+    Iconv decoder("UTF-8", "CP1251");
+    for (int c = 0; c < 256; ++c) {
+      const char byte = static_cast<char>(c);
+      std::string_view in(&byte, 1);
+      char* out = t.utf8[c].bytes;
+      std::size_t room = sizeof t.utf8[c].bytes;
+      if (decoder.Convert(in, out, room) != 0 || !in.empty()) {
+        std::memcpy(t.utf8[c].bytes, kReplacementChar.data(), 3);
+        room = 0;
+      }
+      t.utf8[c].length =
+          static_cast<unsigned char>(sizeof t.utf8[c].bytes - room);
+    }
+    t.ascii_unchanged = true;
+    for (int c = 0; c < 0x80; ++c) {
+      t.ascii_unchanged &= t.utf8[c].length == 1 && t.utf8[c].bytes[0] == c;
+    }
+    return t;
+  }();
+  return table;
+}
+
 }  // namespace
 
 bool EncodeTreeText(std::string_view utf8, std::string& cp1251,
@@ -85,18 +123,26 @@ bool EncodeTreeText(std::string_view utf8, std::string& cp1251,
   return false;
 }
 
-void AppendUtf8(std::string_view cp1251, std::string& out) {
-  Iconv encoder("UTF-8", "CP1251");
-  const std::size_t start = out.size();
-  out.resize(start + 3 * cp1251.size());  // every character is in the BMP
-  char* dst = out.data() + start;
-  std::size_t room = 3 * cp1251.size();
-  while (encoder.Convert(cp1251, dst, room) == EILSEQ) {
-    for (char c : kReplacementChar) *dst++ = c;
-    room -= kReplacementChar.size();
-    cp1251.remove_prefix(1);
+char* WriteUtf8(std::string_view cp1251, char* out) {
+  const DecodeTable& table = Windows1251Decoding();
+  for (const char c : cp1251) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80 && table.ascii_unchanged) {
+      *out++ = c;
+    } else {
+      const DecodeTable::Char& to = table.utf8[byte];
+      std::memcpy(out, to.bytes, sizeof to.bytes);
+      out += to.length;
+    }
   }
-  out.resize(out.size() - room);
+  return out;
+}
+
+void AppendUtf8(std::string_view cp1251, std::string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + kMaxUtf8PerChar * cp1251.size());
+  char* const end = WriteUtf8(cp1251, out.data() + start);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 }  // namespace lab7

@@ -2,6 +2,7 @@
 // Windows-1251 that the tree core works on, through the C library's iconv.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,14 @@ namespace lab7 {
 // false and puts "Недопустимый символ: «X»." (UTF-8) into `refusal`.
 bool EncodeTreeText(std::string_view utf8, std::string& cp1251,
                     std::string& refusal);
+
+// Every Windows-1251 character is in the Basic Multilingual Plane.
+inline constexpr std::size_t kMaxUtf8PerChar = 3;
+
+// Writes the UTF-8 form of Windows-1251 text at `out`, which has room for
+// kMaxUtf8PerChar bytes per character, and returns the end of what it wrote.
+// A byte without a character (0x98) becomes U+FFFD.
+char* WriteUtf8(std::string_view cp1251, char* out);
 
 // Appends the UTF-8 form of Windows-1251 text to `out`. A byte without a
 // character (0x98) becomes U+FFFD.

@@ -1,0 +1,134 @@
+// The core's cost per node for every shape and size: reading, both listings
+// and the release of the tree. Run: build/bench/lab7_core_bench
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "bench/tree_gen.h"
+#include "tree/listings.h"
+#include "tree/reader.h"
+
+namespace {
+
+using lab7::TreeShape;
+
+// Counts what the listings write without keeping it.
+class CountingLines : public lab7::LineList {
+ public:
+  void Clear() override { bytes = 0; }
+  void Add(std::string_view line) override {
+    bytes += line.size() + 1;
+    benchmark::DoNotOptimize(line.data());
+  }
+  std::size_t bytes = 0;
+};
+
+class NoDisplay : public lab7::MessageDisplay {
+ public:
+  void Show(std::string_view) override { std::abort(); }
+};
+
+const std::string& Text(TreeShape shape, std::size_t n) {
+  static std::map<std::pair<TreeShape, std::size_t>, std::string> cache;
+  auto& text = cache[{shape, n}];
+  if (text.empty()) text = lab7::MakeTreeText(shape, n);
+  return text;
+}
+
+std::unique_ptr<lab7::Ttree> Build(const std::string& text) {
+  NoDisplay display;
+  std::unique_ptr<lab7::Ttree> tree;
+  lab7::BuildTree(tree, text, display);
+  return tree;
+}
+
+void Report(benchmark::State& state, std::size_t nodes, std::size_t bytes) {
+  state.counters["per_node"] = benchmark::Counter(
+      static_cast<double>(nodes),
+      benchmark::Counter::kIsIterationInvariantRate |
+          benchmark::Counter::kInvert);
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes) *
+                          static_cast<std::int64_t>(state.iterations()));
+  state.SetLabel(std::string(lab7::ShapeName(static_cast<TreeShape>(state.range(0)))));
+}
+
+// Bytes: the text read.
+void BM_BuildTree(benchmark::State& state) {
+  const auto shape = static_cast<TreeShape>(state.range(0));
+  const auto n = static_cast<std::size_t>(state.range(1));
+  const std::string& text = Text(shape, n);
+  for (auto _ : state) {
+    auto tree = Build(text);
+    state.PauseTiming();
+    tree.reset();
+    state.ResumeTiming();
+  }
+  Report(state, n, text.size());
+}
+
+// Bytes: the lines written.
+void BM_ListInOrder(benchmark::State& state) {
+  const auto shape = static_cast<TreeShape>(state.range(0));
+  const auto n = static_cast<std::size_t>(state.range(1));
+  auto tree = Build(Text(shape, n));
+  CountingLines lines;
+  for (auto _ : state) {
+    lines.Clear();
+    lab7::ListInOrder(tree.get(), lines);
+  }
+  Report(state, n, lines.bytes);
+}
+
+// Bytes: the lines written. Each run needs a fresh tree: the walk leaves
+// its marks on the names.
+void BM_ListPaths(benchmark::State& state) {
+  const auto shape = static_cast<TreeShape>(state.range(0));
+  const auto n = static_cast<std::size_t>(state.range(1));
+  CountingLines lines;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto tree = Build(Text(shape, n));
+    lines.Clear();
+    state.ResumeTiming();
+    lab7::ListPaths(tree.get(), lines);
+    state.PauseTiming();
+    tree.reset();
+    state.ResumeTiming();
+  }
+  Report(state, n, lines.bytes);
+}
+
+// Bytes: the text the tree was read from.
+void BM_ReleaseTree(benchmark::State& state) {
+  const auto shape = static_cast<TreeShape>(state.range(0));
+  const auto n = static_cast<std::size_t>(state.range(1));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto tree = Build(Text(shape, n));
+    state.ResumeTiming();
+    tree.reset();
+  }
+  Report(state, n, Text(shape, n).size());
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (int shape = 0; shape <= static_cast<int>(TreeShape::kCaterpillar);
+       ++shape) {
+    for (std::int64_t n : {1'000, 10'000, 100'000, 1'000'000}) {
+      b->Args({shape, n});
+    }
+  }
+  b->ArgNames({"shape", "n"})->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_BuildTree)->Apply(Sizes);
+BENCHMARK(BM_ListInOrder)->Apply(Sizes);
+BENCHMARK(BM_ListPaths)->Apply(Sizes);
+BENCHMARK(BM_ReleaseTree)->Apply(Sizes);
+
+}  // namespace
+
+BENCHMARK_MAIN();
