@@ -1,5 +1,6 @@
 #include "tree/tree.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace lab7 {
@@ -18,34 +19,31 @@ ptree* TStack::Pop() {
   return item;
 }
 
-Ttree::Ttree(std::string name)
-    : root(new ptree{std::move(name)}), cur(root) {}
+Ttree::Ttree(std::string name) : root(nullptr), cur(nullptr) {
+  root = cur = NewNode(std::move(name));
+}
 
-Ttree::~Ttree() {
-  // Rotates each left child up until the node at hand has none, then frees it
-  // and goes right: linear time, no stack, whatever the shape.
-  ptree* node = root;
-  while (node != nullptr) {
-    if (IsChild(node->left)) {
-      ptree* child = node->left;
-      node->left = child->right;
-      child->right = node;
-      node = child;
-    } else {
-      ptree* next = IsChild(node->right) ? node->right : nullptr;
-      delete node;
-      node = next;
-    }
+ptree* Ttree::NewNode(std::string name) {
+  constexpr std::size_t kFirstBlock = 16;
+  constexpr std::size_t kLargestBlock = 1 << 16;
+  if (used_in_block_ == block_size_) {
+    block_size_ = block_size_ == 0 ? kFirstBlock
+                                   : std::min(2 * block_size_, kLargestBlock);
+    blocks_.push_back(std::make_unique<ptree[]>(block_size_));
+    used_in_block_ = 0;
   }
+  ptree* node = &blocks_.back()[used_in_block_++];
+  node->name = std::move(name);
+  return node;
 }
 
 void Ttree::AddLeft(std::string name) {
-  cur->left = new ptree{std::move(name)};
+  cur->left = NewNode(std::move(name));
   cur = cur->left;
 }
 
 void Ttree::AddRight(std::string name) {
-  cur->right = new ptree{std::move(name)};
+  cur->right = NewNode(std::move(name));
   cur = cur->right;
 }
 

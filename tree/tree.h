@@ -2,8 +2,11 @@
 // which every walk of the core rests. Nothing here recurses.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace lab7 {
 
@@ -52,15 +55,15 @@ class TStack {
 };
 
 // A tree with a cursor `cur`: the node that the current step of a walk works
-// on. The tree owns its nodes and releases them, without recursion, when it
-// is destroyed.
+// on. The tree owns its nodes, which it keeps in blocks in the order they
+// were made, and releases them block by block, without recursion.
 class Ttree {
  public:
   // Makes the root, named `name`, with both links undecided; cur is the root.
   explicit Ttree(std::string name);
   Ttree(const Ttree&) = delete;
   Ttree& operator=(const Ttree&) = delete;
-  ~Ttree();
+  ~Ttree() = default;
 
   // Hangs a new node named `name` on cur's left (right) link, which must be
   // undecided, and moves cur to it. The new node's links are undecided.
@@ -81,6 +84,15 @@ class Ttree {
 
   ptree* root;
   ptree* cur;
+
+ private:
+  ptree* NewNode(std::string name);
+
+  // Blocks double in size, so a small tree stays small and a large one
+  // takes few allocations; nodes never move once made.
+  std::vector<std::unique_ptr<ptree[]>> blocks_;
+  std::size_t block_size_ = 0;
+  std::size_t used_in_block_ = 0;
 };
 
 }  // namespace lab7
