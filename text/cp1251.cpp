@@ -2,9 +2,12 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "tree/reader.h"
 
@@ -41,6 +44,108 @@ class Iconv {
   iconv_t cd_;
 };
 
+// Windows-1251 has one byte per character, so asking iconv once for each of
+// the 256 bytes gives its whole answer, both ways. Text of any size then
+// converts by lookup, many times faster than through iconv; whatever the
+// lookup does not know goes to iconv itself.
+struct Windows1251Tables {
+  struct Utf8Char {
+    char bytes[kMaxUtf8PerChar];
+    unsigned char length;  // 0: the byte has no character
+  };
+  Utf8Char utf8[256];
+  bool ascii_unchanged;  // bytes below 0x80 stand for themselves both ways
+  // The byte for each character of two or three UTF-8 bytes, keyed by those
+  // bytes, in the order of the keys.
+  struct Entry {
+    std::uint32_t key;
+    unsigned char byte;
+  };
+  std::vector<Entry> multibyte;
+
+  static std::uint32_t Key(const char* bytes, std::size_t length) {
+    std::uint32_t key = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+      key = key << 8 | static_cast<unsigned char>(bytes[i]);
+    }
+    return key | static_cast<std::uint32_t>(length) << 24;
+  }
+};
+
+const Windows1251Tables& Tables() {
+  static const Windows1251Tables tables = [] {
+    Windows1251Tables t{};
+    Iconv decoder("UTF-8", "CP1251");
+    for (int c = 0; c < 256; ++c) {
+      const char byte = static_cast<char>(c);
+      std::string_view in(&byte, 1);
+      char* out = t.utf8[c].bytes;
+      std::size_t room = sizeof t.utf8[c].bytes;
+      const bool converted = decoder.Convert(in, out, room) == 0 && in.empty();
+      t.utf8[c].length =
+          converted ? static_cast<unsigned char>(kMaxUtf8PerChar - room) : 0;
+    }
+    t.ascii_unchanged = true;
+    for (int c = 0; c < 0x80; ++c) {
+      t.ascii_unchanged &= t.utf8[c].length == 1 && t.utf8[c].bytes[0] == c;
+    }
+    for (int c = 0x80; c < 256; ++c) {
+      if (t.utf8[c].length >= 2) {
+        t.multibyte.push_back(
+            {Windows1251Tables::Key(t.utf8[c].bytes, t.utf8[c].length),
+             static_cast<unsigned char>(c)});
+      }
+    }
+    std::sort(t.multibyte.begin(), t.multibyte.end(),
+              [](const auto& a, const auto& b) { return a.key < b.key; });
+    return t;
+  }();
+  return tables;
+}
+
+// Eight bytes that are all below 0x80.
+bool AllAscii(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return (word & 0x8080808080808080u) == 0;
+}
+
+// The lookup's conversion of UTF-8 to Windows-1251; false on anything it
+// does not know, which iconv then sorts out.
+bool EncodeByLookup(std::string_view utf8, std::string& cp1251) {
+  const Windows1251Tables& t = Tables();
+  if (!t.ascii_unchanged) return false;
+  cp1251.resize(utf8.size());  // never more bytes than UTF-8
+  char* out = cp1251.data();
+  const char* at = utf8.data();
+  const char* const end = at + utf8.size();
+  while (at != end) {
+    if (end - at >= 8 && AllAscii(at)) {
+      std::memcpy(out, at, 8);
+      out += 8;
+      at += 8;
+      continue;
+    }
+    const auto lead = static_cast<unsigned char>(*at);
+    if (lead < 0x80) {
+      *out++ = *at++;
+      continue;
+    }
+    const std::size_t length = lead >= 0xE0 ? 3 : 2;
+    if (end - at < static_cast<std::ptrdiff_t>(length)) return false;
+    const std::uint32_t key = Windows1251Tables::Key(at, length);
+    const auto found = std::lower_bound(
+        t.multibyte.begin(), t.multibyte.end(), key,
+        [](const auto& entry, std::uint32_t k) { return entry.key < k; });
+    if (found == t.multibyte.end() || found->key != key) return false;
+    *out++ = static_cast<char>(found->byte);
+    at += length;
+  }
+  cp1251.resize(static_cast<std::size_t>(out - cp1251.data()));
+  return std::memchr(cp1251.data(), EmptyToken[0], cp1251.size()) == nullptr &&
+         std::memchr(cp1251.data(), EndToken[0], cp1251.size()) == nullptr;
+}
+
 // The UTF-8 bytes of the character that `rest` begins with, or U+FFFD when
 // it does not begin with valid UTF-8.
 std::string_view FirstChar(std::string_view rest) {
@@ -56,85 +161,74 @@ std::string_view FirstChar(std::string_view rest) {
   return kReplacementChar;
 }
 
-// Windows-1251 has one byte per character, so asking the converter once for
-// each of the 256 bytes gives its whole answer: output of any size then
-// converts by lookup, many times faster than iconv call by call.
-struct DecodeTable {
-  struct Char {
-    char bytes[3];
-    unsigned char length;
-  };
-  Char utf8[256];
-  bool ascii_unchanged;  // bytes below 0x80 stand for themselves
-};
+// iconv's conversion, which also finds the first character that the tree
+// cannot hold: returns it (UTF-8), or an empty view when there is none.
+std::string_view EncodeByIconv(std::string_view utf8, std::string& cp1251) {
+  cp1251.assign(utf8.size(), '\0');
+  char* out = cp1251.data();
+  std::size_t room = cp1251.size();
+  std::string_view rest = utf8;
+  const int error = Iconv("CP1251", "UTF-8").Convert(rest, out, room);
+  cp1251.resize(cp1251.size() - room);
+  for (char c : cp1251) {
+    if (IsReservedChar(c)) {
+      return c == EmptyToken[0] ? EmptyToken : EndToken;  // same in UTF-8
+    }
+  }
+  return error != 0 ? FirstChar(rest) : std::string_view();
+}
 
-const DecodeTable& Windows1251Decoding() {
-  static const DecodeTable table = [] {
-    DecodeTable t{};
-    Iconv decoder("UTF-8", "CP1251");
-    for (int c = 0; c < 256; ++c) {
-      const char byte = static_cast<char>(c);
-      std::string_view in(&byte, 1);
-      char* out = t.utf8[c].bytes;
-      std::size_t room = sizeof t.utf8[c].bytes;
-      if (decoder.Convert(in, out, room) != 0 || !in.empty()) {
-        std::memcpy(t.utf8[c].bytes, kReplacementChar.data(), 3);
-        room = 0;
-      }
-      t.utf8[c].length =
-          static_cast<unsigned char>(sizeof t.utf8[c].bytes - room);
-    }
-    t.ascii_unchanged = true;
-    for (int c = 0; c < 0x80; ++c) {
-      t.ascii_unchanged &= t.utf8[c].length == 1 && t.utf8[c].bytes[0] == c;
-    }
-    return t;
-  }();
-  return table;
+char* PutUtf8(const Windows1251Tables& t, char c, char* out) {
+  const auto& to = t.utf8[static_cast<unsigned char>(c)];
+  if (to.length == 0) {
+    std::memcpy(out, kReplacementChar.data(), kReplacementChar.size());
+    return out + kReplacementChar.size();
+  }
+  std::memcpy(out, to.bytes, sizeof to.bytes);
+  return out + to.length;
 }
 
 }  // namespace
 
 bool EncodeTreeText(std::string_view utf8, std::string& cp1251,
                     std::string& refusal) {
-  std::string converted(utf8.size(), '\0');  // never more bytes than UTF-8
-  char* out = converted.data();
-  std::size_t room = converted.size();
-  std::string_view rest = utf8;
-  const int error = Iconv("CP1251", "UTF-8").Convert(rest, out, room);
-  converted.resize(converted.size() - room);
-
-  std::string_view bad;
-  for (char c : converted) {
-    if (IsReservedChar(c)) {
-      bad = c == EmptyToken[0] ? EmptyToken : EndToken;  // same in UTF-8
-      break;
+  std::string converted;
+  if (!EncodeByLookup(utf8, converted)) {
+    const std::string_view bad = EncodeByIconv(utf8, converted);
+    if (!bad.empty()) {
+      refusal.clear();
+      AppendUtf8(InvalidCharMessagePrefix, refusal);
+      refusal.append(bad);
+      AppendUtf8(InvalidCharMessageSuffix, refusal);
+      return false;
     }
   }
-  if (bad.empty() && error != 0) bad = FirstChar(rest);
-  if (bad.empty()) {
-    cp1251 = std::move(converted);
-    return true;
-  }
-  refusal.clear();
-  AppendUtf8(InvalidCharMessagePrefix, refusal);
-  refusal.append(bad);
-  AppendUtf8(InvalidCharMessageSuffix, refusal);
-  return false;
+  cp1251 = std::move(converted);
+  return true;
 }
 
 char* WriteUtf8(std::string_view cp1251, char* out) {
-  const DecodeTable& table = Windows1251Decoding();
-  for (const char c : cp1251) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80 && table.ascii_unchanged) {
-      *out++ = c;
-    } else {
-      const DecodeTable::Char& to = table.utf8[byte];
-      std::memcpy(out, to.bytes, sizeof to.bytes);
-      out += to.length;
+  const Windows1251Tables& t = Tables();
+  const char* at = cp1251.data();
+  const char* const end = at + cp1251.size();
+  if (t.ascii_unchanged) {
+    while (end - at >= 8) {
+      if (AllAscii(at)) {
+        std::memcpy(out, at, 8);
+        out += 8;
+        at += 8;
+      } else {
+        for (const char* const stop = at + 8; at != stop; ++at) {
+          if (static_cast<unsigned char>(*at) < 0x80) {
+            *out++ = *at;
+          } else {
+            out = PutUtf8(t, *at, out);
+          }
+        }
+      }
     }
   }
+  for (; at != end; ++at) out = PutUtf8(t, *at, out);
   return out;
 }
 
