@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Reproduces the figures of the README's Performance section: the core per
+# node for every shape and size, the window offscreen, and lab7-list as a
+# whole process beside cat. Extra arguments go to the core benchmark, for
+# example --benchmark_filter=BM_ListPaths.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps
+build=build-release
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLAB7_TESTS=OFF >/dev/null
+cmake --build "$build" --parallel "$(nproc)"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+echo "== core: cost per node (Google Benchmark)"
+"$build/bench/lab7_core_bench" "$@" | tee "$work/core.txt"
+echo
+echo "== core: cost per node at 10^6 against 10^4 (goal: at most 1.5)"
+awk '
+  /^BM_/ && /per_node=/ {
+    split($1, part, "/"); n = part[3]; sub("n:", "", n)
+    v = $0; sub(/.*per_node=/, "", v); sub(/ .*/, "", v)
+    scale = 1
+    if (v ~ /us$/) scale = 1000; else if (v ~ /ms$/) scale = 1e6
+    sub(/[a-z]+$/, "", v)
+    key = part[1] "/" $NF
+    if (n == 10000) small[key] = v * scale
+    if (n == 1000000) large[key] = v * scale
+  }
+  END {
+    for (key in large) if (key in small)
+      printf "%-36s %8.1f ns %8.1f ns  x%.2f\n", key, small[key], large[key], large[key] / small[key]
+  }' "$work/core.txt" | sort
+
+echo
+echo "== window offscreen: build command against one setPlainText (goal: at most 1.2)"
+QT_QPA_PLATFORM=offscreen "$build/bench/lab7_window_bench"
+
+echo
+echo "== whole process: lab7-list on a balanced 10^6-node tree beside cat of its output (goal: at most 3)"
+"$build/lab7-gentree" balanced 1000000 > "$work/tree.txt"
+"$build/lab7-list" < "$work/tree.txt" > "$work/listing.txt"
+ls -l "$work/tree.txt" "$work/listing.txt" | awk '{print $5, $NF}'
+hyperfine --warmup 2 --runs 10 \
+  "$build/lab7-list < $work/tree.txt > $work/copy1.txt" \
+  "cat $work/listing.txt > $work/copy2.txt"
+echo
+echo "== peak resident memory of that run (goal: under 150 MiB)"
+/usr/bin/time -f "%M KiB" "$build/lab7-list" < "$work/tree.txt" > /dev/null
