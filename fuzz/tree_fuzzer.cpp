@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/recorder.h"
 #include "text/cp1251.h"
 #include "tree/dot.h"
 #include "tree/listings.h"
@@ -22,15 +23,6 @@ void Require(bool ok, const char* what) {
     std::abort();
   }
 }
-
-class Recorder : public lab7::LineList, public lab7::MessageDisplay {
- public:
-  void Clear() override { lines.clear(); }
-  void Add(std::string_view line) override { lines.emplace_back(line); }
-  void Show(std::string_view text) override { messages.emplace_back(text); }
-  std::vector<std::string> lines;
-  std::vector<std::string> messages;
-};
 
 // The tree's shape, found by a walk of our own: node count, empty links, and
 // the root-to-leaf paths in left-to-right order.
@@ -86,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   CheckConversion(text);
 
-  Recorder out;
+  lab7::testing::Recorder out;
   std::unique_ptr<lab7::Ttree> tree;
   lab7::BuildTree(tree, text, out);
   if (tree == nullptr) {
