@@ -13,12 +13,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 echo "== core: cost per node (Google Benchmark)"
-"$build/bench/lab7_core_bench" "$@" | tee "$work/core.txt"
+"$build/bench/lab7_core_bench" --benchmark_repetitions=3 \
+  --benchmark_report_aggregates_only=true "$@" | tee "$work/core.txt"
 echo
-echo "== core: cost per node at 10^6 against 10^4 (goal: at most 1.5)"
+echo "== core: median cost per node at 10^6 against 10^4 (goal: at most 1.5)"
 awk '
-  /^BM_/ && /per_node=/ {
-    split($1, part, "/"); n = part[3]; sub("n:", "", n)
+  /^BM_/ && /_median/ && /per_node=/ {
+    split($1, part, "/"); n = part[3]; sub("n:", "", n); sub("_median", "", n)
     v = $0; sub(/.*per_node=/, "", v); sub(/ .*/, "", v)
     scale = 1
     if (v ~ /us$/) scale = 1000; else if (v ~ /ms$/) scale = 1e6
@@ -34,7 +35,8 @@ awk '
 
 echo
 echo "== window offscreen: build command against one setPlainText (goal: at most 1.2)"
-QT_QPA_PLATFORM=offscreen "$build/bench/lab7_window_bench"
+QT_QPA_PLATFORM=offscreen "$build/bench/lab7_window_bench" \
+  --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 
 echo
 echo "== whole process: lab7-list on a balanced 10^6-node tree beside cat of its output (goal: at most 3)"

@@ -22,6 +22,8 @@ QString TreeText(std::int64_t n) {
 void BM_BuildCommand(benchmark::State& state) {
   TForm1 form;
   form.Edit1->setText(TreeText(state.range(0)));
+  // Both start from a memo that holds the listing, with warm font caches.
+  form.StaticText1Click(form.StaticText1);
   for (auto _ : state) {
     form.StaticText1Click(form.StaticText1);
   }
@@ -40,8 +42,10 @@ void BM_SetPlainTextFloor(benchmark::State& state) {
   state.counters["lines"] = form.Memo1->document()->blockCount();
 }
 
-BENCHMARK(BM_BuildCommand)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetPlainTextFloor)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildCommand)
+    ->Arg(10'000)->Arg(100'000)->MinTime(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetPlainTextFloor)
+    ->Arg(10'000)->Arg(100'000)->MinTime(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
