@@ -39,7 +39,7 @@ class StdoutLines : public lab7::LineList {
  public:
   StdoutLines() : block_(kBlockSize) {}
 
-  // Only ever called before the first line, so nothing written is lost.
+  // Drops the lines not yet written; the filter itself never clears.
   void Clear() override { used_ = 0; }
 
   void Add(std::string_view line) override {

@@ -32,9 +32,11 @@ std::string Slurp(const std::string& path) {
   return s.str();
 }
 
-// Runs lab7-list with `args`, feeding `input` (or nothing) on stdin.
+// Runs lab7-list with `args`, feeding `input` (or nothing) on stdin, with
+// stdout to a file of ours or to `stdout_path`.
 Finished RunFilter(const std::vector<std::string>& args,
-              const std::optional<std::string>& input = std::nullopt) {
+                   const std::optional<std::string>& input = std::nullopt,
+                   const char* stdout_path = nullptr) {
   char dir_template[] = "/tmp/lab7-cli-XXXXXX";
   const std::string dir = mkdtemp(dir_template);
   const std::string in = dir + "/in", out = dir + "/out", err = dir + "/err";
@@ -44,7 +46,8 @@ Finished RunFilter(const std::vector<std::string>& args,
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 0, input ? in.c_str() : "/dev/null",
                                    O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 1, out.c_str(),
+  posix_spawn_file_actions_addopen(&files, 1,
+                                   stdout_path ? stdout_path : out.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&files, 2, err.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -168,6 +171,12 @@ TEST(Lab7ListTest, DrawsTheTreeAsDotWithTheSameRefusals) {
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(refused.err, "Дерево пустое.\n");
+}
+
+TEST(Lab7ListTest, ReportsAnOutputThatCannotBeWritten) {
+  const Finished run = RunFilter({"(A(B()())(C()()))"}, std::nullopt, "/dev/full");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("cannot write standard output"), std::string::npos);
 }
 
 TEST(Lab7ListTest, StreamsALargeTreeWhole) {
