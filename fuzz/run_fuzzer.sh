@@ -16,7 +16,7 @@ status=${PIPESTATUS[0]}
 for found in "$work"/artifacts/*; do
   [[ -e $found ]] || continue
   echo "fuzzer finding $found, reproduce with: $fuzzer $found"
-  xxd "$found" | head -n 40
+  od -A d -t x1z "$found" | head -n 40
   status=1
 done
 exit "$status"
