@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace lab7 {
 namespace {
@@ -17,6 +18,22 @@ TEST(TStackTest, PopsInReverseOrderOfPushes) {
   EXPECT_EQ(stack.Pop(), &b);
   EXPECT_EQ(stack.Pop(), &a);
   EXPECT_FALSE(stack.NotEmpty());
+}
+
+TEST(TStackTest, ReusesPoppedCellsWithoutMixingItems) {
+  constexpr int kDepth = 100'000;  // several blocks of cells
+  std::vector<ptree> nodes(kDepth);
+  TStack stack;
+  for (int round = 0; round < 2; ++round) {
+    for (auto& node : nodes) stack.Push(&node);
+    stack.Pop();
+    stack.Push(&nodes.front());
+    EXPECT_EQ(stack.Pop(), &nodes.front());
+    for (int i = kDepth - 2; i >= 0; --i) {
+      ASSERT_EQ(stack.Pop(), &nodes[static_cast<std::size_t>(i)]);
+    }
+    EXPECT_FALSE(stack.NotEmpty());
+  }
 }
 
 TEST(TtreeTest, NewNodesHaveUndecidedLinksAndTakeTheCursor) {

@@ -5,18 +5,45 @@
 
 namespace lab7 {
 
-TStack::~TStack() {
-  while (NotEmpty()) Pop();
+namespace {
+
+constexpr std::size_t kFirstBlock = 16;
+constexpr std::size_t kLargestBlock = 1 << 16;
+
+// Blocks double in size, so a small stack or tree stays small and a large
+// one takes few allocations.
+std::size_t NextBlockSize(std::size_t size) {
+  return size == 0 ? kFirstBlock : std::min(2 * size, kLargestBlock);
 }
 
-void TStack::Push(ptree* p) { top = new pcell{p, top}; }
+}  // namespace
+
+pcell* TStack::NewCell() {
+  if (spare_ != nullptr) {
+    pcell* cell = spare_;
+    spare_ = cell->next;
+    return cell;
+  }
+  if (used_in_block_ == block_size_) {
+    block_size_ = NextBlockSize(block_size_);
+    blocks_.push_back(std::make_unique_for_overwrite<pcell[]>(block_size_));
+    used_in_block_ = 0;
+  }
+  return &blocks_.back()[used_in_block_++];
+}
+
+void TStack::Push(ptree* p) {
+  pcell* cell = NewCell();
+  *cell = {p, top};
+  top = cell;
+}
 
 ptree* TStack::Pop() {
   pcell* cell = top;
-  ptree* item = cell->item;
   top = cell->next;
-  delete cell;
-  return item;
+  cell->next = spare_;
+  spare_ = cell;
+  return cell->item;
 }
 
 Ttree::Ttree(std::string name) : root(nullptr), cur(nullptr) {
@@ -24,11 +51,8 @@ Ttree::Ttree(std::string name) : root(nullptr), cur(nullptr) {
 }
 
 ptree* Ttree::NewNode(std::string name) {
-  constexpr std::size_t kFirstBlock = 16;
-  constexpr std::size_t kLargestBlock = 1 << 16;
   if (used_in_block_ == block_size_) {
-    block_size_ = block_size_ == 0 ? kFirstBlock
-                                   : std::min(2 * block_size_, kLargestBlock);
+    block_size_ = NextBlockSize(block_size_);
     blocks_.push_back(std::make_unique<ptree[]>(block_size_));
     used_in_block_ = 0;
   }

@@ -37,13 +37,15 @@ struct pcell {
   pcell* next;  // the cell below; nullptr for the bottom cell
 };
 
-// A stack of node references. It owns its cells, not the nodes.
+// A stack of node references. It owns its cells, not the nodes. A popped
+// cell goes back to the stack's own spare list for the next push, so a walk
+// costs no allocation per step; the memory goes with the stack.
 class TStack {
  public:
   TStack() = default;
   TStack(const TStack&) = delete;
   TStack& operator=(const TStack&) = delete;
-  ~TStack();
+  ~TStack() = default;
 
   void Push(ptree* p);
   // Removes and returns the top item; only called when NotEmpty().
@@ -51,7 +53,13 @@ class TStack {
   bool NotEmpty() const { return top != nullptr; }
 
  private:
+  pcell* NewCell();
+
   pcell* top = nullptr;
+  pcell* spare_ = nullptr;  // released cells, linked through `next`
+  std::vector<std::unique_ptr<pcell[]>> blocks_;
+  std::size_t block_size_ = 0;
+  std::size_t used_in_block_ = 0;
 };
 
 // A tree with a cursor `cur`: the node that the current step of a walk works
@@ -88,8 +96,7 @@ class Ttree {
  private:
   ptree* NewNode(std::string name);
 
-  // Blocks double in size, so a small tree stays small and a large one
-  // takes few allocations; nodes never move once made.
+  // Nodes never move once made.
   std::vector<std::unique_ptr<ptree[]>> blocks_;
   std::size_t block_size_ = 0;
   std::size_t used_in_block_ = 0;
