@@ -66,23 +66,25 @@ TForm1::TForm1(QWidget* parent)
   Panel1 = ui_->Panel1;
   StaticText1 = ui_->StaticText1;
 
-  Panel1->setAutoFillBackground(true);
-  for (QObject* control : {static_cast<QObject*>(Panel1),
-                           static_cast<QObject*>(Label2),
-                           static_cast<QObject*>(StaticText1)}) {
-    control->installEventFilter(this);
-  }
-  show_message_ = [this](const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok,
-                    this);
-    box.exec();
-  };
+  Panel1->installEventFilter(this);
+  Label2->installEventFilter(this);
+  StaticText1->installEventFilter(this);
+  setMessageShower(nullptr);
 }
 
 TForm1::~TForm1() = default;
 
 void TForm1::setMessageShower(MessageShower show) {
-  show_message_ = std::move(show);
+  if (show) {
+    show_message_ = std::move(show);
+    return;
+  }
+  // The platform's modal box, with its own title and button texts.
+  show_message_ = [this](const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok,
+                    this);
+    box.exec();
+  };
 }
 
 void TForm1::ShowMessage(const QString& text) { show_message_(text); }

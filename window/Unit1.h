@@ -25,7 +25,7 @@ class TForm1 : public QWidget {
   explicit TForm1(QWidget* parent = nullptr);
   ~TForm1() override;
 
-  // Replaces the modal message box, for tests.
+  // Replaces the modal message box, for tests; nullptr restores it.
   void setMessageShower(MessageShower show);
 
   // The build command: reads Edit1, fills Memo1 with both listings or shows

@@ -82,8 +82,6 @@ class Unit1Test : public QObject {
 
   void defaultMessageIsAModalBoxWithOneOkButton() {
     form_->setMessageShower(nullptr);
-    form_ = std::make_unique<TForm1>();
-    form_->show();
     form_->Edit1->clear();
     QString seen_text, seen_title;
     int buttons = -1;
