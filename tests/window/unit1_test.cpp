@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "window/Unit1.h"
+#include "window/qt_translations.h"
 
 namespace {
 
@@ -97,6 +98,18 @@ class Unit1Test : public QObject {
     QCOMPARE(seen_text, QString("Введите дерево!!!"));
     QCOMPARE(seen_title, QString());
     QCOMPARE(buttons, 1);
+  }
+
+  void qtTextsFollowTheUsersLanguage() {
+    // Russian keeps "OK" as it is, so a neighbouring button text shows it.
+    const QString untranslated = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    {
+      const auto russian = InstallQtTranslations(QLocale(QLocale::Russian));
+      QVERIFY2(russian != nullptr, "Qt's Russian translations are installed");
+      QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+               QString("Отмена"));
+    }
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), untranslated);
   }
 
   void cyrillicNamesGoThereAndBack() {
