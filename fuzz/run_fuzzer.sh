@@ -10,8 +10,13 @@ rm -f "$work"/artifacts/*
 
 "$fuzzer" "$work/corpus" "$here/corpus" -dict="$here/tree.dict" \
   -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix="$work/artifacts/" -print_final_stats=1 2>&1 | tail -n 25
-status=${PIPESTATUS[0]}
+  -artifact_prefix="$work/artifacts/" -print_final_stats=1 >"$work/fuzz.log" 2>&1
+status=$?
+if [[ $status -eq 0 ]]; then
+  grep -E '^(INFO: seed corpus|#[0-9]+[[:space:]]+(INITED|DONE))|^Done|^stat::' "$work/fuzz.log"
+else
+  tail -n 200 "$work/fuzz.log"
+fi
 
 for found in "$work"/artifacts/*; do
   [[ -e $found ]] || continue
