@@ -1,22 +1,8 @@
 #include "tree/tree.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace lab7 {
-
-namespace {
-
-constexpr std::size_t kFirstBlock = 16;
-constexpr std::size_t kLargestBlock = 1 << 16;
-
-// Blocks double in size, so a small stack or tree stays small and a large
-// one takes few allocations.
-std::size_t NextBlockSize(std::size_t size) {
-  return size == 0 ? kFirstBlock : std::min(2 * size, kLargestBlock);
-}
-
-}  // namespace
 
 pcell* TStack::NewCell() {
   if (spare_ != nullptr) {
@@ -24,12 +10,7 @@ pcell* TStack::NewCell() {
     spare_ = cell->next;
     return cell;
   }
-  if (used_in_block_ == block_size_) {
-    block_size_ = NextBlockSize(block_size_);
-    blocks_.push_back(std::make_unique_for_overwrite<pcell[]>(block_size_));
-    used_in_block_ = 0;
-  }
-  return &blocks_.back()[used_in_block_++];
+  return cells_.New();
 }
 
 void TStack::Push(ptree* p) {
@@ -51,12 +32,7 @@ Ttree::Ttree(std::string name) : root(nullptr), cur(nullptr) {
 }
 
 ptree* Ttree::NewNode(std::string name) {
-  if (used_in_block_ == block_size_) {
-    block_size_ = NextBlockSize(block_size_);
-    blocks_.push_back(std::make_unique<ptree[]>(block_size_));
-    used_in_block_ = 0;
-  }
-  ptree* node = &blocks_.back()[used_in_block_++];
+  ptree* node = nodes_.New();
   node->name = std::move(name);
   return node;
 }

@@ -2,6 +2,7 @@
 // which every walk of the core rests. Nothing here recurses.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -31,6 +32,31 @@ struct ptree {
   ptree* right = nullptr;
 };
 
+// Hands out default-made objects of T from blocks that double in size, so a
+// small pool stays small and a large one takes few allocations. Objects never
+// move once made, and all of them go with the pool.
+template <typename T>
+class BlockPool {
+ public:
+  T* New() {
+    if (used_in_block_ == block_size_) {
+      block_size_ = block_size_ == 0 ? kFirstBlock
+                                     : std::min(2 * block_size_, kLargestBlock);
+      blocks_.push_back(std::make_unique<T[]>(block_size_));
+      used_in_block_ = 0;
+    }
+    return &blocks_.back()[used_in_block_++];
+  }
+
+ private:
+  static constexpr std::size_t kFirstBlock = 16;
+  static constexpr std::size_t kLargestBlock = 1 << 16;
+
+  std::vector<std::unique_ptr<T[]>> blocks_;
+  std::size_t block_size_ = 0;
+  std::size_t used_in_block_ = 0;
+};
+
 // One cell of a TStack.
 struct pcell {
   ptree* item;
@@ -57,9 +83,7 @@ class TStack {
 
   pcell* top = nullptr;
   pcell* spare_ = nullptr;  // released cells, linked through `next`
-  std::vector<std::unique_ptr<pcell[]>> blocks_;
-  std::size_t block_size_ = 0;
-  std::size_t used_in_block_ = 0;
+  BlockPool<pcell> cells_;
 };
 
 // A tree with a cursor `cur`: the node that the current step of a walk works
@@ -96,10 +120,7 @@ class Ttree {
  private:
   ptree* NewNode(std::string name);
 
-  // Nodes never move once made.
-  std::vector<std::unique_ptr<ptree[]>> blocks_;
-  std::size_t block_size_ = 0;
-  std::size_t used_in_block_ = 0;
+  BlockPool<ptree> nodes_;
 };
 
 }  // namespace lab7
