@@ -103,6 +103,13 @@ const Windows1251Tables& Tables() {
   return tables;
 }
 
+// Where the first character that the notation keeps for itself (code 0 or 1)
+// stands in Windows-1251 text, or nullptr.
+const char* FindReservedChar(std::string_view cp1251) {
+  const auto found = std::find_if(cp1251.begin(), cp1251.end(), IsReservedChar);
+  return found == cp1251.end() ? nullptr : &*found;
+}
+
 // Eight bytes that are all below 0x80.
 bool AllAscii(const char* at) {
   std::uint64_t word;
@@ -142,8 +149,7 @@ bool EncodeByLookup(std::string_view utf8, std::string& cp1251) {
     at += length;
   }
   cp1251.resize(static_cast<std::size_t>(out - cp1251.data()));
-  return std::memchr(cp1251.data(), EmptyToken[0], cp1251.size()) == nullptr &&
-         std::memchr(cp1251.data(), EndToken[0], cp1251.size()) == nullptr;
+  return FindReservedChar(cp1251) == nullptr;
 }
 
 // The UTF-8 bytes of the character that `rest` begins with, or U+FFFD when
@@ -170,10 +176,8 @@ std::string_view EncodeByIconv(std::string_view utf8, std::string& cp1251) {
   std::string_view rest = utf8;
   const int error = Iconv("CP1251", "UTF-8").Convert(rest, out, room);
   cp1251.resize(cp1251.size() - room);
-  for (char c : cp1251) {
-    if (IsReservedChar(c)) {
-      return c == EmptyToken[0] ? EmptyToken : EndToken;  // same in UTF-8
-    }
+  if (const char* reserved = FindReservedChar(cp1251)) {
+    return *reserved == EmptyToken[0] ? EmptyToken : EndToken;  // same in UTF-8
   }
   return error != 0 ? FirstChar(rest) : std::string_view();
 }

@@ -96,8 +96,10 @@ void TForm1::StaticText1Click(QObject*) {
   MemoLines lines(Memo1);
   lines.Clear();
 
+  const std::string_view typed_text(typed.constData(),
+                                    static_cast<std::size_t>(typed.size()));
   std::string text, refusal;
-  if (!lab7::EncodeTreeText(typed.toStdString(), text, refusal)) {
+  if (!lab7::EncodeTreeText(typed_text, text, refusal)) {
     ShowMessage(QString::fromStdString(refusal));
     return;
   }
