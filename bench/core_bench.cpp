@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "bench/tree_gen.h"
+#include "testing/tree_gen.h"
 #include "tree/listings.h"
 #include "tree/reader.h"
 

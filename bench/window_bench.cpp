@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "bench/tree_gen.h"
+#include "testing/tree_gen.h"
 #include "text/cp1251.h"
 #include "window/Unit1.h"
 

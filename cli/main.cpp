@@ -1,93 +1,106 @@
-// lab7-list: the tree program as a filter. Reads one bracket text (UTF-8)
-// from its argument or from standard input and writes both listings, or the
-// tree as a Graphviz graph, to standard output.
+// lab7-list: the tree program as a filter. Reads bracket texts (UTF-8) from
+// its argument or standard input and writes both listings, a Graphviz graph,
+// JSON records or a text drawing of each tree to standard output.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "text/cp1251.h"
+#include "cli/block_writer.h"
+#include "cli/draw.h"
+#include "cli/json_records.h"
+#include "cli/options.h"
+#include "cli/tree_text.h"
 #include "tree/dot.h"
-#include "tree/listings.h"
-#include "tree/reader.h"
 
 namespace {
 
-constexpr int kBuilt = 0;
-constexpr int kRefused = 1;
+using lab7::cli::BlockWriter;
+using lab7::cli::Options;
+using lab7::cli::OutputMode;
+
+constexpr int kAllBuilt = 0;
+constexpr int kSomeRefused = 1;
 constexpr int kUsageOrIoError = 2;
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+constexpr const char kVersion[] = "lab7-list 1.0\n";
+
 constexpr const char kUsage[] =
-    "Usage: lab7-list [--dot] [--] [TEXT]\n"
+    "Usage: lab7-list [OPTION]... [--] [TEXT]\n"
     "Reads a binary tree in bracket notation, such as (A(B()())(C()())),\n"
-    "from TEXT or, without TEXT, from all of standard input less one trailing\n"
-    "line break. Input and output are UTF-8.\n"
-    "Writes the node names in symmetric order, one per line, then one line\n"
-    "per leaf with the path from the root (A -> B), and exits 0.\n"
-    "  --dot   write the tree as a Graphviz digraph instead:\n"
-    "          lab7-list --dot TEXT | dot -Tpng > tree.png\n"
-    "  --      TEXT follows, even if it begins with '-'\n"
-    "A refused text gets its message on standard error, nothing on standard\n"
-    "output, and exit status 1; a usage or output error exits 2.\n";
+    "from TEXT or, without TEXT or with TEXT '-', from standard input, and\n"
+    "writes the node names in symmetric order, one per line, then one line\n"
+    "per leaf with the path from the root (A -> B).\n"
+    "\n"
+    "Options:\n"
+    "  --lines        read one tree per input line (LF or CRLF); blank lines\n"
+    "                 are skipped but counted; each tree's output is followed\n"
+    "                 by one empty line, and a refused tree's block is empty\n"
+    "  --dot          write each tree as a Graphviz digraph:\n"
+    "                 lab7-list --dot TEXT | dot -Tpng > tree.png\n"
+    "  --json         write each tree as one JSON object on one line:\n"
+    "                 {\"inorder\": [names], \"paths\": [[names], ...]}, with\n"
+    "                 \"line\": N under --lines, or {\"error\": MESSAGE}\n"
+    "  --draw         draw each tree in preorder, one node a line, indented\n"
+    "                 with box-drawing characters; an empty side is shown as\n"
+    "                 \xE2\x88\x85 when its sibling is not empty\n"
+    "  --max-depth N  with --draw, draw nodes down to depth N (the root is\n"
+    "                 at depth 0, default 64); a deeper subtree is one line,\n"
+    "                 \xE2\x80\xA6 K more nodes\n"
+    "  --help         show this help and exit\n"
+    "  --version      show the version and exit\n"
+    "  --             TEXT follows, even if it begins with '-'\n"
+    "\n"
+    "Input is UTF-8. One leading byte order mark is dropped from standard\n"
+    "input (from each line under --lines), and one trailing line break from\n"
+    "all of it. Every character of the text, even after the tree, must have\n"
+    "a Windows-1251 code; control characters other than TAB are refused.\n"
+    "Give a large tree on standard input: one argument holds at most 128 KiB.\n"
+    "\n"
+    "A refused text gets its message on standard error (as\n"
+    "'lab7-list: line N: MESSAGE' under --lines; in the JSON record itself\n"
+    "with --json) and no output of its own.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  every tree was built\n"
+    "  1  a tree was refused\n"
+    "  2  a usage error, or input or output that cannot be read or written\n";
 
-// Streams the lines to stdout in large UTF-8 blocks, converting each line
-// straight into the block, so a line of any length costs no extra copy.
-class StdoutLines : public lab7::LineList {
- public:
-  StdoutLines() : block_(kBlockSize) {}
-
-  // Drops the lines not yet written; the filter itself never clears.
-  void Clear() override { used_ = 0; }
-
-  void Add(std::string_view line) override {
-    Write(line);
-    Write("\n");
+// Writes one tree text in the chosen mode. On a refusal writes nothing but
+// the JSON error record, and returns false with the message in `refusal`.
+bool WriteTree(std::string_view utf8, const Options& options,
+               std::optional<std::size_t> line, BlockWriter& out,
+               std::string& refusal) {
+  if (options.mode == OutputMode::kListing) {
+    return lab7::cli::ListTree(utf8, out, refusal);
   }
-
-  // Writes what is pending; false once any write has failed.
-  bool Flush() {
-    if (used_ > 0 && std::fwrite(block_.data(), 1, used_, stdout) != used_) {
-      failed_ = true;
+  const auto tree = lab7::cli::ReadTree(utf8, refusal);
+  if (tree == nullptr) {
+    if (options.mode == OutputMode::kJson) {
+      lab7::cli::WriteJsonRefusal(refusal, line, out);
     }
-    used_ = 0;
-    return !failed_;
+    return false;
   }
-
- private:
-  static constexpr std::size_t kBlockSize = 1 << 18;
-
-  void Write(std::string_view cp1251) {
-    while (!cp1251.empty()) {
-      const std::size_t fits = (kBlockSize - used_) / lab7::kMaxUtf8PerChar;
-      if (fits == 0) {
-        Flush();
-        continue;
-      }
-      const std::string_view part = cp1251.substr(0, fits);
-      used_ = static_cast<std::size_t>(
-          lab7::WriteUtf8(part, block_.data() + used_) - block_.data());
-      cp1251.remove_prefix(part.size());
-    }
+  switch (options.mode) {
+    case OutputMode::kDot: lab7::ListDot(tree.get(), out); break;
+    case OutputMode::kJson: lab7::cli::WriteJsonTree(*tree, line, out); break;
+    case OutputMode::kDraw:
+      lab7::cli::DrawTree(*tree, options.max_depth, out);
+      break;
+    case OutputMode::kListing: break;
   }
+  return true;
+}
 
-  std::vector<char> block_;
-  std::size_t used_ = 0;
-  bool failed_ = false;
-};
-
-class StderrDisplay : public lab7::MessageDisplay {
- public:
-  void Show(std::string_view text) override {
-    ShowUtf8(lab7::ToUtf8(text));
-  }
-  void ShowUtf8(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fputc('\n', stderr);
-  }
-};
+void DropByteOrderMark(std::string_view& text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+}
 
 bool ReadAll(std::FILE* in, std::string& text) {
   char buffer[1 << 16];
@@ -98,12 +111,16 @@ bool ReadAll(std::FILE* in, std::string& text) {
   return !std::ferror(in);
 }
 
-void DropTrailingLineBreak(std::string& text) {
-  if (text.ends_with("\r\n")) {
-    text.resize(text.size() - 2);
-  } else if (text.ends_with('\n')) {
-    text.pop_back();
-  }
+int ReadError() {
+  std::fprintf(stderr, "lab7-list: cannot read standard input: %s\n",
+               std::strerror(errno));
+  return kUsageOrIoError;
+}
+
+int WriteError() {
+  std::fprintf(stderr, "lab7-list: cannot write standard output: %s\n",
+               std::strerror(errno));
+  return kUsageOrIoError;
 }
 
 int UsageError(const std::string& why) {
@@ -112,69 +129,102 @@ int UsageError(const std::string& why) {
   return kUsageOrIoError;
 }
 
+bool Finish(BlockWriter& out) {
+  return out.Flush() && std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
+// One text: the argument, or all of standard input.
+int RunOne(const Options& options, BlockWriter& out) {
+  std::string input;
+  std::string_view text;
+  if (options.text_given) {
+    text = options.text;
+  } else {
+    if (!ReadAll(stdin, input)) return ReadError();
+    text = input;
+    DropByteOrderMark(text);
+    if (text.ends_with("\r\n")) {
+      text.remove_suffix(2);
+    } else if (text.ends_with('\n')) {
+      text.remove_suffix(1);
+    }
+  }
+  std::string refusal;
+  const bool built = WriteTree(text, options, std::nullopt, out, refusal);
+  if (!built && options.mode != OutputMode::kJson) {
+    std::fprintf(stderr, "%s\n", refusal.c_str());
+  }
+  if (!Finish(out)) return WriteError();
+  return built ? kAllBuilt : kSomeRefused;
+}
+
+bool IsBlank(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// One tree a line, streamed: memory grows with the longest line only.
+int RunLines(const Options& options, BlockWriter& out) {
+  std::FILE* in = stdin;
+  if (options.text_given) {
+    in = fmemopen(const_cast<char*>(options.text.data()), options.text.size(), "r");
+    if (in == nullptr) return ReadError();
+  }
+  char* buffer = nullptr;
+  std::size_t capacity = 0;
+  std::size_t number = 0;
+  bool refused = false;
+  std::string refusal;
+  ssize_t length;
+  while ((length = getline(&buffer, &capacity, in)) >= 0) {
+    ++number;
+    std::string_view line(buffer, static_cast<std::size_t>(length));
+    if (line.ends_with('\n')) line.remove_suffix(1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    DropByteOrderMark(line);
+    if (IsBlank(line)) continue;
+    if (!WriteTree(line, options, number, out, refusal)) {
+      refused = true;
+      if (options.mode != OutputMode::kJson) {
+        std::fprintf(stderr, "lab7-list: line %zu: %s\n", number, refusal.c_str());
+      }
+    }
+    if (options.mode != OutputMode::kJson) out.Put('\n');
+  }
+  const bool read_failed = std::ferror(in) != 0;
+  const int read_errno = errno;
+  std::free(buffer);
+  if (in != stdin) std::fclose(in);
+  if (read_failed) {
+    errno = read_errno;
+    return ReadError();
+  }
+  if (!Finish(out)) return WriteError();
+  return refused ? kSomeRefused : kAllBuilt;
+}
+
+int Run(int argc, char** argv) {
+  Options options;
+  std::string error;
+  if (!lab7::cli::ParseOptions(argc, argv, options, error)) {
+    return UsageError(error);
+  }
+  if (options.help || options.version) {
+    std::fputs(options.help ? kUsage : kVersion, stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kAllBuilt
+                                                            : WriteError();
+  }
+  BlockWriter out(stdout);
+  return options.per_line ? RunLines(options, out) : RunOne(options, out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool dot = false;
-  bool options_done = false;
-  const char* text_arg = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (!options_done && (arg == "--help" || arg == "-h")) {
-      std::fputs(kUsage, stdout);
-      return kBuilt;
-    }
-    if (!options_done && arg == "--dot") {
-      dot = true;
-    } else if (!options_done && arg == "--") {
-      options_done = true;
-    } else if (!options_done && arg.size() > 1 && arg.front() == '-') {
-      return UsageError("unknown option '" + std::string(arg) + "'");
-    } else if (text_arg != nullptr) {
-      return UsageError("more than one TEXT");
-    } else {
-      text_arg = argv[i];
-    }
-  }
-
-  std::string utf8;
-  if (text_arg != nullptr) {
-    utf8 = text_arg;
-  } else {
-    if (!ReadAll(stdin, utf8)) {
-      std::fprintf(stderr, "lab7-list: cannot read standard input: %s\n",
-                   std::strerror(errno));
-      return kUsageOrIoError;
-    }
-    DropTrailingLineBreak(utf8);
-  }
-
-  StderrDisplay display;
-  std::string text;
-  std::string refusal;
-  if (!lab7::EncodeTreeText(utf8, text, refusal)) {
-    display.ShowUtf8(refusal);
-    return kRefused;
-  }
-  std::string().swap(utf8);
-
-  std::unique_ptr<lab7::Ttree> tree;
-  lab7::BuildTree(tree, text, display);
-  if (tree == nullptr) return kRefused;
-  std::string().swap(text);
-
-  StdoutLines lines;
-  if (dot) {
-    lab7::ListDot(tree.get(), lines);
-  } else {
-    lab7::ListInOrder(tree.get(), lines);
-    lab7::ListPaths(tree.get(), lines);
-  }
-  tree.reset();
-  if (!lines.Flush() || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "lab7-list: cannot write standard output: %s\n",
-                 std::strerror(errno));
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    // The text converter could not be opened, or memory ran out.
+    std::fprintf(stderr, "lab7-list: %s\n", e.what());
     return kUsageOrIoError;
   }
-  return kBuilt;
 }

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/recorder.h"
+#include "testing/recorder.h"
 #include "text/cp1251.h"
 #include "tree/dot.h"
+#include "tree/build.h"
 #include "tree/listings.h"
-#include "tree/reader.h"
 
 namespace {
 
@@ -78,37 +78,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   CheckConversion(text);
 
-  lab7::testing::Recorder out;
-  std::unique_ptr<lab7::Ttree> tree;
-  lab7::BuildTree(tree, text, out);
-  if (tree == nullptr) {
+  lab7::testing::Recorder out, dot;
+  bool built = false;
+  Expected expected;
+  std::string root;
+  lab7::ListingSize measured;
+  lab7::BuildAndList(text, out, out, [&](lab7::Ttree& tree) {
+    built = true;
+    expected = Survey(tree);
+    root = tree.root->name;
+    measured = lab7::MeasureListings(tree);
+    lab7::ListDot(&tree, dot);
+    return true;
+  });
+  if (!built) {
     Require(out.messages.size() == 1, "a refusal shows exactly one message");
-    lab7::ListInOrder(nullptr, out);
-    lab7::ListPaths(nullptr, out);
-    lab7::ListDot(nullptr, out);
     Require(out.lines.empty(), "a refusal lists nothing");
+    lab7::ListDot(nullptr, dot);
+    Require(dot.lines.empty(), "no tree, no graph");
     return 0;
   }
   Require(out.messages.empty(), "a build shows no message");
-  const Expected expected = Survey(*tree);
-  const std::string root = tree->root->name;
-
-  lab7::ListDot(tree.get(), out);
-  Require(out.lines.size() ==
-              3 + 3 * expected.nodes + expected.empty_links + 1,
+  Require(dot.lines.size() == 3 + 3 * expected.nodes + expected.empty_links + 1,
           "the graph has every node, edge and empty subtree");
-  out.lines.clear();
 
-  lab7::ListInOrder(tree.get(), out);
-  Require(out.lines.size() == expected.nodes, "one in-order line per node");
-  out.lines.clear();
-
-  lab7::ListPaths(tree.get(), out);
-  Require(out.lines.size() == expected.paths.size(), "one path per leaf");
-  for (const std::string& line : out.lines) {
+  Require(out.lines.size() == expected.nodes + expected.paths.size(),
+          "one in-order line per node, then one path per leaf");
+  std::uint64_t chars = 0;
+  for (const std::string& line : out.lines) chars += line.size();
+  Require(measured.lines == out.lines.size() && measured.chars == chars,
+          "the measured size is the size of the listing");
+  const std::vector<std::string> paths(
+      out.lines.begin() + static_cast<std::ptrdiff_t>(expected.nodes),
+      out.lines.end());
+  for (const std::string& line : paths) {
     Require(line.starts_with(root), "a path starts with the root's name");
   }
-  Require(out.lines == expected.paths,
+  Require(paths == expected.paths,
           "each path names exactly the nodes from the root to its leaf");
   return 0;
 }

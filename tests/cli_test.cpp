@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/tree_gen.h"
-#include "tests/recorder.h"
+#include "testing/tree_gen.h"
+#include "testing/recorder.h"
 #include "text/cp1251.h"
 
 extern char** environ;
@@ -91,7 +91,7 @@ TEST(Lab7ListTest, ReadsStandardInputLessOneTrailingLineBreak) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, kExampleOutput);
   }
-  // Only one line break goes: what is left is a text of one character.
+  // Only one line break goes: what is left is a text with a line break.
   struct {
     const char* input;
     const char* message;
@@ -99,7 +99,8 @@ TEST(Lab7ListTest, ReadsStandardInputLessOneTrailingLineBreak) {
       {"", "Введите дерево!!!\n"},
       {"\n", "Введите дерево!!!\n"},
       {"\r\n", "Введите дерево!!!\n"},
-      {"\n\n", "Дерево введено не полностью.\n"},
+      {"\n\n", "Недопустимый символ: «U+000A».\n"},
+      {"(A()())\n\n", "Недопустимый символ: «U+000A».\n"},
   };
   for (const auto& c : cases) {
     const Finished run = RunFilter({}, std::string(c.input));
@@ -126,8 +127,12 @@ TEST(Lab7ListTest, RefusesWithTheMessageOnStandardErrorOnly) {
       {"(A(B", "Дерево введено не полностью."},
       {"(α()())", "Недопустимый символ: «α»."},
       {"(A(😀()())())", "Недопустимый символ: «😀»."},
-      {"(A\x01()())", "Недопустимый символ: «\x01»."},
-      {std::string("(A\0()())", 8), "Недопустимый символ: «" + std::string(1, '\0') + "»."},
+      {"(A\x01()())", "Недопустимый символ: «U+0001»."},
+      {std::string("(A\0()())", 8), "Недопустимый символ: «U+0000»."},
+      {"(A\nB()())", "Недопустимый символ: «U+000A»."},
+      {"(A\rB()())", "Недопустимый символ: «U+000D»."},
+      {"(A\x1b[31m()())", "Недопустимый символ: «U+001B»."},
+      {"(A\x7f()())", "Недопустимый символ: «U+007F»."},
       {"(A\xfe()())", "Недопустимый символ: «\xEF\xBF\xBD»."},
   };
   for (const auto& c : cases) {
@@ -185,7 +190,7 @@ TEST(Lab7ListTest, StreamsALargeTreeWhole) {
   const std::string text =
       lab7::MakeTreeText(lab7::TreeShape::kBalanced, kNodes);
   std::string expected;
-  for (const auto& line : lab7::testing::BuildAndList(text).lines) {
+  for (const auto& line : lab7::testing::ListingOf(text).lines) {
     lab7::AppendUtf8(line, expected);
     expected += '\n';
   }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/tree_gen.h"
-#include "tests/recorder.h"
+#include "testing/tree_gen.h"
+#include "testing/recorder.h"
 
 namespace lab7 {
 namespace {

@@ -5,27 +5,30 @@
 #include <string>
 #include <vector>
 
-#include "bench/tree_gen.h"
-#include "tests/recorder.h"
+#include "testing/tree_gen.h"
+#include "testing/recorder.h"
 
 namespace lab7 {
 namespace {
 
-using testing::BuildAndList;
+using testing::ListingOf;
 using testing::Cp;
 using Lines = std::vector<std::string>;
 
 struct ListingCase {
+  const char* name;
   const char* text;  // UTF-8
   Lines in_order;    // UTF-8
   Lines paths;       // UTF-8
 };
 
+void PrintTo(const ListingCase& c, std::ostream* os) { *os << c.name; }
+
 class Listings : public ::testing::TestWithParam<ListingCase> {};
 
 TEST_P(Listings, ListSymmetricOrderThenPaths) {
   const ListingCase& c = GetParam();
-  const auto out = BuildAndList(Cp(c.text));
+  const auto out = ListingOf(Cp(c.text));
   ASSERT_TRUE(out.messages.empty());
   Lines expected = Cp(c.in_order);
   for (const auto& line : Cp(c.paths)) expected.push_back(line);
@@ -35,45 +38,47 @@ TEST_P(Listings, ListSymmetricOrderThenPaths) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, Listings,
     ::testing::Values(
-        ListingCase{"(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()())))",
+        ListingCase{"Example", "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()())))",
                     {"D", "C", "E", "B", "F", "A", "G", "I", "H", "J"},
                     {"A -> B -> C -> D", "A -> B -> C -> E", "A -> B -> F",
                      "A -> G -> H -> I", "A -> G -> H -> J"}},
-        ListingCase{"(A()())", {"A"}, {"A"}},
-        ListingCase{"(A(B(D()())())(C()()))",
+        ListingCase{"OneNode", "(A()())", {"A"}, {"A"}},
+        ListingCase{"LeftChildWithEmptyRight", "(A(B(D()())())(C()()))",
                     {"D", "B", "A", "C"},
                     {"A -> B -> D", "A -> C"}},
-        ListingCase{"(A(B(C()())())())", {"C", "B", "A"}, {"A -> B -> C"}},
-        ListingCase{"(A()(B()(C()())))", {"A", "B", "C"}, {"A -> B -> C"}},
-        ListingCase{"(A(B C()())())", {"B C", "A"}, {"A -> B C"}},
-        ListingCase{"(Корень(Лист()())(Ветка(Ё()())()))",
+        ListingCase{"LeftChain", "(A(B(C()())())())", {"C", "B", "A"}, {"A -> B -> C"}},
+        ListingCase{"RightChain", "(A()(B()(C()())))", {"A", "B", "C"}, {"A -> B -> C"}},
+        ListingCase{"SpaceInName", "(A(B C()())())", {"B C", "A"}, {"A -> B C"}},
+        ListingCase{"Cyrillic", "(Корень(Лист()())(Ветка(Ё()())()))",
                     {"Лист", "Корень", "Ё", "Ветка"},
-                    {"Корень -> Лист", "Корень -> Ветка -> Ё"}}));
+                    {"Корень -> Лист", "Корень -> Ветка -> Ё"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Paths must name exactly the nodes on the way, whatever the names hold.
 INSTANTIATE_TEST_SUITE_P(
     ExactPaths, Listings,
     ::testing::Values(
         // A name inside an earlier one.
-        ListingCase{"(12(2(x()())(y()()))())",
+        ListingCase{"NameInsideAnEarlierOne", "(12(2(x()())(y()()))())",
                     {"x", "2", "y", "12"},
                     {"12 -> 2 -> x", "12 -> 2 -> y"}},
-        ListingCase{"(AB(A()())(B()()))", {"A", "AB", "B"},
+        ListingCase{"NamesInsideTheRoot", "(AB(A()())(B()()))", {"A", "AB", "B"},
                     {"AB -> A", "AB -> B"}},
         // Repeated names on one path and across branches.
-        ListingCase{"(A(A(A()())(A()()))(A()()))",
+        ListingCase{"RepeatedNames", "(A(A(A()())(A()()))(A()()))",
                     {"A", "A", "A", "A", "A"},
                     {"A -> A -> A", "A -> A -> A", "A -> A"}},
         // The separator inside names.
-        ListingCase{"(x -> y(x()())(-> ()()))",
+        ListingCase{"SeparatorInNames", "(x -> y(x()())(-> ()()))",
                     {"x", "x -> y", "-> "},
                     {"x -> y -> x", "x -> y -> -> "}},
         // Leading and trailing spaces, and a name of one space.
-        ListingCase{"( A ( B ()())( ()()))",
+        ListingCase{"SpacesAroundNames", "( A ( B ()())( ()()))",
                     {" B ", " A ", " "},
                     {" A  ->  B ", " A  ->  "}},
-        ListingCase{"(>(-()())(->()()))", {"-", ">", "->"},
-                    {"> -> -", "> -> ->"}}));
+        ListingCase{"HyphenAndGreaterThan", "(>(-()())(->()()))", {"-", ">", "->"},
+                    {"> -> -", "> -> ->"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ListingsTest, NoTreeListsNothing) {
   testing::Recorder lines;
@@ -117,7 +122,7 @@ class DeepChain : public ::testing::TestWithParam<TreeShape> {};
 
 TEST_P(DeepChain, ListsEveryNodeAndTheOnePath) {
   constexpr std::size_t kNodes = 1'000'000;
-  const auto out = BuildAndList(MakeTreeText(GetParam(), kNodes));
+  const auto out = ListingOf(MakeTreeText(GetParam(), kNodes));
   ASSERT_TRUE(out.messages.empty());
   ASSERT_EQ(out.lines.size(), kNodes + 1);
 
@@ -141,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(EveryDirection, DeepChain,
 
 TEST(DeepChainTest, ZigZagListsInOrderAndOnePath) {
   constexpr std::size_t kNodes = 1'000'000;
-  const auto out = BuildAndList(MakeTreeText(TreeShape::kZigZag, kNodes));
+  const auto out = ListingOf(MakeTreeText(TreeShape::kZigZag, kNodes));
   ASSERT_EQ(out.lines.size(), kNodes + 1);
   // 0 -L-> 1 -R-> 2 -L-> 3 ...: the odd nodes come first, in order, then
   // the even ones from the deepest up.
@@ -153,7 +158,7 @@ TEST(DeepChainTest, ZigZagListsInOrderAndOnePath) {
   EXPECT_TRUE(out.lines.back().ends_with(" -> " + NodeName(kNodes - 1)));
 }
 
-TEST(ListingsTest, CaterpillarAndBalancedTreesListEveryNodeAndLeaf) {
+TEST(ListingsTest, BalancedCaterpillarAndRandomTreesListEveryNodeAndLeaf) {
   for (TreeShape shape : {TreeShape::kBalanced, TreeShape::kCaterpillar,
                           TreeShape::kRandom}) {
     constexpr std::size_t kNodes = 10'001;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/recorder.h"
+#include "testing/recorder.h"
 
 namespace lab7 {
 namespace {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -21,8 +22,9 @@ class Iconv {
  public:
   Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {
     if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-      throw std::runtime_error(std::string("iconv cannot convert ") + from +
-                               " to " + to);
+      throw std::runtime_error(std::string("cannot open the text converter from ") +
+                               from + " to " + to + " (iconv): " +
+                               std::strerror(errno));
     }
   }
   Iconv(const Iconv&) = delete;
@@ -30,12 +32,17 @@ class Iconv {
   ~Iconv() { iconv_close(cd_); }
 
   // Converts as much of `in` as it can into `out` (whose size is the room
-  // left), advancing both. Returns 0 or the errno that stopped it.
+  // left), advancing both, from the initial state. Returns 0 or the errno
+  // that stopped it. A C library may replace a character that it cannot
+  // convert and count it in its result: that counts as a failure too.
   int Convert(std::string_view& in, char*& out, std::size_t& room) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     char* src = const_cast<char*>(in.data());
     std::size_t left = in.size();
     const std::size_t rc = iconv(cd_, &src, &left, &out, &room);
-    const int error = rc == static_cast<std::size_t>(-1) ? errno : 0;
+    const int error = rc == static_cast<std::size_t>(-1) ? errno
+                      : rc != 0                          ? EILSEQ
+                                                         : 0;
     in.remove_prefix(in.size() - left);
     return error;
   }
@@ -43,6 +50,17 @@ class Iconv {
  private:
   iconv_t cd_;
 };
+
+// The converters, opened once and kept: a caller may convert many texts.
+Iconv& Utf8ToCp1251() {
+  thread_local Iconv converter("CP1251", "UTF-8");
+  return converter;
+}
+
+Iconv& Utf8ToUtf32() {
+  thread_local Iconv converter("UTF-32LE", "UTF-8");
+  return converter;
+}
 
 // Windows-1251 has one byte per character, so asking iconv once for each of
 // the 256 bytes gives its whole answer, both ways. Text of any size then
@@ -103,11 +121,23 @@ const Windows1251Tables& Tables() {
   return tables;
 }
 
-// Where the first character that the notation keeps for itself (code 0 or 1)
-// stands in Windows-1251 text, or nullptr.
-const char* FindReservedChar(std::string_view cp1251) {
-  const auto found = std::find_if(cp1251.begin(), cp1251.end(), IsReservedChar);
+// Where the first control character that a name may not hold stands in
+// Windows-1251 text, or nullptr: codes 0 to 31 but TAB, and 127. Codes 0 and
+// 1 are the reader's own tokens; the others would break a listing's lines
+// or reach a terminal raw. They are the same codes in Unicode.
+const char* FindControlChar(std::string_view cp1251) {
+  const auto found = std::find_if(cp1251.begin(), cp1251.end(), [](char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return (code < 0x20 && c != '\t') || code == 0x7F;
+  });
   return found == cp1251.end() ? nullptr : &*found;
+}
+
+// How a refusal names a control character, which has no visible form.
+std::string CodeOf(char c) {
+  char code[8];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned char>(c));
+  return code;
 }
 
 // Eight bytes that are all below 0x80.
@@ -115,6 +145,24 @@ bool AllAscii(const char* at) {
   std::uint64_t word;
   std::memcpy(&word, at, sizeof word);
   return (word & 0x8080808080808080u) == 0;
+}
+
+// Copies runs of eight ASCII bytes from `at` to `out` when `ascii_runs`, and
+// hands everything else to `convert`, which converts one character,
+// advancing both, or returns false to stop. False when `convert` stopped.
+template <typename Convert>
+bool ConvertWithAsciiRuns(bool ascii_runs, const char*& at, const char* end,
+                          char*& out, Convert convert) {
+  while (at != end) {
+    if (ascii_runs && end - at >= 8 && AllAscii(at)) {
+      std::memcpy(out, at, 8);
+      out += 8;
+      at += 8;
+    } else if (!convert(at, out)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // The lookup's conversion of UTF-8 to Windows-1251; false on anything it
@@ -125,42 +173,39 @@ bool EncodeByLookup(std::string_view utf8, std::string& cp1251) {
   cp1251.resize(utf8.size());  // never more bytes than UTF-8
   char* out = cp1251.data();
   const char* at = utf8.data();
-  const char* const end = at + utf8.size();
-  while (at != end) {
-    if (end - at >= 8 && AllAscii(at)) {
-      std::memcpy(out, at, 8);
-      out += 8;
-      at += 8;
-      continue;
-    }
-    const auto lead = static_cast<unsigned char>(*at);
-    if (lead < 0x80) {
-      *out++ = *at++;
-      continue;
-    }
-    const std::size_t length = lead >= 0xE0 ? 3 : 2;
-    if (end - at < static_cast<std::ptrdiff_t>(length)) return false;
-    const std::uint32_t key = Windows1251Tables::Key(at, length);
-    const auto found = std::lower_bound(
-        t.multibyte.begin(), t.multibyte.end(), key,
-        [](const auto& entry, std::uint32_t k) { return entry.key < k; });
-    if (found == t.multibyte.end() || found->key != key) return false;
-    *out++ = static_cast<char>(found->byte);
-    at += length;
-  }
+  const bool known = ConvertWithAsciiRuns(
+      true, at, at + utf8.size(), out, [&](const char*& from, char*& to) {
+        const auto lead = static_cast<unsigned char>(*from);
+        if (lead < 0x80) {
+          *to++ = *from++;
+          return true;
+        }
+        const std::size_t length = lead >= 0xE0 ? 3 : 2;
+        if (utf8.data() + utf8.size() - from < static_cast<std::ptrdiff_t>(length)) {
+          return false;
+        }
+        const std::uint32_t key = Windows1251Tables::Key(from, length);
+        const auto found = std::lower_bound(
+            t.multibyte.begin(), t.multibyte.end(), key,
+            [](const auto& entry, std::uint32_t k) { return entry.key < k; });
+        if (found == t.multibyte.end() || found->key != key) return false;
+        *to++ = static_cast<char>(found->byte);
+        from += length;
+        return true;
+      });
+  if (!known) return false;
   cp1251.resize(static_cast<std::size_t>(out - cp1251.data()));
-  return FindReservedChar(cp1251) == nullptr;
+  return FindControlChar(cp1251) == nullptr;
 }
 
 // The UTF-8 bytes of the character that `rest` begins with, or U+FFFD when
 // it does not begin with valid UTF-8.
 std::string_view FirstChar(std::string_view rest) {
-  Iconv decoder("UTF-32LE", "UTF-8");
   char buffer[4];
   char* out = buffer;
   std::size_t room = sizeof buffer;
   std::string_view in = rest;
-  const int error = decoder.Convert(in, out, room);
+  const int error = Utf8ToUtf32().Convert(in, out, room);
   if (room == 0 && (error == 0 || error == E2BIG)) {
     return rest.substr(0, rest.size() - in.size());
   }
@@ -168,18 +213,18 @@ std::string_view FirstChar(std::string_view rest) {
 }
 
 // iconv's conversion, which also finds the first character that the tree
-// cannot hold: returns it (UTF-8), or an empty view when there is none.
-std::string_view EncodeByIconv(std::string_view utf8, std::string& cp1251) {
+// cannot hold: returns how the refusal names it (UTF-8), or an empty string
+// when there is none.
+std::string EncodeByIconv(std::string_view utf8, std::string& cp1251) {
   cp1251.assign(utf8.size(), '\0');
   char* out = cp1251.data();
   std::size_t room = cp1251.size();
   std::string_view rest = utf8;
-  const int error = Iconv("CP1251", "UTF-8").Convert(rest, out, room);
+  const int error = Utf8ToCp1251().Convert(rest, out, room);
   cp1251.resize(cp1251.size() - room);
-  if (const char* reserved = FindReservedChar(cp1251)) {
-    return *reserved == EmptyToken[0] ? EmptyToken : EndToken;  // same in UTF-8
-  }
-  return error != 0 ? FirstChar(rest) : std::string_view();
+  // What iconv converted lies before where it stopped.
+  if (const char* control = FindControlChar(cp1251)) return CodeOf(*control);
+  return error != 0 ? std::string(FirstChar(rest)) : std::string();
 }
 
 char* PutUtf8(const Windows1251Tables& t, char c, char* out) {
@@ -198,7 +243,7 @@ bool EncodeTreeText(std::string_view utf8, std::string& cp1251,
                     std::string& refusal) {
   std::string converted;
   if (!EncodeByLookup(utf8, converted)) {
-    const std::string_view bad = EncodeByIconv(utf8, converted);
+    const std::string bad = EncodeByIconv(utf8, converted);
     if (!bad.empty()) {
       refusal.clear();
       AppendUtf8(InvalidCharMessagePrefix, refusal);
@@ -214,25 +259,11 @@ bool EncodeTreeText(std::string_view utf8, std::string& cp1251,
 char* WriteUtf8(std::string_view cp1251, char* out) {
   const Windows1251Tables& t = Tables();
   const char* at = cp1251.data();
-  const char* const end = at + cp1251.size();
-  if (t.ascii_unchanged) {
-    while (end - at >= 8) {
-      if (AllAscii(at)) {
-        std::memcpy(out, at, 8);
-        out += 8;
-        at += 8;
-      } else {
-        for (const char* const stop = at + 8; at != stop; ++at) {
-          if (static_cast<unsigned char>(*at) < 0x80) {
-            *out++ = *at;
-          } else {
-            out = PutUtf8(t, *at, out);
-          }
-        }
-      }
-    }
-  }
-  for (; at != end; ++at) out = PutUtf8(t, *at, out);
+  ConvertWithAsciiRuns(t.ascii_unchanged, at, at + cp1251.size(), out,
+                       [&t](const char*& from, char*& to) {
+                         to = PutUtf8(t, *from++, to);
+                         return true;
+                       });
   return out;
 }
 

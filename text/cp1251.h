@@ -1,5 +1,7 @@
 // Conversion between the UTF-8 that the user types and reads and the
 // Windows-1251 that the tree core works on, through the C library's iconv.
+// Every function throws std::runtime_error when iconv cannot convert
+// between the two at all.
 #pragma once
 
 #include <cstddef>
@@ -9,9 +11,10 @@
 namespace lab7 {
 
 // Converts typed UTF-8 text to Windows-1251 into `cp1251` and returns true.
-// Refuses the first character that the tree core cannot hold (no Windows-1251
-// code, code 0 or 1, or bytes that are not UTF-8, shown as U+FFFD): returns
-// false and puts "Недопустимый символ: «X»." (UTF-8) into `refusal`.
+// Refuses the first character that a tree text cannot hold: returns false
+// and puts "Недопустимый символ: «X»." (UTF-8) into `refusal`. X is the
+// character, or U+FFFD for bytes that are not UTF-8, or its code, as
+// «U+000A», for a control character (codes 0 to 31 but TAB, and 127).
 bool EncodeTreeText(std::string_view utf8, std::string& cp1251,
                     std::string& refusal);
 

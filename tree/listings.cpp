@@ -1,6 +1,7 @@
 #include "tree/listings.h"
 
 #include <string_view>
+#include <vector>
 
 namespace lab7 {
 namespace {
@@ -8,8 +9,7 @@ namespace {
 constexpr std::string_view kPathSeparator = " -> ";
 
 std::size_t BareLength(const std::string& name) {
-  return !name.empty() && name.front() == VisitedMark ? name.size() - 1
-                                                      : name.size();
+  return IsVisited(name) ? name.size() - 1 : name.size();
 }
 
 }  // namespace
@@ -38,9 +38,7 @@ void ListInOrder(Ttree* tree, LineList& lines) {
 }
 
 void CutPath(std::string& path, ptree* node, const ptree* leaving) {
-  if (!node->name.empty() && node->name.front() == VisitedMark) {
-    node->name.erase(0, 1);
-  }
+  if (IsVisited(node->name)) node->name.erase(0, 1);
   if (leaving != node) {
     path.resize(path.size() - kPathSeparator.size() -
                 BareLength(leaving->name));
@@ -72,9 +70,38 @@ void ListPaths(Ttree* tree, LineList& lines) {
     } else {
       if (cur->left == EmptyLink && cur->right == EmptyLink) lines.Add(path);
       tree->cur = stack.Pop();
+      // Unmarks the node returned to, so it will be entered once more.
       CutPath(path, tree->cur, cur);
     }
   }
+}
+
+ListingSize MeasureListings(const Ttree& tree) {
+  ListingSize size;
+  // Nodes still to count, each with the length of its own path line.
+  struct Pending {
+    const ptree* node;
+    std::uint64_t path_length;
+  };
+  std::vector<Pending> stack{{tree.root, BareLength(tree.root->name)}};
+  while (!stack.empty()) {
+    const Pending at = stack.back();
+    stack.pop_back();
+    size.lines += 1;
+    size.chars += BareLength(at.node->name);
+    const bool leaf = at.node->left == EmptyLink && at.node->right == EmptyLink;
+    if (leaf) {
+      size.lines += 1;
+      size.chars += at.path_length;
+    }
+    for (const ptree* child : {at.node->left, at.node->right}) {
+      if (IsChild(child)) {
+        stack.push_back({child, at.path_length + kPathSeparator.size() +
+                                    BareLength(child->name)});
+      }
+    }
+  }
+  return size;
 }
 
 }  // namespace lab7

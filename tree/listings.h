@@ -1,6 +1,7 @@
 // The two listings of a built tree, written one line at a time.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "tree/output.h"
@@ -21,6 +22,21 @@ void ListPaths(Ttree* tree, LineList& lines);
 // VisitedMark and shortens `path`, which ends with " -> " and leaving's bare
 // name, to the path of `node`. When `leaving` is `node` (the root, at the end
 // of the walk) the path stays.
+// Removing the mark lets the parent of `node` enter it once more; by then its
+// children are marked, so the walk comes straight back and lists nothing.
+// Every inner node below the root is thus entered twice (a 1,000-node chain
+// takes 1,997 entries). That is how the walk knows where it has been without
+// a depth counter: the listing does not depend on it, and nothing else may.
 void CutPath(std::string& path, ptree* node, const ptree* leaving);
+
+// How large the two listings of a tree are, without writing them.
+struct ListingSize {
+  std::uint64_t lines = 0;
+  std::uint64_t chars = 0;  // in all lines, not counting line breaks
+};
+
+// The size of what ListInOrder and ListPaths would append for the complete
+// tree `tree`, in one walk over its nodes.
+ListingSize MeasureListings(const Ttree& tree);
 
 }  // namespace lab7

@@ -1,5 +1,6 @@
 #include "tree/tree.h"
 
+#include <cassert>
 #include <utility>
 
 namespace lab7 {
@@ -20,6 +21,7 @@ void TStack::Push(ptree* p) {
 }
 
 ptree* TStack::Pop() {
+  assert(NotEmpty());
   pcell* cell = top;
   top = cell->next;
   cell->next = spare_;
@@ -38,11 +40,13 @@ ptree* Ttree::NewNode(std::string name) {
 }
 
 void Ttree::AddLeft(std::string name) {
+  assert(cur->left == nullptr);
   cur->left = NewNode(std::move(name));
   cur = cur->left;
 }
 
 void Ttree::AddRight(std::string name) {
+  assert(cur->right == nullptr);
   cur->right = NewNode(std::move(name));
   cur = cur->right;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,11 @@ inline bool IsChild(const ptree* link) {
 // Leading character of the name of a node that the path listing has entered.
 inline constexpr char VisitedMark = '\0';
 
+// The name carries the path listing's VisitedMark.
+inline bool IsVisited(const std::string& name) {
+  return !name.empty() && name.front() == VisitedMark;
+}
+
 struct ptree {
   std::string name;
   ptree* left = nullptr;
@@ -39,22 +45,33 @@ template <typename T>
 class BlockPool {
  public:
   T* New() {
-    if (used_in_block_ == block_size_) {
+    if (blocks_.empty() || blocks_.back().used == block_size_) {
       block_size_ = block_size_ == 0 ? kFirstBlock
                                      : std::min(2 * block_size_, kLargestBlock);
-      blocks_.push_back(std::make_unique<T[]>(block_size_));
-      used_in_block_ = 0;
+      blocks_.push_back({std::make_unique<T[]>(block_size_), 0});
     }
-    return &blocks_.back()[used_in_block_++];
+    Block& block = blocks_.back();
+    return &block.objects[block.used++];
+  }
+
+  // Calls f on every object made, in the order they were made.
+  template <typename F>
+  void ForEach(F&& f) {
+    for (Block& block : blocks_) {
+      for (std::size_t i = 0; i < block.used; ++i) f(block.objects[i]);
+    }
   }
 
  private:
   static constexpr std::size_t kFirstBlock = 16;
   static constexpr std::size_t kLargestBlock = 1 << 16;
 
-  std::vector<std::unique_ptr<T[]>> blocks_;
-  std::size_t block_size_ = 0;
-  std::size_t used_in_block_ = 0;
+  struct Block {
+    std::unique_ptr<T[]> objects;
+    std::size_t used;
+  };
+  std::vector<Block> blocks_;
+  std::size_t block_size_ = 0;  // of the newest block
 };
 
 // One cell of a TStack.
@@ -108,11 +125,23 @@ class Ttree {
 
   // The name of cur's left (right) child begins with VisitedMark; only asked
   // when that link is a child, whose name is never empty.
-  bool LeftVisited() const { return cur->left->name.front() == VisitedMark; }
-  bool RightVisited() const { return cur->right->name.front() == VisitedMark; }
+  bool LeftVisited() const {
+    assert(IsChild(cur->left));
+    return IsVisited(cur->left->name);
+  }
+  bool RightVisited() const {
+    assert(IsChild(cur->right));
+    return IsVisited(cur->right->name);
+  }
 
   // Puts VisitedMark in front of cur's name.
   void MarkVisited() { cur->name.insert(cur->name.begin(), VisitedMark); }
+
+  // Calls f on every node, in the order they were made (root first).
+  template <typename F>
+  void ForEachNode(F&& f) {
+    nodes_.ForEach(f);
+  }
 
   ptree* root;
   ptree* cur;

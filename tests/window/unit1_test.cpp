@@ -54,27 +54,41 @@ class Unit1Test : public QObject {
   void refusalShowsOneMessageAndEmptiesTheMemo_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << "" << "Введите дерево!!!";
-    QTest::newRow("empty tree") << "()(A()())" << "Дерево пустое.";
-    QTest::newRow("no root name") << "((A()())" << "Не указано имя корня.";
-    QTest::newRow("incomplete") << "(A(B" << "Дерево введено не полностью.";
-    QTest::newRow("one character") << "x" << "Дерево введено не полностью.";
+    QTest::addColumn<bool>("pasted");
+    QTest::newRow("pasted line breaks") << "(c\r\nd\ne()())"
+                                        << "Недопустимый символ: «U+000D»." << true;
+    QTest::newRow("pasted line feed") << "(A()\n())"
+                                      << "Недопустимый символ: «U+000A»." << true;
+    QTest::newRow("escape") << "(A\x1b[2J()())" << "Недопустимый символ: «U+001B»."
+                            << false;
+    QTest::newRow("empty") << "" << "Введите дерево!!!" << false;
+    QTest::newRow("empty tree") << "()(A()())" << "Дерево пустое." << false;
+    QTest::newRow("no root name") << "((A()())" << "Не указано имя корня." << false;
+    QTest::newRow("incomplete") << "(A(B" << "Дерево введено не полностью." << false;
+    QTest::newRow("one character") << "x" << "Дерево введено не полностью." << false;
     QTest::newRow("no Windows-1251 code") << "(A(日()())())"
-                                          << "Недопустимый символ: «日».";
-    QTest::newRow("emoji") << "(😀()())" << "Недопустимый символ: «😀».";
+                                          << "Недопустимый символ: «日»." << false;
+    QTest::newRow("emoji") << "(😀()())" << "Недопустимый символ: «😀»." << false;
     QTest::newRow("reserved code 1") << "(A\x01()())"
-                                     << "Недопустимый символ: «\x01».";
+                                     << "Недопустимый символ: «U+0001»." << false;
     QTest::newRow("lone surrogate")
         << QString("(A") + QChar(0xD800) + "()())"
-        << QString("Недопустимый символ: «") + QChar(0xFFFD) + "».";
+        << QString("Недопустимый символ: «") + QChar(0xFFFD) + "»." << false;
   }
   void refusalShowsOneMessageAndEmptiesTheMemo() {
     QFETCH(QString, text);
     QFETCH(QString, message);
+    QFETCH(bool, pasted);
     QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
     QVERIFY(!form_->Memo1->toPlainText().isEmpty());
 
-    form_->Edit1->setText(text);
+    if (pasted) {
+      QApplication::clipboard()->setText(text);
+      form_->Edit1->clear();
+      form_->Edit1->paste();
+    } else {
+      form_->Edit1->setText(text);
+    }
     QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
     QCOMPARE(messages_, QStringList{message});
     QVERIFY(form_->Memo1->toPlainText().isEmpty());

@@ -1,5 +1,4 @@
-// Test doubles for the core's two ports, and the build command's steps on
-// top of them.
+// Test doubles for the core's two ports, and the build command run on them.
 #pragma once
 
 #include <memory>
@@ -8,7 +7,7 @@
 #include <vector>
 
 #include "text/cp1251.h"
-#include "tree/listings.h"
+#include "tree/build.h"
 #include "tree/output.h"
 #include "tree/reader.h"
 
@@ -38,14 +37,10 @@ inline std::vector<std::string> Cp(const std::vector<std::string>& utf8) {
   return out;
 }
 
-// What the window does on a click, on Windows-1251 text.
-inline Recorder BuildAndList(std::string_view text) {
+// The lines and messages of the build command on Windows-1251 text.
+inline Recorder ListingOf(std::string_view text) {
   Recorder out;
-  out.Clear();
-  std::unique_ptr<Ttree> tree;
-  BuildTree(tree, text, out);
-  ListInOrder(tree.get(), out);
-  ListPaths(tree.get(), out);
+  BuildAndList(text, out, out);
   return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ enum class TreeShape {
 };
 
 std::string_view ShapeName(TreeShape shape);
+
+// Prints the shape's name, so that tests over shapes read well.
+void PrintTo(TreeShape shape, std::ostream* os);
 
 // The name of node `i`: Latin or Cyrillic, of several lengths, all distinct.
 std::string NodeName(std::size_t i);

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "bench/tree_gen.h"
+#include "testing/tree_gen.h"
 #include "text/cp1251.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "bench/tree_gen.h"
+#include "testing/tree_gen.h"
 
 #include <random>
 #include <vector>
@@ -77,6 +77,8 @@ std::string_view ShapeName(TreeShape shape) {
   }
   return "?";
 }
+
+void PrintTo(TreeShape shape, std::ostream* os) { *os << ShapeName(shape); }
 
 std::string NodeName(std::size_t i) {
   const std::string number = std::to_string(i);

@@ -1,0 +1,92 @@
+#include "cli/options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace lab7::cli {
+namespace {
+
+// A whole decimal number, digits only.
+bool ParseCount(std::string_view text, std::size_t& value) {
+  if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, const char* const* argv, Options& options,
+                  std::string& error) {
+  bool options_done = false;
+  bool mode_given = false;
+  bool depth_given = false;
+  bool input_given = false;
+  auto set_mode = [&](OutputMode mode, std::string_view name) {
+    if (mode_given && options.mode != mode) {
+      error = "only one of --dot, --json and --draw, not also " +
+              std::string(name);
+      return false;
+    }
+    mode_given = true;
+    options.mode = mode;
+    return true;
+  };
+
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool option = !options_done && arg.size() > 1 && arg.front() == '-';
+    if (!option) {
+      if (input_given) {
+        error = "more than one TEXT";
+        return false;
+      }
+      input_given = true;
+      options.text_given = options_done || arg != "-";
+      if (options.text_given) options.text = arg;
+      continue;
+    }
+    if (arg == "--") {
+      options_done = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (arg == "--lines") {
+      options.per_line = true;
+    } else if (arg == "--dot") {
+      if (!set_mode(OutputMode::kDot, arg)) return false;
+    } else if (arg == "--json") {
+      if (!set_mode(OutputMode::kJson, arg)) return false;
+    } else if (arg == "--draw") {
+      if (!set_mode(OutputMode::kDraw, arg)) return false;
+    } else if (arg == "--max-depth" || arg.starts_with("--max-depth=")) {
+      std::string_view value;
+      if (arg == "--max-depth") {
+        if (i + 1 == argc) {
+          error = "--max-depth needs a number";
+          return false;
+        }
+        value = argv[++i];
+      } else {
+        value = arg.substr(arg.find('=') + 1);
+      }
+      if (!ParseCount(value, options.max_depth)) {
+        error = "--max-depth takes a whole number, not '" +
+                std::string(value) + "'";
+        return false;
+      }
+      depth_given = true;
+    } else {
+      error = "unknown option '" + std::string(arg) + "'";
+      return false;
+    }
+  }
+  if (depth_given && options.mode != OutputMode::kDraw) {
+    error = "--max-depth goes with --draw";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace lab7::cli

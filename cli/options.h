@@ -1,0 +1,26 @@
+// The command line of lab7-list.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace lab7::cli {
+
+enum class OutputMode { kListing, kDot, kJson, kDraw };
+
+struct Options {
+  OutputMode mode = OutputMode::kListing;
+  bool per_line = false;           // --lines: one tree per input line
+  std::size_t max_depth = 64;      // --max-depth, for --draw
+  bool help = false;
+  bool version = false;
+  bool text_given = false;         // TEXT on the command line, not "-"
+  std::string text;                // UTF-8, when text_given
+};
+
+// Reads the arguments after the program's name into `options`. On a usage
+// error returns false and says why in `error`.
+bool ParseOptions(int argc, const char* const* argv, Options& options,
+                  std::string& error);
+
+}  // namespace lab7::cli
