@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -32,20 +35,29 @@ std::string Slurp(const std::string& path) {
   return s.str();
 }
 
-// Runs lab7-list with `args`, feeding `input` (or nothing) on stdin, with
-// stdout to a file of ours or to `stdout_path`.
+// Runs lab7-list with `args`, feeding `input` (or nothing, or the file at
+// `stdin_path`) on stdin, with stdout to a file of ours or to `stdout_path`,
+// in this process's environment plus `extra_env` ("NAME=value").
 Finished RunFilter(const std::vector<std::string>& args,
                    const std::optional<std::string>& input = std::nullopt,
-                   const char* stdout_path = nullptr) {
+                   const char* stdout_path = nullptr,
+                   const char* stdin_path = nullptr,
+                   const std::vector<std::string>& extra_env = {}) {
   char dir_template[] = "/tmp/lab7-cli-XXXXXX";
-  const std::string dir = mkdtemp(dir_template);
+  const char* made = mkdtemp(dir_template);
+  if (made == nullptr) {
+    ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+    return {};
+  }
+  const std::string dir = made;
   const std::string in = dir + "/in", out = dir + "/out", err = dir + "/err";
   std::ofstream(in, std::ios::binary) << input.value_or("");
 
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 0, input ? in.c_str() : "/dev/null",
-                                   O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(
+      &files, 0, stdin_path ? stdin_path : input ? in.c_str() : "/dev/null",
+      O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&files, 1,
                                    stdout_path ? stdout_path : out.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -55,9 +67,14 @@ Finished RunFilter(const std::vector<std::string>& args,
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
+  std::vector<char*> env;
+  for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+  for (const auto& e : extra_env) env.push_back(const_cast<char*>(e.c_str()));
+  env.push_back(nullptr);
+
   Finished run;
   pid_t pid;
-  if (posix_spawn(&pid, LAB7_LIST, &files, nullptr, argv.data(), environ) ==
+  if (posix_spawn(&pid, LAB7_LIST, &files, nullptr, argv.data(), env.data()) ==
       0) {
     int status;
     waitpid(pid, &status, 0);
@@ -146,17 +163,50 @@ TEST(Lab7ListTest, RefusesWithTheMessageOnStandardErrorOnly) {
   EXPECT_EQ(empty_arg.err, "Введите дерево!!!\n");
 }
 
+TEST(Lab7ListTest, DropsOneByteOrderMarkFromStandardInput) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const Finished run = RunFilter({}, bom + "(A()())\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "A\nA\n");
+  // A second mark is part of the text, and is refused as an invisible one.
+  const Finished twice = RunFilter({}, bom + bom + "(A()())");
+  EXPECT_EQ(twice.status, 1);
+  EXPECT_EQ(twice.err, "Недопустимый символ: «\xEF\xBB\xBF».\n");
+}
+
 TEST(Lab7ListTest, HandlesItsOptions) {
   const Finished help = RunFilter({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: lab7-list"), std::string::npos);
+  const Finished version = RunFilter({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(version.out.starts_with("lab7-list "));
 
-  const Finished unknown = RunFilter({"--frobnicate"});
-  EXPECT_EQ(unknown.status, 2);
-  EXPECT_EQ(unknown.out, "");
-  EXPECT_NE(unknown.err.find("--frobnicate"), std::string::npos);
+  // A dash alone is standard input.
+  const Finished dash = RunFilter({"-"}, "(A()())");
+  EXPECT_EQ(dash.status, 0);
+  EXPECT_EQ(dash.out, "A\nA\n");
 
-  EXPECT_EQ(RunFilter({"(A()())", "(B()())"}).status, 2);
+  struct {
+    const char* name;
+    std::vector<std::string> args;
+    const char* named;  // what the message must mention
+  } const usage_errors[] = {
+      {"unknown option", {"--frobnicate"}, "--frobnicate"},
+      {"two texts", {"(A()())", "(B()())"}, "more than one TEXT"},
+      {"two modes", {"--dot", "--json"}, "--json"},
+      {"depth without drawing", {"--max-depth", "3"}, "--max-depth"},
+      {"depth without a number", {"--draw", "--max-depth"}, "--max-depth"},
+      {"depth not a number", {"--draw", "--max-depth=x"}, "'x'"},
+      {"negative depth", {"--draw", "--max-depth", "-1"}, "'-1'"},
+  };
+  for (const auto& c : usage_errors) {
+    const Finished run = RunFilter(c.args, "(A()())");
+    EXPECT_EQ(run.status, 2) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find("Try 'lab7-list --help'"), std::string::npos) << c.name;
+  }
 
   // After "--", a text may begin with "-": its first character is passed over.
   const Finished dashed = RunFilter({"--", "-A()()"});
@@ -179,9 +229,188 @@ TEST(Lab7ListTest, DrawsTheTreeAsDotWithTheSameRefusals) {
 }
 
 TEST(Lab7ListTest, ReportsAnOutputThatCannotBeWritten) {
-  const Finished run = RunFilter({"(A(B()())(C()()))"}, std::nullopt, "/dev/full");
-  EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("cannot write standard output"), std::string::npos);
+  const std::vector<std::string> runs[] = {
+      {"(A(B()())(C()()))"}, {"--help"}, {"--version"},  {"--json", "(A()())"},
+      {"--draw", "(A()())"}, {"--dot", "(A()())"},       {"--lines", "(A()())"}};
+  for (const auto& args : runs) {
+    const Finished run = RunFilter(args, std::nullopt, "/dev/full");
+    EXPECT_EQ(run.status, 2) << args.front();
+    EXPECT_NE(run.err.find("cannot write standard output"), std::string::npos)
+        << args.front();
+  }
+}
+
+TEST(Lab7ListTest, ReportsAnInputThatCannotBeRead) {
+  // Standard input is a directory, as with `lab7-list < .`.
+  for (const char* mode : {"--dot", "--json", "--lines", "--draw"}) {
+    const Finished run = RunFilter({mode}, std::nullopt, nullptr, ".");
+    EXPECT_EQ(run.status, 2) << mode;
+    EXPECT_EQ(run.out, "") << mode;
+    EXPECT_EQ(run.err, "lab7-list: cannot read standard input: Is a directory\n")
+        << mode;
+  }
+}
+
+TEST(Lab7ListTest, ReportsAConverterThatCannotBeOpened) {
+  // As on a system without the Windows-1251 converter: a clear message and
+  // status 2, in every mode, never an abort.
+  const std::vector<std::string> env = {
+      std::string("LD_PRELOAD=") + LAB7_FAILING_ICONV,
+      "ASAN_OPTIONS=verify_asan_link_order=0"};
+  for (const char* mode : {"--lines", "--dot", "--json", "--draw", "--"}) {
+    const Finished run = RunFilter({mode}, "(A()())", nullptr, nullptr, env);
+    EXPECT_EQ(run.status, 2) << mode;
+    EXPECT_EQ(run.out, "") << mode;
+    EXPECT_TRUE(run.err.starts_with("lab7-list: cannot open the text converter from "))
+        << mode << ": " << run.err;
+    EXPECT_TRUE(run.err.ends_with(" (iconv): Invalid argument\n")) << mode << ": " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << mode;
+  }
+}
+
+TEST(Lab7ListTest, ListsOneTreeALineWithBlocksThatKeepTheirPlace) {
+  // Line numbers count blank lines too; a refused tree leaves an empty block.
+  const std::string input =
+      "(A()())\n"
+      "\n"
+      "   \t\n"
+      "(B(C()())())\r\n"
+      "()\n"
+      "\xEF\xBB\xBF(D()())\n"
+      "(E(F\n"
+      "(G()(H()()))";  // the last line may lack its break
+  const Finished run = RunFilter({"--lines"}, input);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "A\nA\n\n"
+            "C\nB\nB -> C\n\n"
+            "\n"
+            "D\nD\n\n"
+            "\n"
+            "G\nH\nG -> H\n\n");
+  EXPECT_EQ(run.err,
+            "lab7-list: line 5: Дерево пустое.\n"
+            "lab7-list: line 7: Дерево введено не полностью.\n");
+
+  // TEXT given on the command line is read the same way.
+  const Finished from_argument = RunFilter({"--lines", "(A()())\n(B()())"});
+  EXPECT_EQ(from_argument.status, 0);
+  EXPECT_EQ(from_argument.out, "A\nA\n\nB\nB\n\n");
+
+  const Finished all_blank = RunFilter({"--lines"}, "\n \n\t\n");
+  EXPECT_EQ(all_blank.status, 0);
+  EXPECT_EQ(all_blank.out, "");
+  EXPECT_EQ(all_blank.err, "");
+
+  // A line break inside a line cannot happen; a lone CR can, and is refused.
+  const Finished lone_cr = RunFilter({"--lines"}, "(A\r()())\n(B()())\n");
+  EXPECT_EQ(lone_cr.status, 1);
+  EXPECT_EQ(lone_cr.out, "\nB\nB\n\n");
+  EXPECT_EQ(lone_cr.err, "lab7-list: line 1: Недопустимый символ: «U+000D».\n");
+}
+
+TEST(Lab7ListTest, WritesJsonRecordsWithTheRefusalInTheRecord) {
+  struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string out;
+  } const cases[] = {
+      {"one tree",
+       {"--json"},
+       "(A(B()())(C()()))\n",
+       0,
+       R"({"inorder":["B","A","C"],"paths":[["A","B"],["A","C"]]})" "\n"},
+      {"names kept exact",
+       {"--json"},
+       "(\"a\\b\" -> c\t(Ё()())())",
+       0,
+       R"({"inorder":["Ё","\"a\\b\" -> c\t"],"paths":[["\"a\\b\" -> c\t","Ё"]]})" "\n"},
+      {"refused", {"--json"}, "()", 1, R"({"error":"Дерево пустое."})" "\n"},
+      {"numbered lines",
+       {"--json", "--lines"},
+       "(A()())\n\n(B(\n",
+       1,
+       R"({"line":1,"inorder":["A"],"paths":[["A"]]})" "\n"
+       R"({"line":3,"error":"Дерево введено не полностью."})" "\n"},
+  };
+  for (const auto& c : cases) {
+    const Finished run = RunFilter(c.args, c.input);
+    EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_EQ(run.out, c.out) << c.name;
+    EXPECT_EQ(run.err, "") << c.name;
+  }
+}
+
+TEST(Lab7ListTest, DrawsTheTreeWithBoxCharactersAndEmptySides) {
+  const Finished run = RunFilter({"--draw", kExample});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "A\n"
+            "├─ B\n"
+            "│  ├─ C\n"
+            "│  │  ├─ D\n"
+            "│  │  └─ E\n"
+            "│  └─ F\n"
+            "└─ G\n"
+            "   ├─ ∅\n"
+            "   └─ H\n"
+            "      ├─ I\n"
+            "      └─ J\n");
+  EXPECT_EQ(run.err, "");
+
+  struct {
+    const char* name;
+    std::vector<std::string> args;
+    const char* out;
+  } const cases[] = {
+      {"one node", {"--draw", "(A()())"}, "A\n"},
+      {"left child only", {"--draw", "(A(B()())())"}, "A\n├─ B\n└─ ∅\n"},
+      {"cut at depth 1",
+       {"--draw", "--max-depth=1", kExample},
+       "A\n├─ B\n│  ├─ … 3 more nodes\n│  └─ … 1 more node\n└─ G\n"
+       "   ├─ ∅\n   └─ … 3 more nodes\n"},
+      {"only the root", {"--draw", "--max-depth", "0", kExample},
+       "A\n├─ … 5 more nodes\n└─ … 4 more nodes\n"},
+  };
+  for (const auto& c : cases) {
+    const Finished drawn = RunFilter(c.args);
+    EXPECT_EQ(drawn.status, 0) << c.name;
+    EXPECT_EQ(drawn.out, c.out) << c.name;
+  }
+}
+
+TEST(Lab7ListTest, DrawsAMillionNodeChainInAFewKilobytes) {
+  const std::string chain = lab7::ToUtf8(
+      lab7::MakeTreeText(lab7::TreeShape::kLeftChain, 1'000'000));
+  const Finished run = RunFilter({"--draw"}, chain);
+  ASSERT_EQ(run.status, 0);
+  EXPECT_LT(run.out.size(), std::size_t{32} << 10);
+  // Depths 0 to 64 drawn, the rest of the chain as one line at depth 65,
+  // then the 65 empty right sides on the way back up.
+  std::string rules;
+  for (int depth = 1; depth < 65; ++depth) rules += "│  ";
+  EXPECT_NE(run.out.find("\n" + rules + "├─ … 999935 more nodes\n"),
+            std::string::npos);
+  EXPECT_TRUE(run.out.ends_with("\n└─ ∅\n"));
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1 + 64 + 1 + 65);
+}
+
+TEST(Lab7ListTest, DrawsABalancedMillionNodeTreeWhole) {
+  const std::string text = lab7::ToUtf8(
+      lab7::MakeTreeText(lab7::TreeShape::kBalanced, 1'000'000));
+  const Finished run = RunFilter({"--draw"}, text);
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.find("more node"), std::string::npos);
+  // One line a node, and one for each empty side beside a lone child.
+  const auto lines = std::count(run.out.begin(), run.out.end(), '\n');
+  const auto empty_sides = [&] {
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = run.out.find("∅", at)) != std::string::npos; ++at) ++n;
+    return n;
+  }();
+  EXPECT_EQ(static_cast<std::size_t>(lines), 1'000'000 + empty_sides);
 }
 
 TEST(Lab7ListTest, StreamsALargeTreeWhole) {

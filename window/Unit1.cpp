@@ -1,21 +1,34 @@
 #include "window/Unit1.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLocale>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QStringEncoder>
 #include <QWindow>
+#include <algorithm>
+#include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 
 #include "text/cp1251.h"
+#include "tree/build.h"
 #include "tree/listings.h"
-#include "tree/reader.h"
 #include "ui_Unit1.h"
 
 namespace {
+
+// The largest listing the memo is given, in characters with the line
+// breaks. The memo holds about 11 bytes a character at its peak (the
+// Windows-1251 lines, their UTF-8 and UTF-16 copies, the document and its
+// layout): this bound keeps the peak near 1.5 GB, and still takes a random
+// tree of a million nodes (131 million characters).
+constexpr std::uint64_t kMaxMemoCharacters = 150'000'000;
 
 // Collects the lines for the memo, which then takes them all at once: one
 // setPlainText is far faster than adding lines one by one.
@@ -33,6 +46,8 @@ class MemoLines : public lab7::LineList {
     text_.append(line);
   }
 
+  void Reserve(std::uint64_t chars) { text_.reserve(chars); }
+
   void Show() {
     memo_->setPlainText(QString::fromStdString(lab7::ToUtf8(text_)));
   }
@@ -42,23 +57,70 @@ class MemoLines : public lab7::LineList {
   std::string text_;  // Windows-1251, one line break between lines
 };
 
-class ShowerDisplay : public lab7::MessageDisplay {
+// Keeps the reader's message until the wait cursor is gone.
+class HeldMessage : public lab7::MessageDisplay {
  public:
-  explicit ShowerDisplay(const TForm1::MessageShower& show) : show_(show) {}
   void Show(std::string_view text) override {
-    show_(QString::fromStdString(lab7::ToUtf8(text)));
+    text_ = QString::fromStdString(lab7::ToUtf8(text));
+  }
+  const QString& text() const { return text_; }
+
+ private:
+  QString text_;
+};
+
+// The wait cursor for as long as it lives, or until Restore.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { Restore(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+  void Restore() {
+    if (shown_) QApplication::restoreOverrideCursor();
+    shown_ = false;
   }
 
  private:
-  const TForm1::MessageShower& show_;
+  bool shown_ = true;
 };
+
+QString TooLargeMessage(const lab7::ListingSize& size) {
+  const QLocale russian(QLocale::Russian);
+  return QString("Результат слишком велик, чтобы его показать (строк: %1, символов: %2).")
+      .arg(russian.toString(static_cast<qulonglong>(size.lines)),
+           russian.toString(static_cast<qulonglong>(size.chars)));
+}
+
+// Faces close to the form's own where those are missing: the same widths
+// where Debian has them, so that every caption fits its stored place.
+void SubstituteMissingFaces() {
+  QFont::insertSubstitutions("MS Sans Serif", {"FreeSans", "Liberation Sans", "Arimo"});
+  QFont::insertSubstitutions("Bookman Old Style", {"URW Bookman", "Bookman URW"});
+  QFont::insertSubstitutions("Courier New", {"Liberation Mono", "Cousine", "Nimbus Mono PS"});
+}
 
 }  // namespace
 
+QPoint KeptOnScreen(const QRect& frame, const QRect& available) {
+  QPoint at = frame.topLeft();
+  at.setX(std::max(available.left(),
+                   std::min(at.x(), available.right() + 1 - frame.width())));
+  at.setY(std::max(available.top(),
+                   std::min(at.y(), available.bottom() + 1 - frame.height())));
+  return at;
+}
+
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint), ui_(new Ui::TForm1) {
+  SubstituteMissingFaces();
   ui_->setupUi(this);
-  move(318, 118);  // the form's stored place; the form description keeps only its size
+  // The form's stored place (the form description keeps only its size), or
+  // just inside the screen where that would leave part of it off screen.
+  const QRect stored(QPoint(318, 118), size());
+  move(screen() != nullptr ? KeptOnScreen(stored, screen()->availableGeometry())
+                           : stored.topLeft());
   Label1 = ui_->Label1;
   Label2 = ui_->Label2;
   Edit1 = ui_->Edit1;
@@ -70,9 +132,28 @@ TForm1::TForm1(QWidget* parent)
   Label2->installEventFilter(this);
   StaticText1->installEventFilter(this);
   setMessageShower(nullptr);
+  FitCaptions();
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::FitCaptions() {
+  ensurePolished();  // the style sheet's faces, not the default one
+  // The prompt grows to the right, short of the build command; the close
+  // mark grows to the left, flush with the strip's right end.
+  const int prompt = Label1->fontMetrics().horizontalAdvance(Label1->text());
+  if (prompt > Label1->contentsRect().width()) {
+    const int room = StaticText1->x() - Label1->x() - kCaptionGap;
+    Label1->resize(std::min(prompt + Label1->width() - Label1->contentsRect().width(), room),
+                   Label1->height());
+  }
+  const int mark = Label2->fontMetrics().horizontalAdvance(Label2->text());
+  if (mark > Label2->contentsRect().width()) {
+    const QRect at = Label2->geometry();
+    const int width = mark + at.width() - Label2->contentsRect().width();
+    Label2->setGeometry(at.right() + 1 - width, at.y(), width, at.height());
+  }
+}
 
 void TForm1::setMessageShower(MessageShower show) {
   if (show) {
@@ -90,6 +171,18 @@ void TForm1::setMessageShower(MessageShower show) {
 void TForm1::ShowMessage(const QString& text) { show_message_(text); }
 
 void TForm1::StaticText1Click(QObject*) {
+  WaitCursor wait;
+  QString message;
+  try {
+    message = BuildListings();
+  } catch (const std::exception& e) {
+    message = QString("Не удалось построить дерево: %1").arg(QString::fromLocal8Bit(e.what()));
+  }
+  wait.Restore();
+  if (!message.isEmpty()) ShowMessage(message);
+}
+
+QString TForm1::BuildListings() {
   // A lone surrogate becomes U+FFFD here, which the conversion refuses.
   QStringEncoder to_utf8(QStringEncoder::Utf8);
   const QByteArray typed = to_utf8(Edit1->text());
@@ -100,17 +193,24 @@ void TForm1::StaticText1Click(QObject*) {
                                     static_cast<std::size_t>(typed.size()));
   std::string text, refusal;
   if (!lab7::EncodeTreeText(typed_text, text, refusal)) {
-    ShowMessage(QString::fromStdString(refusal));
-    return;
+    return QString::fromStdString(refusal);
   }
-  ShowerDisplay display(show_message_);
-  std::unique_ptr<lab7::Ttree> tree;
-  lab7::BuildTree(tree, text, display);
-  if (tree == nullptr) return;
-  lab7::ListInOrder(tree.get(), lines);
-  lab7::ListPaths(tree.get(), lines);
-  tree.reset();
+  HeldMessage display;
+  QString too_large;
+  bool built = false;
+  lab7::BuildAndList(text, lines, display, [&](lab7::Ttree& tree) {
+    const lab7::ListingSize size = lab7::MeasureListings(tree);
+    const std::uint64_t memo_chars = size.chars + size.lines - 1;
+    if (memo_chars > kMaxMemoCharacters) {
+      too_large = TooLargeMessage(size);
+      return false;
+    }
+    lines.Reserve(memo_chars);
+    return built = true;
+  });
+  if (!built) return too_large.isEmpty() ? display.text() : too_large;
   lines.Show();
+  return {};
 }
 
 void TForm1::Label2Click(QObject*) { close(); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -14,6 +15,11 @@ class TForm1;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+
+// Where a window whose frame is `frame` goes so that it lies wholly inside
+// `available`: the same place if it does, otherwise moved just inside; a
+// window larger than `available` keeps its top left corner on it.
+QPoint KeptOnScreen(const QRect& frame, const QRect& available);
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -29,7 +35,9 @@ class TForm1 : public QWidget {
   void setMessageShower(MessageShower show);
 
   // The build command: reads Edit1, fills Memo1 with both listings or shows
-  // the one message that refuses the text.
+  // the one message that refuses the text, or says that the listing is too
+  // large to show. The wait cursor shows until the memo is filled or the
+  // message is about to open.
   void StaticText1Click(QObject* sender);
   // Closes the window, which ends the program.
   void Label2Click(QObject* sender);
@@ -49,6 +57,12 @@ class TForm1 : public QWidget {
 
  private:
   void ShowMessage(const QString& text);
+  // Fills Memo1, or empties it and returns the message to show.
+  QString BuildListings();
+  // Widens a caption's label where this machine's face needs more room.
+  void FitCaptions();
+
+  static constexpr int kCaptionGap = 4;  // kept free left of the build command
 
   std::unique_ptr<Ui::TForm1> ui_;
   MessageShower show_message_;

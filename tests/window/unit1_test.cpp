@@ -1,6 +1,7 @@
 // The window offscreen: the build command, the stored form, the inputs.
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -10,6 +11,13 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <iconv.h>
+
+#include "testing/recorder.h"
+#include "testing/tree_gen.h"
+#include "text/cp1251.h"
+#include "tree/listings.h"
+#include "tree/reader.h"
 #include "window/Unit1.h"
 #include "window/qt_translations.h"
 
@@ -34,7 +42,11 @@ class Unit1Test : public QObject {
   void init() {
     form_ = std::make_unique<TForm1>();
     messages_.clear();
-    form_->setMessageShower([this](const QString& m) { messages_ << m; });
+    cursor_at_message_.clear();
+    form_->setMessageShower([this](const QString& m) {
+      messages_ << m;
+      cursor_at_message_ << (QApplication::overrideCursor() != nullptr);
+    });
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
   }
@@ -43,12 +55,21 @@ class Unit1Test : public QObject {
   void buildListsTheExampleAndRebuildsTheSame() {
     QCOMPARE(form_->Edit1->text(), kExample);
     QVERIFY(form_->Memo1->toPlainText().isEmpty());
+    QList<int> cursor_while_filling;
+    connect(form_->Memo1, &QPlainTextEdit::textChanged, this, [&] {
+      const QCursor* cursor = QApplication::overrideCursor();
+      cursor_while_filling << (cursor != nullptr ? cursor->shape() : -1);
+    });
     for (int click = 0; click < 2; ++click) {
       QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
       QCOMPARE(form_->Memo1->toPlainText().split('\n'), kExampleLines);
+      QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
     QVERIFY(messages_.isEmpty());
     QCOMPARE(form_->Edit1->text(), kExample);
+    // The memo is emptied and filled under the wait cursor, on every click.
+    QVERIFY(cursor_while_filling.size() >= 2);
+    QCOMPARE(cursor_while_filling, QList<int>(cursor_while_filling.size(), Qt::WaitCursor));
   }
 
   void refusalShowsOneMessageAndEmptiesTheMemo_data() {
@@ -93,6 +114,64 @@ class Unit1Test : public QObject {
     QCOMPARE(messages_, QStringList{message});
     QVERIFY(form_->Memo1->toPlainText().isEmpty());
     QCOMPARE(form_->Edit1->text(), text);
+    // The wait cursor is gone before the message opens.
+    QCOMPARE(cursor_at_message_, QList<bool>{false});
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+  }
+
+  void aListingTooLargeToShowIsRefusedWithItsSize() {
+    // A caterpillar: every path repeats the spine above its leaf, so 10,000
+    // nodes list about 210 million characters.
+    const QString text = QString::fromStdString(lab7::ToUtf8(
+        lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, 10'000)));
+    lab7::ListingSize size;
+    {
+      std::unique_ptr<lab7::Ttree> tree;
+      lab7::testing::Recorder display;
+      lab7::BuildTree(tree, lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, 10'000),
+                      display);
+      QVERIFY(tree != nullptr);
+      size = lab7::MeasureListings(*tree);
+    }
+    QVERIFY(size.chars > 150'000'000);
+
+    QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
+    form_->Edit1->setText(text);
+    QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
+    const QLocale russian(QLocale::Russian);
+    QCOMPARE(messages_,
+             QStringList{QString("Результат слишком велик, чтобы его показать "
+                                 "(строк: %1, символов: %2).")
+                             .arg(russian.toString(qulonglong(size.lines)),
+                                  russian.toString(qulonglong(size.chars)))});
+    QVERIFY(form_->Memo1->toPlainText().isEmpty());
+    QCOMPARE(form_->Edit1->text(), text);
+    QCOMPARE(cursor_at_message_, QList<bool>{false});
+
+    // The bound is on the listing, not on the tree: a smaller one builds.
+    form_->Edit1->setText(QString::fromStdString(lab7::ToUtf8(
+        lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, 1'000))));
+    QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
+    QCOMPARE(messages_.size(), 1);
+    QCOMPARE(form_->Memo1->document()->blockCount(), 1'500);
+  }
+
+  void converterThatCannotOpenIsReported() {
+    // Run with iconv_open made to fail (see the test list); elsewhere the
+    // converter opens and there is nothing to see.
+    iconv_t converter = iconv_open("CP1251", "UTF-8");
+    if (converter != reinterpret_cast<iconv_t>(-1)) {
+      iconv_close(converter);
+      QSKIP("the text converter opens in this process");
+    }
+    QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
+    QCOMPARE(messages_.size(), 1);
+    QVERIFY2(messages_[0].startsWith("Не удалось построить дерево: cannot open the text converter"),
+             qPrintable(messages_[0]));
+    QVERIFY(form_->Memo1->toPlainText().isEmpty());
+    QCOMPARE(form_->Edit1->text(), kExample);
+    QCOMPARE(cursor_at_message_, QList<bool>{false});
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
   }
 
   void defaultMessageIsAModalBoxWithOneOkButton() {
@@ -228,6 +307,79 @@ class Unit1Test : public QObject {
     QCOMPARE(form_->Label2->palette().color(QPalette::WindowText), money_green);
   }
 
+  void everyCaptionFitsItsControl() {
+    struct Caption {
+      QLabel* control;
+      const char* name;
+    } const captions[] = {{form_->Label1, "Label1"},
+                          {form_->Label2, "Label2"},
+                          {form_->Panel1, "Panel1"},
+                          {form_->StaticText1, "StaticText1"}};
+    for (const Caption& c : captions) {
+      const int advance = c.control->fontMetrics().horizontalAdvance(c.control->text());
+      const int room = c.control->contentsRect().width();
+      QVERIFY2(advance <= room,
+               qPrintable(QString("%1: %2 px in %3 px, face %4")
+                              .arg(c.name).arg(advance).arg(room)
+                              .arg(QFontInfo(c.control->font()).family())));
+    }
+    // The prompt ends left of the build command; the close mark keeps to
+    // the strip's right end.
+    const QRect prompt = form_->Label1->geometry();
+    QVERIFY(prompt.x() + form_->Label1->fontMetrics().horizontalAdvance(
+                             form_->Label1->text()) <
+            form_->StaticText1->x());
+    QVERIFY(prompt.right() < form_->StaticText1->x());
+    QCOMPARE(form_->Label2->geometry().right(), 373);
+  }
+
+  void textStaysDarkUnderADarkDesktopTheme() {
+    // A dark theme sets pale text for every widget; the controls on fixed
+    // light backgrounds keep dark text.
+    qApp->setStyleSheet("QWidget { color: #e8e8e8 }");
+    auto themed = std::make_unique<TForm1>();
+    themed->show();
+    QVERIFY(QTest::qWaitForWindowExposed(themed.get()));
+    themed->StaticText1Click(themed->StaticText1);
+    struct Shown {
+      QWidget* control;
+      QPalette::ColorRole role;
+    } const shown[] = {{themed->Label1, QPalette::WindowText},
+                       {themed->StaticText1, QPalette::WindowText},
+                       {themed->Edit1, QPalette::Text},
+                       {themed->Memo1, QPalette::Text}};
+    for (const Shown& s : shown) {
+      QCOMPARE(s.control->palette().color(s.role), QColor(Qt::black));
+    }
+    // And it is drawn so: the darkest pixel of the prompt is dark.
+    const QImage prompt = themed->Label1->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < prompt.height(); ++y) {
+      for (int x = 0; x < prompt.width(); ++x) {
+        darkest = std::min(darkest, qGray(prompt.pixel(x, y)));
+      }
+    }
+    qApp->setStyleSheet(QString());
+    QVERIFY2(darkest < 96, qPrintable(QString::number(darkest)));
+  }
+
+  void windowIsKeptOnTheScreen_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("at");
+    const QRect stored(318, 118, 381, 199);
+    QTest::newRow("fits") << QRect(0, 0, 1280, 800) << stored.topLeft();
+    // QT_SCALE_FACTOR=2 on 1280 x 800 leaves 640 x 400 for the window.
+    QTest::newRow("scaled twice") << QRect(0, 0, 640, 400) << QPoint(259, 118);
+    QTest::newRow("below a top panel") << QRect(0, 130, 1024, 600) << QPoint(318, 130);
+    QTest::newRow("screen on the right") << QRect(1280, 0, 1024, 768) << QPoint(1280, 118);
+    QTest::newRow("smaller than the window") << QRect(0, 0, 300, 150) << QPoint(0, 0);
+  }
+  void windowIsKeptOnTheScreen() {
+    QFETCH(QRect, available);
+    QFETCH(QPoint, at);
+    QCOMPARE(KeptOnScreen(QRect(318, 118, 381, 199), available), at);
+  }
+
   void stripMovesTheWindowForAnyButtonButTheRight() {
     // Offscreen there is no system move, so the window follows the mouse.
     struct Drag {
@@ -267,6 +419,7 @@ class Unit1Test : public QObject {
  private:
   std::unique_ptr<TForm1> form_;
   QStringList messages_;
+  QList<bool> cursor_at_message_;  // whether the wait cursor showed then
 };
 
 QTEST_MAIN(Unit1Test)
