@@ -40,7 +40,7 @@ QT_QPA_PLATFORM=offscreen "$build/bench/lab7_window_bench" \
 
 echo
 echo "== whole process: lab7-list on a balanced 10^6-node tree beside cat of its output (goal: at most 3)"
-"$build/lab7-gentree" balanced 1000000 > "$work/tree.txt"
+"$build/testing/lab7-gentree" balanced 1000000 > "$work/tree.txt"
 "$build/lab7-list" < "$work/tree.txt" > "$work/listing.txt"
 ls -l "$work/tree.txt" "$work/listing.txt" | awk '{print $5, $NF}'
 hyperfine --warmup 2 --runs 10 \

@@ -42,6 +42,34 @@ void BM_SetPlainTextFloor(benchmark::State& state) {
   state.counters["lines"] = form.Memo1->document()->blockCount();
 }
 
+// One click on a listing near the largest that the memo takes, for the
+// time to fill it and the process's peak memory:
+//   /usr/bin/time -f "%M KiB" build/bench/lab7_window_bench
+//       --benchmark_filter=BM_LargeListing/caterpillar
+// bench/run.sh runs each shape so, in a process of its own.
+void BM_LargeListing(benchmark::State& state, lab7::TreeShape shape, int n) {
+  TForm1 form;
+  form.setMessageShower([&state](const QString& m) {
+    state.SkipWithError(m.toStdString().c_str());
+  });
+  form.Edit1->setText(
+      QString::fromStdString(lab7::ToUtf8(lab7::MakeTreeText(shape, n))));
+  for (auto _ : state) {
+    form.StaticText1Click(form.StaticText1);
+  }
+  state.counters["chars"] = form.Memo1->document()->characterCount();
+  state.counters["lines"] = form.Memo1->document()->blockCount();
+}
+
+BENCHMARK_CAPTURE(BM_LargeListing, random, lab7::TreeShape::kRandom, 1'000'000)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LargeListing, balanced, lab7::TreeShape::kBalanced, 1'000'000)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LargeListing, left_chain, lab7::TreeShape::kLeftChain, 1'000'000)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LargeListing, caterpillar, lab7::TreeShape::kCaterpillar, 10'000)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_BuildCommand)
     ->Arg(10'000)->Arg(100'000)->MinTime(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetPlainTextFloor)

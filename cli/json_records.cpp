@@ -42,22 +42,27 @@ void NamesToJson(Ttree& tree) {
   });
 }
 
-// The symmetric-order walk's lines, each already a JSON string.
+// The items of an array that RapidJSON has opened, each already JSON: they
+// are copied to the output whole. (RapidJSON's own RawValue decodes and
+// re-encodes every character, which would double the time of a record.)
 class JsonArrayItems : public LineList {
  public:
-  explicit JsonArrayItems(JsonWriter& writer) : writer_(writer) {}
+  explicit JsonArrayItems(BlockWriter& out) : out_(out) {}
   void Clear() override {}
   void Add(std::string_view item) override {
-    writer_.RawValue(item.data(), item.size(), rapidjson::kStringType);
+    if (!first_) out_.Put(',');
+    first_ = false;
+    out_.Write(item);
   }
 
  private:
-  JsonWriter& writer_;
+  BlockWriter& out_;
+  bool first_ = true;
 };
 
 // Every root-to-leaf path, left to right, as an array of the names' JSON
 // strings.
-void WritePaths(const Ttree& tree, JsonWriter& writer) {
+void WritePaths(const Ttree& tree, JsonArrayItems& items) {
   // The links still to enter, the next in preorder on top, each with the
   // length of its parent's part of `path`.
   struct Pending {
@@ -74,7 +79,7 @@ void WritePaths(const Ttree& tree, JsonWriter& writer) {
     path += at.node->name;
     if (!IsChild(at.node->left) && !IsChild(at.node->right)) {
       path += ']';
-      writer.RawValue(path.data(), path.size(), rapidjson::kArrayType);
+      items.Add(path);
       path.pop_back();
     }
     for (const ptree* child : {at.node->right, at.node->left}) {
@@ -101,12 +106,13 @@ void WriteJsonTree(Ttree& tree, std::optional<std::size_t> line,
   StartRecord(writer, line);
   writer.Key("inorder");
   writer.StartArray();
-  JsonArrayItems items(writer);
-  ListInOrder(&tree, items);
+  JsonArrayItems names(out);
+  ListInOrder(&tree, names);
   writer.EndArray();
   writer.Key("paths");
   writer.StartArray();
-  WritePaths(tree, writer);
+  JsonArrayItems paths(out);
+  WritePaths(tree, paths);
   writer.EndArray();
   writer.EndObject();
   out.Put('\n');

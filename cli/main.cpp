@@ -1,6 +1,8 @@
 // lab7-list: the tree program as a filter. Reads bracket texts (UTF-8) from
 // its argument or standard input and writes both listings, a Graphviz graph,
 // JSON records or a text drawing of each tree to standard output.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +105,11 @@ void DropByteOrderMark(std::string_view& text) {
 }
 
 bool ReadAll(std::FILE* in, std::string& text) {
+  // A file's size is known: one buffer then takes all of it.
+  struct stat st;
+  if (fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode)) {
+    text.reserve(static_cast<std::size_t>(st.st_size) + 1);
+  }
   char buffer[1 << 16];
   std::size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {

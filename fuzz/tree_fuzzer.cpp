@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the reader and, after a build, to every listing,
 // and checks what must hold for any text. Also checks that the text
 // conversion either refuses or goes there and back exactly.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -104,9 +105,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   Require(out.lines.size() == expected.nodes + expected.paths.size(),
           "one in-order line per node, then one path per leaf");
-  std::uint64_t chars = 0;
-  for (const std::string& line : out.lines) chars += line.size();
-  Require(measured.lines == out.lines.size() && measured.chars == chars,
+  std::uint64_t chars = 0, longest = 0;
+  for (const std::string& line : out.lines) {
+    chars += line.size();
+    longest = std::max<std::uint64_t>(longest, line.size());
+  }
+  Require(measured.lines == out.lines.size() && measured.chars == chars &&
+              measured.longest_line == longest,
           "the measured size is the size of the listing");
   const std::vector<std::string> paths(
       out.lines.begin() + static_cast<std::ptrdiff_t>(expected.nodes),

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -175,6 +178,35 @@ TEST(ListingsTest, BalancedCaterpillarAndRandomTreesListEveryNodeAndLeaf) {
     if (shape == TreeShape::kBalanced) {
       EXPECT_EQ(paths.lines.size(), (kNodes + 1) / 2);
     }
+  }
+}
+
+TEST(MeasureListingsTest, GivesTheSizeOfWhatTheListingsWrite) {
+  // Marked names along the way would be counted one byte long.
+  std::vector<std::string> texts = {"(A()())", "(AB(A()())(B()()))",
+                                    "(x -> y(x()())(-> ()()))",
+                                    "(Корень(Лист()())(Ветка(Ё()())()))"};
+  for (TreeShape shape : {TreeShape::kBalanced, TreeShape::kCaterpillar,
+                          TreeShape::kRandom, TreeShape::kZigZag}) {
+    texts.push_back(ToUtf8(MakeTreeText(shape, 2'001)));
+  }
+  for (const std::string& text : texts) {
+    const std::string cp1251 = Cp(text);
+    std::unique_ptr<Ttree> tree;
+    testing::Recorder display;
+    BuildTree(tree, cp1251, display);
+    ASSERT_NE(tree, nullptr) << text.substr(0, 40);
+    const ListingSize size = MeasureListings(*tree);
+
+    const auto listed = ListingOf(cp1251).lines;
+    std::uint64_t chars = 0, longest = 0;
+    for (const auto& line : listed) {
+      chars += line.size();
+      longest = std::max<std::uint64_t>(longest, line.size());
+    }
+    EXPECT_EQ(size.lines, listed.size()) << text.substr(0, 40);
+    EXPECT_EQ(size.chars, chars) << text.substr(0, 40);
+    EXPECT_EQ(size.longest_line, longest) << text.substr(0, 40);
   }
 }
 

@@ -80,6 +80,10 @@ struct Windows1251Tables {
     unsigned char byte;
   };
   std::vector<Entry> multibyte;
+  // The same for two-byte characters, indexed by the low five bits of the
+  // lead byte and the low six of the next; 0 where there is no character
+  // (no two-byte character has code 0).
+  unsigned char two_byte[32 * 64];
 
   static std::uint32_t Key(const char* bytes, std::size_t length) {
     std::uint32_t key = 0;
@@ -116,20 +120,30 @@ const Windows1251Tables& Tables() {
     }
     std::sort(t.multibyte.begin(), t.multibyte.end(),
               [](const auto& a, const auto& b) { return a.key < b.key; });
+    for (int c = 0x80; c < 256; ++c) {
+      const auto& u = t.utf8[c];
+      if (u.length == 2) {
+        t.two_byte[(u.bytes[0] & 0x1F) << 6 | (u.bytes[1] & 0x3F)] =
+            static_cast<unsigned char>(c);
+      }
+    }
     return t;
   }();
   return tables;
 }
 
-// Where the first control character that a name may not hold stands in
-// Windows-1251 text, or nullptr: codes 0 to 31 but TAB, and 127. Codes 0 and
-// 1 are the reader's own tokens; the others would break a listing's lines
-// or reach a terminal raw. They are the same codes in Unicode.
+// A control character that a name may not hold: codes 0 to 31 but TAB, and
+// 127. Codes 0 and 1 are the reader's own tokens; the others would break a
+// listing's lines or reach a terminal raw. They are the same codes in
+// Unicode and in Windows-1251.
+bool IsControlChar(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return (code < 0x20 && c != '\t') || code == 0x7F;
+}
+
+// Where the first control character stands in Windows-1251 text, or nullptr.
 const char* FindControlChar(std::string_view cp1251) {
-  const auto found = std::find_if(cp1251.begin(), cp1251.end(), [](char c) {
-    const auto code = static_cast<unsigned char>(c);
-    return (code < 0x20 && c != '\t') || code == 0x7F;
-  });
+  const auto found = std::find_if(cp1251.begin(), cp1251.end(), IsControlChar);
   return found == cp1251.end() ? nullptr : &*found;
 }
 
@@ -140,21 +154,26 @@ std::string CodeOf(char c) {
   return code;
 }
 
-// Eight bytes that are all below 0x80.
-bool AllAscii(const char* at) {
+// Eight bytes that are all printable ASCII, 0x20 to 0x7E: no high bit, none
+// below 0x20 (the subtraction borrows into the high bit), no 0x7F (the
+// addition carries into it). A control character anywhere falls through.
+bool AllPrintableAscii(const char* at) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
   std::uint64_t word;
   std::memcpy(&word, at, sizeof word);
-  return (word & 0x8080808080808080u) == 0;
+  return ((word | (word + kOnes) | ((word - 0x20 * kOnes) & ~word)) & kHighBits) == 0;
 }
 
-// Copies runs of eight ASCII bytes from `at` to `out` when `ascii_runs`, and
+// Copies runs of eight printable ASCII bytes from `at` to `out` when
+// `ascii_runs`, and
 // hands everything else to `convert`, which converts one character,
 // advancing both, or returns false to stop. False when `convert` stopped.
 template <typename Convert>
 bool ConvertWithAsciiRuns(bool ascii_runs, const char*& at, const char* end,
                           char*& out, Convert convert) {
   while (at != end) {
-    if (ascii_runs && end - at >= 8 && AllAscii(at)) {
+    if (ascii_runs && end - at >= 8 && AllPrintableAscii(at)) {
       std::memcpy(out, at, 8);
       out += 8;
       at += 8;
@@ -166,7 +185,7 @@ bool ConvertWithAsciiRuns(bool ascii_runs, const char*& at, const char* end,
 }
 
 // The lookup's conversion of UTF-8 to Windows-1251; false on anything it
-// does not know, which iconv then sorts out.
+// does not know and on a control character, which iconv then sorts out.
 bool EncodeByLookup(std::string_view utf8, std::string& cp1251) {
   const Windows1251Tables& t = Tables();
   if (!t.ascii_unchanged) return false;
@@ -177,12 +196,22 @@ bool EncodeByLookup(std::string_view utf8, std::string& cp1251) {
       true, at, at + utf8.size(), out, [&](const char*& from, char*& to) {
         const auto lead = static_cast<unsigned char>(*from);
         if (lead < 0x80) {
+          if (IsControlChar(*from)) return false;
           *to++ = *from++;
           return true;
         }
         const std::size_t length = lead >= 0xE0 ? 3 : 2;
         if (utf8.data() + utf8.size() - from < static_cast<std::ptrdiff_t>(length)) {
           return false;
+        }
+        if (length == 2) {
+          const auto next = static_cast<unsigned char>(from[1]);
+          if (lead < 0xC2 || (next & 0xC0) != 0x80) return false;
+          const unsigned char byte = t.two_byte[(lead & 0x1F) << 6 | (next & 0x3F)];
+          if (byte == 0) return false;
+          *to++ = static_cast<char>(byte);
+          from += 2;
+          return true;
         }
         const std::uint32_t key = Windows1251Tables::Key(from, length);
         const auto found = std::lower_bound(
@@ -195,7 +224,7 @@ bool EncodeByLookup(std::string_view utf8, std::string& cp1251) {
       });
   if (!known) return false;
   cp1251.resize(static_cast<std::size_t>(out - cp1251.data()));
-  return FindControlChar(cp1251) == nullptr;
+  return true;
 }
 
 // The UTF-8 bytes of the character that `rest` begins with, or U+FFFD when

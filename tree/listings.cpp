@@ -1,5 +1,6 @@
 #include "tree/listings.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -87,12 +88,15 @@ ListingSize MeasureListings(const Ttree& tree) {
   while (!stack.empty()) {
     const Pending at = stack.back();
     stack.pop_back();
+    const std::uint64_t name_length = BareLength(at.node->name);
     size.lines += 1;
-    size.chars += BareLength(at.node->name);
+    size.chars += name_length;
+    size.longest_line = std::max(size.longest_line, name_length);
     const bool leaf = at.node->left == EmptyLink && at.node->right == EmptyLink;
     if (leaf) {
       size.lines += 1;
       size.chars += at.path_length;
+      size.longest_line = std::max(size.longest_line, at.path_length);
     }
     for (const ptree* child : {at.node->left, at.node->right}) {
       if (IsChild(child)) {

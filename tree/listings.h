@@ -33,6 +33,7 @@ void CutPath(std::string& path, ptree* node, const ptree* leaving);
 struct ListingSize {
   std::uint64_t lines = 0;
   std::uint64_t chars = 0;  // in all lines, not counting line breaks
+  std::uint64_t longest_line = 0;  // characters
 };
 
 // The size of what ListInOrder and ListPaths would append for the complete

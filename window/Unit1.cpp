@@ -23,12 +23,19 @@
 
 namespace {
 
-// The largest listing the memo is given, in characters with the line
-// breaks. The memo holds about 11 bytes a character at its peak (the
-// Windows-1251 lines, their UTF-8 and UTF-16 copies, the document and its
-// layout): this bound keeps the peak near 1.5 GB, and still takes a random
-// tree of a million nodes (131 million characters).
-constexpr std::uint64_t kMaxMemoCharacters = 150'000'000;
+// What showing a listing costs at the window's peak, measured offscreen
+// (BM_LargeListing in bench/window_bench.cpp): about 8 bytes a character
+// (the lines in Windows-1251, UTF-8 and UTF-16, and the document), 700 a
+// line (a block of the document and its layout), and 40 a character of the
+// longest line, which the memo lays out whole.
+std::uint64_t MemoPeakBytes(const lab7::ListingSize& size) {
+  return 8 * size.chars + 700 * size.lines + 40 * size.longest_line;
+}
+
+// The most a listing may cost to be shown. It takes a random or balanced
+// tree of a million nodes (about 2 GB, 6 to 8 s), and refuses the listings
+// that grow with the square of the text long before they exhaust memory.
+constexpr std::uint64_t kMaxMemoPeakBytes = 2'500'000'000;
 
 // Collects the lines for the memo, which then takes them all at once: one
 // setPlainText is far faster than adding lines one by one.
@@ -200,12 +207,11 @@ QString TForm1::BuildListings() {
   bool built = false;
   lab7::BuildAndList(text, lines, display, [&](lab7::Ttree& tree) {
     const lab7::ListingSize size = lab7::MeasureListings(tree);
-    const std::uint64_t memo_chars = size.chars + size.lines - 1;
-    if (memo_chars > kMaxMemoCharacters) {
+    if (MemoPeakBytes(size) > kMaxMemoPeakBytes) {
       too_large = TooLargeMessage(size);
       return false;
     }
-    lines.Reserve(memo_chars);
+    lines.Reserve(size.chars + size.lines);
     return built = true;
   });
   if (!built) return too_large.isEmpty() ? display.text() : too_large;

@@ -120,20 +120,21 @@ class Unit1Test : public QObject {
   }
 
   void aListingTooLargeToShowIsRefusedWithItsSize() {
-    // A caterpillar: every path repeats the spine above its leaf, so 10,000
-    // nodes list about 210 million characters.
+    // A caterpillar: every path repeats the spine above its leaf, so 20,000
+    // nodes list about 840 million characters.
+    constexpr int kNodes = 20'000;
     const QString text = QString::fromStdString(lab7::ToUtf8(
-        lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, 10'000)));
+        lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, kNodes)));
     lab7::ListingSize size;
     {
       std::unique_ptr<lab7::Ttree> tree;
       lab7::testing::Recorder display;
-      lab7::BuildTree(tree, lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, 10'000),
+      lab7::BuildTree(tree, lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, kNodes),
                       display);
       QVERIFY(tree != nullptr);
       size = lab7::MeasureListings(*tree);
     }
-    QVERIFY(size.chars > 150'000'000);
+    QVERIFY(size.chars > 800'000'000);
 
     QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
     form_->Edit1->setText(text);
