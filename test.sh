@@ -5,7 +5,7 @@
 # core's tests with a bounded fuzzing run (LAB7_FUZZ_SECONDS, default 60).
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps
+scripts/install-deps --test
 jobs=$(nproc)
 
 echo "== main build"

@@ -5,7 +5,7 @@
 # example --benchmark_filter=BM_ListPaths.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps
+scripts/install-deps --test
 build=build-release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLAB7_TESTS=OFF >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
@@ -39,13 +39,26 @@ QT_QPA_PLATFORM=offscreen "$build/bench/lab7_window_bench" \
   --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 
 echo
-echo "== whole process: lab7-list on a balanced 10^6-node tree beside cat of its output (goal: at most 3)"
+echo
+echo "== window offscreen: the largest listings it takes, one process each (peak memory)"
+for shape in random balanced left_chain caterpillar; do
+  QT_QPA_PLATFORM=offscreen /usr/bin/time -f "$shape: peak %M KiB, %e s in all" \
+    "$build/bench/lab7_window_bench" --benchmark_filter="BM_LargeListing/$shape" 2>&1 |
+    grep -E '^BM_|peak'
+done
+
+echo
+echo "== whole process, output read through a pipe: lab7-list on a balanced 10^6-node tree"
+echo "   beside cat passing the same listing (goal: at most 3), and --json (goal: at most 1.5x plain)"
 "$build/testing/lab7-gentree" balanced 1000000 > "$work/tree.txt"
 "$build/lab7-list" < "$work/tree.txt" > "$work/listing.txt"
 ls -l "$work/tree.txt" "$work/listing.txt" | awk '{print $5, $NF}'
-hyperfine --warmup 2 --runs 10 \
-  "$build/lab7-list < $work/tree.txt > $work/copy1.txt" \
-  "cat $work/listing.txt > $work/copy2.txt"
+hyperfine -N --warmup 3 --runs 30 \
+  "bash -c '$build/lab7-list < $work/tree.txt | cat > /dev/null'" \
+  "bash -c 'cat $work/listing.txt | cat > /dev/null'" \
+  "bash -c '$build/lab7-list --json < $work/tree.txt | cat > /dev/null'"
 echo
-echo "== peak resident memory of that run (goal: under 150 MiB)"
-/usr/bin/time -f "%M KiB" "$build/lab7-list" < "$work/tree.txt" > /dev/null
+echo "== peak resident memory of those runs (goal: under 150 MiB)"
+for mode in "" --json; do
+  /usr/bin/time -f "lab7-list $mode: %M KiB" "$build/lab7-list" $mode < "$work/tree.txt" > /dev/null
+done
