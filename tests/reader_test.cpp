@@ -85,13 +85,12 @@ TEST(GetTokenTest, ANameAtTheEndTakesTheLastCharacter) {
 }
 
 struct ReadCase {
+  const char* name;
   const char* text;
   const char* tree;  // canonical form
 };
 
-std::ostream& operator<<(std::ostream& os, const ReadCase& c) {
-  return os << "«" << c.text << "»";
-}
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name << " «" << c.text << "»"; }
 
 class BuildTreeReads : public ::testing::TestWithParam<ReadCase> {};
 
@@ -107,32 +106,34 @@ TEST_P(BuildTreeReads, Builds) {
 INSTANTIATE_TEST_SUITE_P(
     Leniency, BuildTreeReads,
     ::testing::Values(
-        ReadCase{kExample, "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()()))))"},
-        ReadCase{"(A()())", "(A()())"},
-        ReadCase{"(A(B()())())", "(A(B()())())"},
-        ReadCase{"(A()(B()()))", "(A()(B()()))"},
-        ReadCase{"(AB C()())", "(AB C()())"},
+        ReadCase{"Example", kExample, "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()()))))"},
+        ReadCase{"OneNode", "(A()())", "(A()())"},
+        ReadCase{"LeftChild", "(A(B()())())", "(A(B()())())"},
+        ReadCase{"RightChild", "(A()(B()()))", "(A()(B()()))"},
+        ReadCase{"SpaceInName", "(AB C()())", "(AB C()())"},
         // Closing brackets inside a name are dropped.
-        ReadCase{"(A)B()())", "(AB()())"},
+        ReadCase{"CloseInsideName", "(A)B()())", "(AB()())"},
         // Text after the tree is never read.
-        ReadCase{"(A()())(B()())", "(A()())"},
+        ReadCase{"TextAfterTree", "(A()())(B()())", "(A()())"},
         // Missing and extra closing brackets.
-        ReadCase{"(A(B()())(C()())", "(A(B()())(C()()))"},
-        ReadCase{"(A(B()()))))(C()())", "(A(B()())(C()()))"},
+        ReadCase{"MissingClose", "(A(B()())(C()())", "(A(B()())(C()()))"},
+        ReadCase{"ExtraCloses", "(A(B()()))))(C()())", "(A(B()())(C()()))"},
         // A character right after "()" is passed over.
-        ReadCase{"(A()x()())", "(A()())"},
-        ReadCase{"(A( )()()())", "(A( ()())())"},
+        ReadCase{"AfterEmptyPassedOver", "(A()x()())", "(A()())"},
+        ReadCase{"SpaceAfterEmpty", "(A( )()()())", "(A( ()())())"},
         // The first character is passed over, whatever it is.
-        ReadCase{"xA()()", "(A()())"},
-        ReadCase{"AB()()", "(B()())"}));
+        ReadCase{"FirstCharPassedOver", "xA()()", "(A()())"},
+        ReadCase{"FirstNameCharPassedOver", "AB()()", "(B()())"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusalCase {
+  const char* name;
   const char* text;
   const char* message;  // UTF-8
 };
 
-std::ostream& operator<<(std::ostream& os, const RefusalCase& c) {
-  return os << "«" << c.text << "»";
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+  *os << c.name << " «" << c.text << "»";
 }
 
 class BuildTreeRefuses : public ::testing::TestWithParam<RefusalCase> {};
@@ -148,19 +149,20 @@ TEST_P(BuildTreeRefuses, WithOneMessageAndNoTree) {
 INSTANTIATE_TEST_SUITE_P(
     EveryRefusal, BuildTreeRefuses,
     ::testing::Values(
-        RefusalCase{"", "Введите дерево!!!"},
-        RefusalCase{"()", "Дерево пустое."},
-        RefusalCase{"()(A()())", "Дерево пустое."},
-        RefusalCase{"((A()())", "Не указано имя корня."},
-        RefusalCase{" (A()())", "Не указано имя корня."},
-        RefusalCase{")))", "Не указано имя корня."},
-        RefusalCase{"A))(B()())", "Не указано имя корня."},
-        RefusalCase{"(A(B", "Дерево введено не полностью."},
-        RefusalCase{"(A()", "Дерево введено не полностью."},
-        RefusalCase{"(A(B()())(C()", "Дерево введено не полностью."},
-        RefusalCase{"x", "Дерево введено не полностью."},
-        RefusalCase{" ", "Дерево введено не полностью."},
-        RefusalCase{"  ", "Дерево введено не полностью."}));
+        RefusalCase{"Empty", "", "Введите дерево!!!"},
+        RefusalCase{"EmptyTree", "()", "Дерево пустое."},
+        RefusalCase{"EmptyTreeThenMore", "()(A()())", "Дерево пустое."},
+        RefusalCase{"NoRootName", "((A()())", "Не указано имя корня."},
+        RefusalCase{"SpaceBeforeRoot", " (A()())", "Не указано имя корня."},
+        RefusalCase{"OnlyCloses", ")))", "Не указано имя корня."},
+        RefusalCase{"ClosesBeforeName", "A))(B()())", "Не указано имя корня."},
+        RefusalCase{"CutInSubtree", "(A(B", "Дерево введено не полностью."},
+        RefusalCase{"CutAfterLeft", "(A()", "Дерево введено не полностью."},
+        RefusalCase{"CutInRight", "(A(B()())(C()", "Дерево введено не полностью."},
+        RefusalCase{"OneChar", "x", "Дерево введено не полностью."},
+        RefusalCase{"OneSpace", " ", "Дерево введено не полностью."},
+        RefusalCase{"TwoSpaces", "  ", "Дерево введено не полностью."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BuildTreeTest, MessagesAreTheWindows1251FormsOfTheirTexts) {
   EXPECT_EQ(ToUtf8(EnterTreeMessage), "Введите дерево!!!");

@@ -1,6 +1,7 @@
 #include "window/Unit1.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QLocale>
 #include <QScreen>
@@ -123,8 +124,10 @@ TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint), ui_(new Ui::TForm1) {
   SubstituteMissingFaces();
   ui_->setupUi(this);
-  // The form's stored place (the form description keeps only its size), or
-  // just inside the screen where that would leave part of it off screen.
+  setWindowIcon(QIcon(":/io.github.lab7.lab7.svg"));
+  // The form's stored place, or just inside the screen where that would
+  // leave part of it off screen. Unit1.ui stores 318, 118 too, but uic
+  // applies only the size of a top-level form's geometry.
   const QRect stored(QPoint(318, 118), size());
   move(screen() != nullptr ? KeptOnScreen(stored, screen()->availableGeometry())
                            : stored.topLeft());

@@ -1,6 +1,13 @@
 // The program's one window: a frameless form with a title strip that moves
 // it, a close mark, the bracket-text input, the output memo and the build
-// command.
+// command. The controls keep the form's own names:
+//
+//   Panel1       the title strip, "Лабораторная работа №7"; drags the window
+//   Label2       the close mark «Х» at the strip's right end
+//   Memo1        the memo: both listings, read-only
+//   Edit1        the input box for the bracket text
+//   Label1       the prompt below the input box
+//   StaticText1  the build command, "Построить дерево"
 #pragma once
 
 #include <QPoint>

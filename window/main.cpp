@@ -5,6 +5,8 @@
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  // Lets the desktop match the window to its menu entry and icon.
+  QGuiApplication::setDesktopFileName("io.github.lab7.lab7");
   const auto qt_texts = InstallQtTranslations(QLocale());
   TForm1 Form1;
   Form1.show();

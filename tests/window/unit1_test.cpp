@@ -252,6 +252,14 @@ class Unit1Test : public QObject {
     QCOMPARE(form_->Edit1->text(), kExample + "x");
   }
 
+  void windowHasTheApplicationIcon() {
+    // Drawn from the program's own SVG, which needs Qt's SVG icon engine.
+    const QPixmap icon = form_->windowIcon().pixmap(32, 32);
+    QVERIFY(!icon.isNull());
+    // The top strip of the drawing is teal, like the window's title strip.
+    QCOMPARE(icon.toImage().pixelColor(16, 3), QColor(0, 128, 128));
+  }
+
   void controlsAreAsStored() {
     QCOMPARE(form_->geometry(), QRect(318, 118, 381, 199));
     QVERIFY(form_->windowFlags() & Qt::FramelessWindowHint);

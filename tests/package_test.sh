@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a configured and built tree and checks it:
+# lintian finds no error, it holds exactly the expected files, the menu entry
+# and the AppStream metadata validate, the manual page names every option of
+# --help, and the unpacked lab7-list runs.
+# Usage: package_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cpack --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null
+debs=("$work"/out/lab7_*_amd64.deb)
+deb=${debs[0]}
+[[ -f $deb ]] || { echo "no package was made"; exit 1; }
+echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+
+# lintian: errors fail the test; everything it says is shown.
+lintian --no-cfg --display-info "$deb" 2>&1 | grep -v 'root privileges' | tee "$work/lintian.txt" || true
+if grep -q '^E:' "$work/lintian.txt"; then
+  echo "lintian reports errors"; exit 1
+fi
+
+dpkg-deb -c "$deb" | awk '{print $NF}' | grep -v '/$' | sed 's#^\./##' | sort > "$work/files.txt"
+cat > "$work/expected.txt" <<'LIST'
+usr/bin/lab7
+usr/bin/lab7-list
+usr/share/applications/io.github.lab7.lab7.desktop
+usr/share/doc/lab7/changelog.gz
+usr/share/doc/lab7/copyright
+usr/share/icons/hicolor/scalable/apps/io.github.lab7.lab7.svg
+usr/share/man/man1/lab7-list.1.gz
+usr/share/man/man1/lab7.1.gz
+usr/share/metainfo/io.github.lab7.lab7.metainfo.xml
+LIST
+sort -o "$work/expected.txt" "$work/expected.txt"
+diff -u "$work/expected.txt" "$work/files.txt" || { echo "the package's files differ"; exit 1; }
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+desktop-file-validate "$root/usr/share/applications/io.github.lab7.lab7.desktop"
+appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.lab7.lab7.metainfo.xml"
+grep -qx 'Icon=io.github.lab7.lab7' "$root/usr/share/applications/io.github.lab7.lab7.desktop"
+dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || { echo "no Qt dependency found"; exit 1; }
+
+# Every option that --help lists is in the manual page.
+page=$(zcat "$root/usr/share/man/man1/lab7-list.1.gz" | sed 's/\\-/-/g')
+options=$("$root/usr/bin/lab7-list" --help | grep -oE '^  -(-[a-z-]+|[a-z])' | tr -d ' ')
+[[ -n $options ]] || { echo "no options found in --help"; exit 1; }
+for option in $options; do
+  grep -qF -- "$option" <<<"$page" || { echo "manual page lacks $option"; exit 1; }
+done
+echo "manual page names: $(echo $options)"
+
+out=$("$root/usr/bin/lab7-list" '(A(B()())(C()()))')
+[[ $out == $'B\nA\nC\nA -> B\nA -> C' ]] || { echo "unpacked lab7-list printed: $out"; exit 1; }
+echo "unpacked lab7-list lists the example"
