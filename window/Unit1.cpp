@@ -149,8 +149,6 @@ TForm1::~TForm1() = default;
 
 void TForm1::FitCaptions() {
   ensurePolished();  // the style sheet's faces, not the default one
-  // The prompt grows to the right, short of the build command; the close
-  // mark grows to the left, flush with the strip's right end.
   const int prompt = Label1->fontMetrics().horizontalAdvance(Label1->text());
   if (prompt > Label1->contentsRect().width()) {
     const int room = StaticText1->x() - Label1->x() - kCaptionGap;

@@ -48,6 +48,11 @@ class TForm1 : public QWidget {
   void StaticText1Click(QObject* sender);
   // Closes the window, which ends the program.
   void Label2Click(QObject* sender);
+  // Widens the prompt and the close mark where this machine's face needs
+  // more room than their stored sizes: the prompt to the right, short of the
+  // build command, the mark to the left, flush with the strip's right end.
+  // Runs at start; run it again after the faces change.
+  void FitCaptions();
   // Starts moving the window with the mouse, for any button but the right.
   void Panel1MouseDown(QObject* sender, Qt::MouseButton button,
                        Qt::KeyboardModifiers shift, int x, int y);
@@ -66,8 +71,6 @@ class TForm1 : public QWidget {
   void ShowMessage(const QString& text);
   // Fills Memo1, or empties it and returns the message to show.
   QString BuildListings();
-  // Widens a caption's label where this machine's face needs more room.
-  void FitCaptions();
 
   static constexpr int kCaptionGap = 4;  // kept free left of the build command
 

@@ -342,6 +342,24 @@ class Unit1Test : public QObject {
     QCOMPARE(form_->Label2->geometry().right(), 373);
   }
 
+  void widerFacesGrowTheirLabelsClearOfTheirNeighbours() {
+    // DejaVu Sans, fontconfig's usual stand-in, needs 209 px for the prompt
+    // and 8 for the mark; at 22 px every face overflows both.
+    form_->Label1->setStyleSheet("font: 22px 'DejaVu Sans'");
+    form_->Label2->setStyleSheet("font: 22px 'DejaVu Sans'");
+    form_->FitCaptions();
+    const QRect prompt = form_->Label1->geometry();
+    QCOMPARE(prompt.topLeft(), QPoint(9, 176));
+    QVERIFY(prompt.width() > 183);
+    QVERIFY(prompt.right() < form_->StaticText1->x());
+    const QRect mark = form_->Label2->geometry();
+    QVERIFY(mark.width() > 7);
+    QCOMPARE(mark.right(), 373);
+    QCOMPARE(mark.y(), 2);
+    QVERIFY(form_->Label2->fontMetrics().horizontalAdvance(form_->Label2->text()) <=
+            form_->Label2->contentsRect().width());
+  }
+
   void textStaysDarkUnderADarkDesktopTheme() {
     // A dark theme sets pale text for every widget; the controls on fixed
     // light backgrounds keep dark text.
