@@ -36,6 +36,7 @@ awk '
 echo
 echo "== window offscreen: build command against one setPlainText (goal: at most 1.2)"
 QT_QPA_PLATFORM=offscreen "$build/bench/lab7_window_bench" \
+  --benchmark_filter='BM_BuildCommand|BM_SetPlainTextFloor' \
   --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 
 echo
