@@ -41,6 +41,8 @@ class BlockWriter : public LineList {
 
   // Hands what is pending to the file; false once any write has failed.
   bool Flush();
+  // A write has failed: nothing more reaches the file.
+  bool Failed() const { return failed_; }
 
  private:
   static constexpr std::size_t kBlockSize = 1 << 18;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -178,12 +179,18 @@ bool IsBlank(std::string_view line) {
 
 // One tree a line, streamed: memory grows with the longest line only.
 int RunLines(const Options& options, BlockWriter& out) {
+  // Closed and freed on every way out, a converter's exception included.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> text_stream(nullptr, std::fclose);
   std::FILE* in = stdin;
   if (options.text_given) {
-    in = fmemopen(const_cast<char*>(options.text.data()), options.text.size(), "r");
-    if (in == nullptr) return ReadError();
+    text_stream.reset(
+        fmemopen(const_cast<char*>(options.text.data()), options.text.size(), "r"));
+    if (text_stream == nullptr) return ReadError();
+    in = text_stream.get();
   }
   char* buffer = nullptr;
+  std::unique_ptr<char*, void (*)(char**)> line_buffer(
+      &buffer, [](char** kept) { std::free(*kept); });
   std::size_t capacity = 0;
   std::size_t number = 0;
   bool refused = false;
@@ -203,15 +210,9 @@ int RunLines(const Options& options, BlockWriter& out) {
       }
     }
     if (options.mode != OutputMode::kJson) out.Put('\n');
+    if (out.Failed()) return WriteError();  // no one reads the rest
   }
-  const bool read_failed = std::ferror(in) != 0;
-  const int read_errno = errno;
-  std::free(buffer);
-  if (in != stdin) std::fclose(in);
-  if (read_failed) {
-    errno = read_errno;
-    return ReadError();
-  }
+  if (std::ferror(in)) return ReadError();
   if (!Finish(out)) return WriteError();
   return refused ? kSomeRefused : kAllBuilt;
 }
