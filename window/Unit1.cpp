@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLabel>
-#include <QLocale>
-#include <QScreen>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStringEncoder>
 #include <QWindow>
 #include <algorithm>
@@ -101,11 +101,13 @@ QString TooLargeMessage(const lab7::ListingSize& size) {
            russian.toString(static_cast<qulonglong>(size.chars)));
 }
 
-// Faces close to the form's own where those are missing: the same widths
-// where Debian has them, so that every caption fits its stored place.
+// Faces close to the form's own where those are missing, first the one that
+// fits every caption in its stored place at the stored size (FreeSans:
+// 178 px for the prompt's 183), then the ones of Arial's and Courier New's
+// metrics. Qt takes them only for this program.
 void SubstituteMissingFaces() {
   QFont::insertSubstitutions("MS Sans Serif", {"FreeSans", "Liberation Sans", "Arimo"});
-  QFont::insertSubstitutions("Bookman Old Style", {"URW Bookman", "Bookman URW"});
+  QFont::insertSubstitution("Bookman Old Style", "URW Bookman");
   QFont::insertSubstitutions("Courier New", {"Liberation Mono", "Cousine", "Nimbus Mono PS"});
 }
 
