@@ -1,23 +1,34 @@
 // Standard output in large blocks. Every mode of lab7-list writes through
-// one of these, so output of any size costs one fixed buffer.
+// one of these, so output of any size costs a few fixed buffers.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "tree/output.h"
 
 namespace lab7::cli {
 
-// Writes bytes as they are; as a line list, each line and then "\n".
+// Writes bytes as they are; as a line list, each line and then "\n". Full
+// blocks are written by a thread of the writer's own, so that the program
+// goes on making output while the system takes the last block (into a pipe
+// that is a copy and often a wait for the reader). Only one thread may call
+// the writer's functions.
 class BlockWriter : public LineList {
  public:
   explicit BlockWriter(std::FILE* file) : file_(file), block_(kBlockSize) {}
   BlockWriter(const BlockWriter&) = delete;
   BlockWriter& operator=(const BlockWriter&) = delete;
+  // Writes what is pending, then stops the writing thread.
+  ~BlockWriter() override;
 
   // A stream cannot take back what it has written: nothing to clear.
   void Clear() override {}
@@ -31,28 +42,54 @@ class BlockWriter : public LineList {
       std::memcpy(block_.data() + used_, bytes.data(), bytes.size());
       used_ += bytes.size();
     } else {
-      WriteLarge(bytes);
+      WriteAcrossBlocks(bytes);
     }
   }
   void Put(char c) {
-    if (used_ == kBlockSize) Flush();
+    if (used_ == kBlockSize) HandOff();
     block_[used_++] = c;
   }
 
-  // Hands what is pending to the file; false once any write has failed.
+  // Hands what is pending to the file and waits until it is written; false
+  // once any write has failed.
   bool Flush();
   // A write has failed: nothing more reaches the file.
-  bool Failed() const { return failed_; }
+  bool Failed() const { return error_.load() != 0; }
+  // The errno of the first failed write, or 0.
+  int Error() const { return error_.load(); }
 
  private:
   static constexpr std::size_t kBlockSize = 1 << 18;
+  // Blocks made at most: the one being filled and those waiting or being
+  // written.
+  static constexpr std::size_t kBlocks = 4;
 
-  void WriteLarge(std::string_view bytes);
+  struct Filled {
+    std::vector<char> bytes;
+    std::size_t used;
+  };
+
+  void WriteAcrossBlocks(std::string_view bytes);
+  // Queues the current block for writing and makes an empty one current,
+  // waiting for one to come back when all kBlocks are in use.
+  void HandOff();
+  void WriteBlocks();  // the writing thread
+  void WriteNow(const char* bytes, std::size_t size);
 
   std::FILE* file_;
   std::vector<char> block_;
   std::size_t used_ = 0;
-  bool failed_ = false;
+  std::atomic<int> error_{0};
+
+  // Shared with the writing thread, under `mutex_`.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Filled> queued_;
+  std::vector<std::vector<char>> spare_;
+  std::size_t blocks_made_ = 1;
+  bool writing_ = false;  // the thread holds a block
+  bool stopping_ = false;
+  std::thread writer_;  // started with the first full block
 };
 
 }  // namespace lab7::cli

@@ -132,9 +132,11 @@ int ReadError() {
   return kUsageOrIoError;
 }
 
-int WriteError() {
+// `error` is the errno of the failed write, which may have been another
+// thread's.
+int WriteError(int error = errno) {
   std::fprintf(stderr, "lab7-list: cannot write standard output: %s\n",
-               std::strerror(errno));
+               std::strerror(error));
   return kUsageOrIoError;
 }
 
@@ -144,8 +146,11 @@ int UsageError(const std::string& why) {
   return kUsageOrIoError;
 }
 
-bool Finish(BlockWriter& out) {
-  return out.Flush() && std::fflush(stdout) == 0 && !std::ferror(stdout);
+// Writes everything out; returns 0, or the errno of the write that failed.
+int Finish(BlockWriter& out) {
+  if (!out.Flush()) return out.Error();
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) return errno != 0 ? errno : EIO;
+  return 0;
 }
 
 // One text: the argument, or all of standard input.
@@ -169,7 +174,7 @@ int RunOne(const Options& options, BlockWriter& out) {
   if (!built && options.mode != OutputMode::kJson) {
     std::fprintf(stderr, "%s\n", refusal.c_str());
   }
-  if (!Finish(out)) return WriteError();
+  if (const int error = Finish(out)) return WriteError(error);
   return built ? kAllBuilt : kSomeRefused;
 }
 
@@ -210,10 +215,10 @@ int RunLines(const Options& options, BlockWriter& out) {
       }
     }
     if (options.mode != OutputMode::kJson) out.Put('\n');
-    if (out.Failed()) return WriteError();  // no one reads the rest
+    if (out.Failed()) return WriteError(out.Error());  // no one reads the rest
   }
   if (std::ferror(in)) return ReadError();
-  if (!Finish(out)) return WriteError();
+  if (const int error = Finish(out)) return WriteError(error);
   return refused ? kSomeRefused : kAllBuilt;
 }
 

@@ -229,14 +229,26 @@ TEST(Lab7ListTest, DrawsTheTreeAsDotWithTheSameRefusals) {
 }
 
 TEST(Lab7ListTest, ReportsAnOutputThatCannotBeWritten) {
-  const std::vector<std::string> runs[] = {
-      {"(A(B()())(C()()))"}, {"--help"}, {"--version"},  {"--json", "(A()())"},
-      {"--draw", "(A()())"}, {"--dot", "(A()())"},       {"--lines", "(A()())"}};
-  for (const auto& args : runs) {
-    const Finished run = RunFilter(args, std::nullopt, "/dev/full");
-    EXPECT_EQ(run.status, 2) << args.front();
-    EXPECT_NE(run.err.find("cannot write standard output"), std::string::npos)
-        << args.front();
+  // Small outputs fail at the end, large ones in the writer's own thread:
+  // either way the message names the system's reason.
+  const std::string large = lab7::ToUtf8(
+      lab7::MakeTreeText(lab7::TreeShape::kBalanced, 100'000));
+  struct {
+    std::vector<std::string> args;
+    std::optional<std::string> input;
+  } const runs[] = {
+      {{"(A(B()())(C()()))"}, std::nullopt}, {{"--help"}, std::nullopt},
+      {{"--version"}, std::nullopt},         {{"--json", "(A()())"}, std::nullopt},
+      {{"--draw", "(A()())"}, std::nullopt}, {{"--dot", "(A()())"}, std::nullopt},
+      {{"--lines", "(A()())"}, std::nullopt}, {{}, large},
+      {{"--json"}, large},                   {{"--lines"}, large + "\n" + large},
+  };
+  for (const auto& r : runs) {
+    const std::string name = r.args.empty() ? "large" : r.args.front();
+    const Finished run = RunFilter(r.args, r.input, "/dev/full");
+    EXPECT_EQ(run.status, 2) << name;
+    EXPECT_EQ(run.err, "lab7-list: cannot write standard output: No space left on device\n")
+        << name;
   }
 }
 
