@@ -84,13 +84,14 @@ constexpr const char kUsage[] =
 
 // Writes one tree text in the chosen mode. On a refusal writes nothing but
 // the JSON error record, and returns false with the message in `refusal`.
+// `utf8_owner`, when given, holds `utf8` and is emptied once it is read.
 bool WriteTree(std::string_view utf8, const Options& options,
                std::optional<std::size_t> line, BlockWriter& out,
-               std::string& refusal) {
+               std::string& refusal, std::string* utf8_owner = nullptr) {
   if (options.mode == OutputMode::kListing) {
-    return lab7::cli::ListTree(utf8, out, refusal);
+    return lab7::cli::ListTree(utf8, out, refusal, utf8_owner);
   }
-  const auto tree = lab7::cli::ReadTree(utf8, refusal);
+  const auto tree = lab7::cli::ReadTree(utf8, refusal, utf8_owner);
   if (tree == nullptr) {
     if (options.mode == OutputMode::kJson) {
       lab7::cli::WriteJsonRefusal(refusal, line, out);
@@ -170,7 +171,8 @@ int RunOne(const Options& options, BlockWriter& out) {
     }
   }
   std::string refusal;
-  const bool built = WriteTree(text, options, std::nullopt, out, refusal);
+  const bool built = WriteTree(text, options, std::nullopt, out, refusal,
+                               options.text_given ? nullptr : &input);
   if (!built && options.mode != OutputMode::kJson) {
     std::fprintf(stderr, "%s\n", refusal.c_str());
   }

@@ -22,6 +22,11 @@ class KeptMessage : public MessageDisplay {
   std::string& kept_;
 };
 
+// Gives a string's memory back, not only its length.
+void Release(std::string* text) {
+  if (text != nullptr) std::string().swap(*text);
+}
+
 }  // namespace
 
 void NamesToUtf8(Ttree& tree) {
@@ -37,22 +42,28 @@ void NamesToUtf8(Ttree& tree) {
   });
 }
 
-std::unique_ptr<Ttree> ReadTree(std::string_view utf8, std::string& refusal) {
+std::unique_ptr<Ttree> ReadTree(std::string_view utf8, std::string& refusal,
+                                std::string* utf8_owner) {
   std::unique_ptr<Ttree> tree;
   std::string text;
   if (!EncodeTreeText(utf8, text, refusal)) return tree;
+  Release(utf8_owner);
   KeptMessage display(refusal);
   BuildTree(tree, text, display);
+  Release(&text);
   if (tree != nullptr) NamesToUtf8(*tree);
   return tree;
 }
 
-bool ListTree(std::string_view utf8, LineList& lines, std::string& refusal) {
+bool ListTree(std::string_view utf8, LineList& lines, std::string& refusal,
+              std::string* utf8_owner) {
   std::string text;
   if (!EncodeTreeText(utf8, text, refusal)) return false;
+  Release(utf8_owner);
   KeptMessage display(refusal);
   bool built = false;
-  BuildAndList(text, lines, display, [&built](Ttree& tree) {
+  BuildAndList(text, lines, display, [&](Ttree& tree) {
+    Release(&text);  // read only while the tree was built
     NamesToUtf8(tree);
     return built = true;
   });

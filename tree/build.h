@@ -17,7 +17,8 @@ using ListingGate = std::function<bool(Ttree& tree)>;
 
 // Empties `lines`, reads the Windows-1251 text S into a tree and, unless the
 // reader refuses it (one message on `display`) or `gate` stops it, appends
-// the names in symmetric order and then the root-to-leaf paths. The path walk
+// the names in symmetric order and then the root-to-leaf paths. S is read
+// only while the tree is built, so `gate` may release it. The path walk
 // marks the names as it goes, so it runs last and nothing reads the tree
 // after it; the tree is released before this returns.
 void BuildAndList(std::string_view S, LineList& lines, MessageDisplay& display,
