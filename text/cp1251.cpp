@@ -166,9 +166,9 @@ bool AllPrintableAscii(const char* at) {
 }
 
 // Copies runs of eight printable ASCII bytes from `at` to `out` when
-// `ascii_runs`, and
-// hands everything else to `convert`, which converts one character,
-// advancing both, or returns false to stop. False when `convert` stopped.
+// `ascii_runs`, and hands everything else to `convert`, which converts one
+// character, advancing both, or returns false to stop. False when `convert`
+// stopped.
 template <typename Convert>
 bool ConvertWithAsciiRuns(bool ascii_runs, const char*& at, const char* end,
                           char*& out, Convert convert) {
@@ -192,8 +192,9 @@ bool EncodeByLookup(std::string_view utf8, std::string& cp1251) {
   cp1251.resize(utf8.size());  // never more bytes than UTF-8
   char* out = cp1251.data();
   const char* at = utf8.data();
+  const char* const end = at + utf8.size();
   const bool known = ConvertWithAsciiRuns(
-      true, at, at + utf8.size(), out, [&](const char*& from, char*& to) {
+      true, at, end, out, [&](const char*& from, char*& to) {
         const auto lead = static_cast<unsigned char>(*from);
         if (lead < 0x80) {
           if (IsControlChar(*from)) return false;
@@ -201,9 +202,7 @@ bool EncodeByLookup(std::string_view utf8, std::string& cp1251) {
           return true;
         }
         const std::size_t length = lead >= 0xE0 ? 3 : 2;
-        if (utf8.data() + utf8.size() - from < static_cast<std::ptrdiff_t>(length)) {
-          return false;
-        }
+        if (end - from < static_cast<std::ptrdiff_t>(length)) return false;
         if (length == 2) {
           const auto next = static_cast<unsigned char>(from[1]);
           if (lead < 0xC2 || (next & 0xC0) != 0x80) return false;
