@@ -11,6 +11,7 @@
 #include "testing/tree_gen.h"
 #include "text/cp1251.h"
 #include "window/Unit1.h"
+#include "window/missing_faces.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
                                  ? QByteArray("offscreen")
                                  : qgetenv("QT_QPA_PLATFORM"));
   QApplication application(argc, argv);
+  SubstituteMissingFaces();  // as the program does
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

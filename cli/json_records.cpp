@@ -43,8 +43,9 @@ void NamesToJson(Ttree& tree) {
 }
 
 // The items of an array that RapidJSON has opened, each already JSON: they
-// are copied to the output whole. (RapidJSON's own RawValue decodes and
-// re-encodes every character, which would double the time of a record.)
+// are copied to the output whole. (RapidJSON's own RawValue copies them a
+// byte at a time, PutUnsafe in a loop, which would double the time of a
+// record.)
 class JsonArrayItems : public LineList {
  public:
   explicit JsonArrayItems(BlockWriter& out) : out_(out) {}

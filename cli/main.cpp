@@ -12,12 +12,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "cli/block_writer.h"
 #include "cli/draw.h"
 #include "cli/json_records.h"
 #include "cli/options.h"
 #include "cli/tree_text.h"
+#include "tree/build.h"
 #include "tree/dot.h"
 
 namespace {
@@ -84,14 +86,10 @@ constexpr const char kUsage[] =
 
 // Writes one tree text in the chosen mode. On a refusal writes nothing but
 // the JSON error record, and returns false with the message in `refusal`.
-// `utf8_owner`, when given, holds `utf8` and is emptied once it is read.
-bool WriteTree(std::string_view utf8, const Options& options,
+bool WriteTree(std::string&& utf8, const Options& options,
                std::optional<std::size_t> line, BlockWriter& out,
-               std::string& refusal, std::string* utf8_owner = nullptr) {
-  if (options.mode == OutputMode::kListing) {
-    return lab7::cli::ListTree(utf8, out, refusal, utf8_owner);
-  }
-  const auto tree = lab7::cli::ReadTree(utf8, refusal, utf8_owner);
+               std::string& refusal) {
+  auto tree = lab7::cli::ReadTree(std::move(utf8), refusal);
   if (tree == nullptr) {
     if (options.mode == OutputMode::kJson) {
       lab7::cli::WriteJsonRefusal(refusal, line, out);
@@ -104,7 +102,9 @@ bool WriteTree(std::string_view utf8, const Options& options,
     case OutputMode::kDraw:
       lab7::cli::DrawTree(*tree, options.max_depth, out);
       break;
-    case OutputMode::kListing: break;
+    case OutputMode::kListing:
+      lab7::ListInOrderThenPaths(std::move(tree), out);
+      break;
   }
   return true;
 }
@@ -171,8 +171,14 @@ int RunOne(const Options& options, BlockWriter& out) {
     }
   }
   std::string refusal;
-  const bool built = WriteTree(text, options, std::nullopt, out, refusal,
-                               options.text_given ? nullptr : &input);
+  if (options.text_given) {
+    input = options.text;
+  } else {  // the text kept, without the mark and the line break
+    const auto from = static_cast<std::size_t>(text.data() - input.data());
+    input.resize(from + text.size());
+    input.erase(0, from);
+  }
+  const bool built = WriteTree(std::move(input), options, std::nullopt, out, refusal);
   if (!built && options.mode != OutputMode::kJson) {
     std::fprintf(stderr, "%s\n", refusal.c_str());
   }
@@ -210,7 +216,7 @@ int RunLines(const Options& options, BlockWriter& out) {
     if (line.ends_with('\r')) line.remove_suffix(1);
     DropByteOrderMark(line);
     if (IsBlank(line)) continue;
-    if (!WriteTree(line, options, number, out, refusal)) {
+    if (!WriteTree(std::string(line), options, number, out, refusal)) {
       refused = true;
       if (options.mode != OutputMode::kJson) {
         std::fprintf(stderr, "lab7-list: line %zu: %s\n", number, refusal.c_str());

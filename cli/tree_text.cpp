@@ -1,31 +1,17 @@
 #include "cli/tree_text.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "text/cp1251.h"
-#include "tree/build.h"
+#include "tree/output.h"
 #include "tree/reader.h"
 
 namespace lab7::cli {
 namespace {
 
-// Keeps the one message a refusal shows, in UTF-8.
-class KeptMessage : public MessageDisplay {
- public:
-  explicit KeptMessage(std::string& kept) : kept_(kept) {}
-  void Show(std::string_view text) override {
-    kept_.clear();
-    AppendUtf8(text, kept_);
-  }
-
- private:
-  std::string& kept_;
-};
-
 // Gives a string's memory back, not only its length.
-void Release(std::string* text) {
-  if (text != nullptr) std::string().swap(*text);
-}
+void Release(std::string& text) { std::string().swap(text); }
 
 }  // namespace
 
@@ -42,32 +28,25 @@ void NamesToUtf8(Ttree& tree) {
   });
 }
 
-std::unique_ptr<Ttree> ReadTree(std::string_view utf8, std::string& refusal,
-                                std::string* utf8_owner) {
+std::unique_ptr<Ttree> ReadTree(std::string&& utf8, std::string& refusal) {
   std::unique_ptr<Ttree> tree;
   std::string text;
-  if (!EncodeTreeText(utf8, text, refusal)) return tree;
-  Release(utf8_owner);
-  KeptMessage display(refusal);
+  RefusedChar refused;
+  if (!EncodeTreeText(utf8, text, refused)) {
+    refusal = ToUtf8(InvalidCharMessagePrefix) + ShownForm(refused) +
+              ToUtf8(InvalidCharMessageSuffix);
+    return tree;
+  }
+  Release(utf8);
+  KeptMessage display;
   BuildTree(tree, text, display);
-  Release(&text);
-  if (tree != nullptr) NamesToUtf8(*tree);
+  Release(text);
+  if (tree == nullptr) {
+    refusal = ToUtf8(display.text());
+    return tree;
+  }
+  NamesToUtf8(*tree);
   return tree;
-}
-
-bool ListTree(std::string_view utf8, LineList& lines, std::string& refusal,
-              std::string* utf8_owner) {
-  std::string text;
-  if (!EncodeTreeText(utf8, text, refusal)) return false;
-  Release(utf8_owner);
-  KeptMessage display(refusal);
-  bool built = false;
-  BuildAndList(text, lines, display, [&](Ttree& tree) {
-    Release(&text);  // read only while the tree was built
-    NamesToUtf8(tree);
-    return built = true;
-  });
-  return built;
 }
 
 }  // namespace lab7::cli

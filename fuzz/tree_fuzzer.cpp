@@ -8,12 +8,16 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
 #include "testing/recorder.h"
 #include "text/cp1251.h"
-#include "tree/dot.h"
 #include "tree/build.h"
+#include "tree/dot.h"
 #include "tree/listings.h"
 
 namespace {
@@ -61,15 +65,47 @@ Expected Survey(const lab7::Ttree& tree) {
   return e;
 }
 
+// The text converter either gives back exactly what went in, or refuses the
+// first character that cannot go, and names it as it stood.
 void CheckConversion(std::string_view bytes) {
-  std::string cp1251, refusal;
-  if (lab7::EncodeTreeText(bytes, cp1251, refusal)) {
+  std::string cp1251;
+  lab7::RefusedChar refused;
+  if (lab7::EncodeTreeText(bytes, cp1251, refused)) {
     Require(lab7::ToUtf8(cp1251) == bytes, "accepted text goes round trip");
-  } else {
-    Require(refusal.starts_with(lab7::ToUtf8(lab7::InvalidCharMessagePrefix)) &&
-                refusal.ends_with(lab7::ToUtf8(lab7::InvalidCharMessageSuffix)),
-            "a refusal names the character");
+    return;
   }
+  Require(refused.offset < bytes.size() && !refused.bytes.empty() &&
+              bytes.substr(refused.offset, refused.bytes.size()) == refused.bytes,
+          "the refused character stands where it is said to");
+  std::string before;
+  lab7::RefusedChar again;
+  Require(lab7::EncodeTreeText(bytes.substr(0, refused.offset), before, again),
+          "everything before the refused character converts");
+  Require(!lab7::EncodeTreeText(refused.bytes, before, again) &&
+              again.offset == 0 && again.code == refused.code,
+          "the refused character is refused on its own too");
+  const std::string shown = lab7::ShownForm(refused);
+  Require(!shown.empty() && (shown == refused.bytes || shown.starts_with("U+") ||
+                             (!refused.code && shown == "\xEF\xBF\xBD")),
+          "a refused character is shown as itself, by its code, or as U+FFFD");
+}
+
+// The same bytes read as code points of three bytes each, from every plane
+// (the tag characters U+E0000 to U+E007F among them), in UTF-8.
+std::string CodePointsOf(std::string_view bytes) {
+  std::string utf8;
+  for (std::size_t i = 0; i + 3 <= bytes.size(); i += 3) {
+    UChar32 c = static_cast<unsigned char>(bytes[i]) |
+                static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                static_cast<unsigned char>(bytes[i + 2]) << 16;
+    c %= 0x110000;
+    if (U_IS_SURROGATE(c)) continue;
+    char encoded[U8_MAX_LENGTH];
+    std::int32_t length = 0;
+    U8_APPEND_UNSAFE(encoded, length, c);
+    utf8.append(encoded, static_cast<std::size_t>(length));
+  }
+  return utf8;
 }
 
 }  // namespace
@@ -78,31 +114,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   CheckConversion(text);
+  CheckConversion(CodePointsOf(text));
 
+  lab7::KeptMessage display;
   lab7::testing::Recorder out, dot;
-  bool built = false;
-  Expected expected;
-  std::string root;
-  lab7::ListingSize measured;
-  lab7::BuildAndList(text, out, out, [&](lab7::Ttree& tree) {
-    built = true;
-    expected = Survey(tree);
-    root = tree.root->name;
-    measured = lab7::MeasureListings(tree);
-    lab7::ListDot(&tree, dot);
-    return true;
-  });
-  if (!built) {
-    Require(out.messages.size() == 1, "a refusal shows exactly one message");
-    Require(out.lines.empty(), "a refusal lists nothing");
+  std::unique_ptr<lab7::Ttree> tree;
+  lab7::BuildTree(tree, text, display);
+  if (tree == nullptr) {
+    Require(display.count() == 1, "a refusal shows exactly one message");
+    lab7::ListInOrderThenPaths(nullptr, out);
+    Require(out.lines.empty(), "no tree, no listing");
     lab7::ListDot(nullptr, dot);
     Require(dot.lines.empty(), "no tree, no graph");
     return 0;
   }
-  Require(out.messages.empty(), "a build shows no message");
+  Require(display.count() == 0, "a build shows no message");
+  const Expected expected = Survey(*tree);
+  const std::string root = tree->root->name;
+  const lab7::ListingSize measured = lab7::MeasureListings(*tree);
+  lab7::ListDot(tree.get(), dot);
   Require(dot.lines.size() == 3 + 3 * expected.nodes + expected.empty_links + 1,
           "the graph has every node, edge and empty subtree");
 
+  lab7::ListInOrderThenPaths(std::move(tree), out);
   Require(out.lines.size() == expected.nodes + expected.paths.size(),
           "one in-order line per node, then one path per leaf");
   std::uint64_t chars = 0, longest = 0;

@@ -151,6 +151,11 @@ TEST(Lab7ListTest, RefusesWithTheMessageOnStandardErrorOnly) {
       {"(A\x1b[31m()())", "Недопустимый символ: «U+001B»."},
       {"(A\x7f()())", "Недопустимый символ: «U+007F»."},
       {"(A\xfe()())", "Недопустимый символ: «\xEF\xBF\xBD»."},
+      // Not dropped, named even before bytes that are not UTF-8, and never
+      // written raw when it has no visible form.
+      {"(A\U000E0001B()())", "Недопустимый символ: «U+E0001»."},
+      {"(A\xce\xb1\xff()())", "Недопустимый символ: «α»."},
+      {"(A\xc2\x9b" "31m()())", "Недопустимый символ: «U+009B»."},
   };
   for (const auto& c : cases) {
     const Finished run = RunFilter({}, c.text);
@@ -168,10 +173,10 @@ TEST(Lab7ListTest, DropsOneByteOrderMarkFromStandardInput) {
   const Finished run = RunFilter({}, bom + "(A()())\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "A\nA\n");
-  // A second mark is part of the text, and is refused as an invisible one.
+  // A second mark is part of the text, and is refused by its code.
   const Finished twice = RunFilter({}, bom + bom + "(A()())");
   EXPECT_EQ(twice.status, 1);
-  EXPECT_EQ(twice.err, "Недопустимый символ: «\xEF\xBB\xBF».\n");
+  EXPECT_EQ(twice.err, "Недопустимый символ: «U+FEFF».\n");
 }
 
 TEST(Lab7ListTest, HandlesItsOptions) {

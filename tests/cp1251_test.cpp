@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
 #include <string>
 
 namespace lab7 {
@@ -15,8 +18,9 @@ TEST(EncodeTreeTextTest, ConvertsEveryWindows1251CharacterANameMayHold) {
     if (c != 0x7F && c != 0x98) all += static_cast<char>(c);
   }
   const std::string utf8 = ToUtf8(all);
-  std::string cp1251, refusal;
-  ASSERT_TRUE(EncodeTreeText(utf8, cp1251, refusal)) << refusal;
+  std::string cp1251;
+  RefusedChar refused;
+  ASSERT_TRUE(EncodeTreeText(utf8, cp1251, refused)) << refused.bytes;
   EXPECT_EQ(cp1251, all);
   EXPECT_EQ(ToUtf8("\xc0\xff\xa8\xb8\xb9"), "АяЁё№");
 }
@@ -24,18 +28,44 @@ TEST(EncodeTreeTextTest, ConvertsEveryWindows1251CharacterANameMayHold) {
 TEST(EncodeTreeTextTest, ConvertsManyTextsInARow) {
   // The converters are kept between calls: a refusal leaves no state behind.
   for (int round = 0; round < 3; ++round) {
-    std::string cp1251, refusal;
-    EXPECT_FALSE(EncodeTreeText("(Жα()())", cp1251, refusal));
-    EXPECT_EQ(refusal, "Недопустимый символ: «α».");
-    ASSERT_TRUE(EncodeTreeText("(Ж\xE2\x84\x96()())", cp1251, refusal));
+    std::string cp1251;
+    RefusedChar refused;
+    EXPECT_FALSE(EncodeTreeText("(Жα()())", cp1251, refused));
+    EXPECT_EQ(ShownForm(refused), "α");
+    ASSERT_TRUE(EncodeTreeText("(Ж\xE2\x84\x96()())", cp1251, refused));
     EXPECT_EQ(cp1251, "(\xC6\xB9()())");
   }
+}
+
+TEST(EncodeTreeTextTest, EveryCharacterComesBackExactlyOrIsRefused) {
+  // The C library's converter may drop or replace a character without a
+  // word; none may get through so.
+  std::size_t accepted = 0;
+  for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
+    if (U_IS_SURROGATE(c)) continue;
+    char bytes[U8_MAX_LENGTH];
+    std::int32_t length = 0;
+    U8_APPEND_UNSAFE(bytes, length, c);
+    const std::string text =
+        "(A" + std::string(bytes, static_cast<std::size_t>(length)) + "B()())";
+    std::string cp1251;
+    RefusedChar refused;
+    if (EncodeTreeText(text, cp1251, refused)) {
+      ASSERT_EQ(ToUtf8(cp1251), text) << std::hex << "U+" << c;
+      ++accepted;
+    } else {
+      ASSERT_EQ(refused.offset, 2u) << std::hex << "U+" << c;
+      ASSERT_EQ(refused.code, static_cast<char32_t>(c)) << std::hex << "U+" << c;
+    }
+  }
+  // The 255 characters of Windows-1251 less the 32 controls and DEL, and TAB.
+  EXPECT_EQ(accepted, 255u - 33u + 1u);
 }
 
 struct RefusedCase {
   const char* name;
   std::string utf8;
-  std::string shown;  // the character named in the message
+  std::string shown;  // how the message names the character
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
@@ -43,10 +73,16 @@ void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 class EncodeTreeTextRefuses : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(EncodeTreeTextRefuses, NamingTheFirstCharacterThatCannotBeHeld) {
-  std::string cp1251 = "untouched", refusal;
-  EXPECT_FALSE(EncodeTreeText(GetParam().utf8, cp1251, refusal));
-  EXPECT_EQ(refusal, "Недопустимый символ: «" + GetParam().shown + "».");
+  const std::string& text = GetParam().utf8;
+  std::string cp1251 = "untouched";
+  RefusedChar refused;
+  EXPECT_FALSE(EncodeTreeText(text, cp1251, refused));
+  EXPECT_EQ(ShownForm(refused), GetParam().shown);
   EXPECT_EQ(cp1251, "untouched");
+  // Where it stands, and everything before it converts.
+  ASSERT_LT(refused.offset, text.size());
+  EXPECT_EQ(text.substr(refused.offset, refused.bytes.size()), refused.bytes);
+  EXPECT_TRUE(EncodeTreeText(text.substr(0, refused.offset), cp1251, refused));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,7 +109,42 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"Overlong", "(\xc0\x80)", "\xEF\xBF\xBD"},
         RefusedCase{"Surrogate", "(\xed\xa0\x80)", "\xEF\xBF\xBD"},
         // U+FFFD typed as such has no Windows-1251 code either.
-        RefusedCase{"ReplacementChar", "(\xEF\xBF\xBD)", "\xEF\xBF\xBD"}),
+        RefusedCase{"ReplacementChar", "(\xEF\xBF\xBD)", "\xEF\xBF\xBD"},
+        // The character itself, not the bad bytes right after it.
+        RefusedCase{"GreekBeforeBadByte", "(A\xce\xb1\xff()())", "α"},
+        RefusedCase{"EmojiBeforeBadByte", "(A😀\xff()())", "😀"},
+        RefusedCase{"GreekBeforeCutSequence", "(Aα\xe2\x82", "α"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Characters with no visible form are named by their code, never written
+// raw: a terminal would act on some, and the others cannot be seen.
+INSTANTIATE_TEST_SUITE_P(
+    Invisible, EncodeTreeTextRefuses,
+    ::testing::Values(
+        // Tag characters, which the C library's converter drops silently.
+        RefusedCase{"TagInName", "(A\U000E0001B()())", "U+E0001"},
+        RefusedCase{"TagAsName", "(A(\U000E0001)())", "U+E0001"},
+        RefusedCase{"CancelTag", "(A\U000E007F()())", "U+E007F"},
+        RefusedCase{"TagBeforeGreek", "(A\U000E0041α()())", "U+E0041"},
+        RefusedCase{"Csi", "(A\u009b31m()())", "U+009B"},
+        RefusedCase{"NextLine", "(A\u0085B()())", "U+0085"},
+        RefusedCase{"ZeroWidthSpace", "(A\u200bB()())", "U+200B"},
+        RefusedCase{"LeftToRightMark", "(A\u200eB()())", "U+200E"},
+        RefusedCase{"RightToLeftOverride", "(A\u202eB()())", "U+202E"},
+        RefusedCase{"LeftToRightIsolate", "(A\u2066B()())", "U+2066"},
+        RefusedCase{"LineSeparator", "(A\u2028B()())", "U+2028"},
+        RefusedCase{"ParagraphSeparator", "(A\u2029B()())", "U+2029"},
+        RefusedCase{"ByteOrderMarkInside", "(A\ufeffB()())", "U+FEFF"},
+        RefusedCase{"IdeographicSpace", "(A\u3000B()())", "U+3000"},
+        RefusedCase{"EmSpace", "(A\u2003B()())", "U+2003"},
+        RefusedCase{"PrivateUse", "(A\ue000B()())", "U+E000"},
+        RefusedCase{"SupplementaryPrivateUse", "(A\U00100000B()())", "U+100000"},
+        RefusedCase{"Unassigned", "(A\u0378B()())", "U+0378"},
+        RefusedCase{"Noncharacter", "(A\uffffB()())", "U+FFFF"},
+        RefusedCase{"LastCodePoint", "(A\U0010FFFFB()())", "U+10FFFF"},
+        // Visible ones stay as they are, marks and symbols too.
+        RefusedCase{"CombiningAcute", "(A\u0301()())", "\u0301"},
+        RefusedCase{"ArabicLetter", "(A\u0627()())", "\u0627"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AppendUtf8Test, AppendsAndMarksTheOneUnassignedByte) {

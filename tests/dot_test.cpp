@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "testing/tree_gen.h"
+#include "testing/cp1251_text.h"
 #include "testing/recorder.h"
+#include "testing/tree_gen.h"
 
 namespace lab7 {
 namespace {
@@ -16,9 +17,10 @@ using testing::Recorder;
 
 std::vector<std::string> Dot(const std::string& cp1251) {
   Recorder out;
+  KeptMessage display;
   std::unique_ptr<Ttree> tree;
-  BuildTree(tree, cp1251, out);
-  EXPECT_TRUE(out.messages.empty());
+  BuildTree(tree, cp1251, display);
+  EXPECT_EQ(display.count(), 0u);
   ListDot(tree.get(), out);
   return out.lines;
 }

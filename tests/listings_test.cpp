@@ -4,12 +4,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "testing/tree_gen.h"
+#include "testing/cp1251_text.h"
 #include "testing/recorder.h"
+#include "testing/tree_gen.h"
+#include "text/cp1251.h"
 
 namespace lab7 {
 namespace {
@@ -32,7 +37,7 @@ class Listings : public ::testing::TestWithParam<ListingCase> {};
 TEST_P(Listings, ListSymmetricOrderThenPaths) {
   const ListingCase& c = GetParam();
   const auto out = ListingOf(Cp(c.text));
-  ASSERT_TRUE(out.messages.empty());
+  ASSERT_EQ(out.message.count(), 0u);
   Lines expected = Cp(c.in_order);
   for (const auto& line : Cp(c.paths)) expected.push_back(line);
   EXPECT_EQ(out.lines, expected);
@@ -87,13 +92,15 @@ TEST(ListingsTest, NoTreeListsNothing) {
   testing::Recorder lines;
   ListInOrder(nullptr, lines);
   ListPaths(nullptr, lines);
+  ListInOrderThenPaths(nullptr, lines);
   EXPECT_TRUE(lines.lines.empty());
 }
 
 TEST(ListingsTest, PathListingLeavesEveryNameButTheRootMarked) {
   testing::Recorder out;
+  KeptMessage display;
   std::unique_ptr<Ttree> tree;
-  BuildTree(tree, "(A(B(D()())())(C()()))", out);
+  BuildTree(tree, "(A(B(D()())())(C()()))", display);
   ASSERT_NE(tree, nullptr);
   ListPaths(tree.get(), out);
   EXPECT_EQ(tree->root->name, "A");
@@ -120,66 +127,101 @@ TEST(CutPathTest, CutsTheNodeLeftAndUnmarksTheOneReturnedTo) {
   EXPECT_EQ(root.name, "b");
 }
 
-// Million-node chains: built, listed and released with no deep recursion.
-class DeepChain : public ::testing::TestWithParam<TreeShape> {};
+// Large trees of every shape, million-node chains among them: built, listed
+// and released with no deep recursion.
+constexpr std::size_t kStop = std::numeric_limits<std::size_t>::max();
+using Step = std::size_t (*)(std::size_t node);
 
-TEST_P(DeepChain, ListsEveryNodeAndTheOnePath) {
-  constexpr std::size_t kNodes = 1'000'000;
-  const auto out = ListingOf(MakeTreeText(GetParam(), kNodes));
-  ASSERT_TRUE(out.messages.empty());
-  ASSERT_EQ(out.lines.size(), kNodes + 1);
+struct LargeCase {
+  const char* name;
+  TreeShape shape;
+  std::size_t nodes;
+  std::optional<std::size_t> leaves;  // none: counted in the text
+  // In-order lines that must hold a given node: {line, node}.
+  std::vector<std::pair<std::size_t, std::size_t>> in_order;
+  // The first and the last path, as the step from a node to its child on
+  // it, from the root until the step gives kStop or a node past the tree;
+  // nullptr where the shape does not fix it.
+  Step first_path, last_path;
+};
 
-  std::string path = NodeName(0);
-  for (std::size_t i = 1; i < kNodes; ++i) path += " -> " + NodeName(i);
-  EXPECT_EQ(out.lines.back(), path);
+void PrintTo(const LargeCase& c, std::ostream* os) { *os << c.name; }
 
-  const bool reversed = GetParam() == TreeShape::kLeftChain;
-  for (std::size_t i : {std::size_t{0}, kNodes / 2, kNodes - 1}) {
-    EXPECT_EQ(out.lines[reversed ? kNodes - 1 - i : i], NodeName(i))
-        << "in-order line " << i;
+// The path from node 0 that `step` walks, as a line of the listing.
+std::string PathLine(Step step, std::size_t nodes) {
+  std::string line = NodeName(0);
+  for (std::size_t i = step(0); i < nodes; i = step(i)) line += " -> " + NodeName(i);
+  return line;
+}
+
+// Leaves, counted in the text itself: "()()" stands only where a node has
+// two empty subtrees.
+std::size_t LeavesInText(const std::string& text) {
+  std::size_t leaves = 0;
+  for (auto at = text.find("()()"); at != std::string::npos; at = text.find("()()", at + 4)) {
+    ++leaves;
+  }
+  return leaves;
+}
+
+class LargeTree : public ::testing::TestWithParam<LargeCase> {};
+
+TEST_P(LargeTree, ListsEveryNodeThenEveryLeafFromTheRoot) {
+  const LargeCase& c = GetParam();
+  const std::string text = MakeTreeText(c.shape, c.nodes);
+  const std::size_t leaves = c.leaves.value_or(LeavesInText(text));
+  const auto out = ListingOf(text);
+  ASSERT_EQ(out.message.count(), 0u);
+  ASSERT_EQ(out.lines.size(), c.nodes + leaves);
+
+  for (const auto& [line, node] : c.in_order) {
+    EXPECT_EQ(out.lines[line], NodeName(node)) << "in-order line " << line;
+  }
+  const auto paths = out.lines.begin() + static_cast<std::ptrdiff_t>(c.nodes);
+  if (c.first_path != nullptr) {
+    EXPECT_EQ(*paths, PathLine(c.first_path, c.nodes));
+  }
+  if (c.last_path != nullptr) {
+    EXPECT_EQ(out.lines.back(), PathLine(c.last_path, c.nodes));
+  }
+  for (auto line = paths; line != out.lines.end(); ++line) {
+    ASSERT_TRUE(line->starts_with(NodeName(0) + (c.nodes > 1 ? " -> " : ""))) << *line;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryDirection, DeepChain,
-                         ::testing::Values(TreeShape::kLeftChain,
-                                           TreeShape::kRightChain),
-                         [](const auto& info) {
-                           return std::string(ShapeName(info.param));
-                         });
+constexpr std::size_t kMillion = 1'000'000;
+constexpr std::size_t kTenThousand = 10'001;
+std::size_t Next(std::size_t i) { return i + 1; }
 
-TEST(DeepChainTest, ZigZagListsInOrderAndOnePath) {
-  constexpr std::size_t kNodes = 1'000'000;
-  const auto out = ListingOf(MakeTreeText(TreeShape::kZigZag, kNodes));
-  ASSERT_EQ(out.lines.size(), kNodes + 1);
-  // 0 -L-> 1 -R-> 2 -L-> 3 ...: the odd nodes come first, in order, then
-  // the even ones from the deepest up.
-  EXPECT_EQ(out.lines[0], NodeName(1));
-  EXPECT_EQ(out.lines[1], NodeName(3));
-  EXPECT_EQ(out.lines[kNodes - 1], NodeName(0));
-  EXPECT_EQ(out.lines.back().substr(0, 4 + NodeName(0).size()),
-            NodeName(0) + " -> ");
-  EXPECT_TRUE(out.lines.back().ends_with(" -> " + NodeName(kNodes - 1)));
-}
-
-TEST(ListingsTest, BalancedCaterpillarAndRandomTreesListEveryNodeAndLeaf) {
-  for (TreeShape shape : {TreeShape::kBalanced, TreeShape::kCaterpillar,
-                          TreeShape::kRandom}) {
-    constexpr std::size_t kNodes = 10'001;
-    std::unique_ptr<Ttree> tree;
-    testing::Recorder in_order, paths;
-    BuildTree(tree, MakeTreeText(shape, kNodes), in_order);
-    ASSERT_NE(tree, nullptr) << ShapeName(shape);
-    ListInOrder(tree.get(), in_order);
-    ListPaths(tree.get(), paths);
-    EXPECT_EQ(in_order.lines.size(), kNodes) << ShapeName(shape);
-    for (const auto& line : paths.lines) {
-      EXPECT_TRUE(line.starts_with(NodeName(0))) << line;
-    }
-    if (shape == TreeShape::kBalanced) {
-      EXPECT_EQ(paths.lines.size(), (kNodes + 1) / 2);
-    }
-  }
-}
+INSTANTIATE_TEST_SUITE_P(
+    EveryShape, LargeTree,
+    ::testing::Values(
+        LargeCase{"LeftChain", TreeShape::kLeftChain, kMillion, 1,
+                  {{0, kMillion - 1}, {kMillion - 1 - kMillion / 2, kMillion / 2},
+                   {kMillion - 1, 0}},
+                  Next, Next},
+        LargeCase{"RightChain", TreeShape::kRightChain, kMillion, 1,
+                  {{0, 0}, {kMillion / 2, kMillion / 2}, {kMillion - 1, kMillion - 1}},
+                  Next, Next},
+        // 0 -L-> 1 -R-> 2 -L-> 3 ...: the odd nodes come first, in order,
+        // then the even ones from the deepest up.
+        LargeCase{"ZigZag", TreeShape::kZigZag, kMillion, 1,
+                  {{0, 1}, {1, 3}, {kMillion - 1, 0}}, Next, Next},
+        // Node i's children are 2i+1 and 2i+2: the leftmost node is 8191,
+        // the rightmost 8190, and half the nodes, rounded up, are leaves.
+        LargeCase{"Balanced", TreeShape::kBalanced, kTenThousand, (kTenThousand + 1) / 2,
+                  {{0, 8191}, {kTenThousand - 1, 8190}},
+                  [](std::size_t i) { return 2 * i + 1; },
+                  [](std::size_t i) { return 2 * i + 2; }},
+        // The spine 0, 2, 4, ... 10000, with leaf i+1 left of each spine
+        // node i but the last, which is a leaf itself.
+        LargeCase{"Caterpillar", TreeShape::kCaterpillar, kTenThousand, 5'001,
+                  {{0, 1}, {1, 0}, {2, 3}, {kTenThousand - 1, 10'000}},
+                  [](std::size_t i) { return i == 0 ? std::size_t{1} : kStop; },
+                  [](std::size_t i) { return i + 2; }},
+        LargeCase{"Random", TreeShape::kRandom, kTenThousand, std::nullopt, {},
+                  nullptr, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MeasureListingsTest, GivesTheSizeOfWhatTheListingsWrite) {
   // Marked names along the way would be counted one byte long.
@@ -193,7 +235,7 @@ TEST(MeasureListingsTest, GivesTheSizeOfWhatTheListingsWrite) {
   for (const std::string& text : texts) {
     const std::string cp1251 = Cp(text);
     std::unique_ptr<Ttree> tree;
-    testing::Recorder display;
+    KeptMessage display;
     BuildTree(tree, cp1251, display);
     ASSERT_NE(tree, nullptr) << text.substr(0, 40);
     const ListingSize size = MeasureListings(*tree);

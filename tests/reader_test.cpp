@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "testing/recorder.h"
+#include "testing/cp1251_text.h"
+#include "text/cp1251.h"
 
 namespace lab7 {
 namespace {
 
 using testing::Cp;
-using testing::Recorder;
 
 // The tree in canonical bracket form: "()" for EmptyLink, "?" for an
 // undecided link. Iterative, so that deep trees print too.
@@ -95,10 +95,10 @@ void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name << " «" << c.
 class BuildTreeReads : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(BuildTreeReads, Builds) {
-  Recorder display;
+  KeptMessage display;
   std::unique_ptr<Ttree> tree;
   BuildTree(tree, GetParam().text, display);
-  EXPECT_TRUE(display.messages.empty());
+  EXPECT_EQ(display.count(), 0u) << display.text();
   ASSERT_NE(tree, nullptr);
   EXPECT_EQ(Canonical(*tree), GetParam().tree);
 }
@@ -139,11 +139,12 @@ void PrintTo(const RefusalCase& c, std::ostream* os) {
 class BuildTreeRefuses : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(BuildTreeRefuses, WithOneMessageAndNoTree) {
-  Recorder display;
+  KeptMessage display;
   auto tree = std::make_unique<Ttree>("stale");
   BuildTree(tree, GetParam().text, display);
   EXPECT_EQ(tree, nullptr);
-  EXPECT_EQ(display.messages, std::vector<std::string>{Cp(GetParam().message)});
+  EXPECT_EQ(display.count(), 1u);
+  EXPECT_EQ(display.text(), Cp(GetParam().message));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,7 +178,7 @@ TEST(BuildTreeTest, ReadsCyrillicAndEveryOtherByteAsNameCharacters) {
   // Code 0 inside a name (not at its start) is an ordinary character.
   const std::string text = Cp("(Корень(A\xC2\xA0") + std::string("\0z", 2) +
                            "\xff()())())";
-  Recorder display;
+  KeptMessage display;
   std::unique_ptr<Ttree> tree;
   BuildTree(tree, text, display);
   ASSERT_NE(tree, nullptr);

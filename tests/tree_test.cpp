@@ -84,9 +84,10 @@ TEST(TtreeTest, MarkVisitedPrefixesTheMarkThatTheParentSees) {
   EXPECT_FALSE(tree.RightVisited());
 }
 
-TEST(TtreeTest, ReleasesDeepTreesOfAnyShapeWithoutRecursion) {
-  // A recursive release would overflow the stack on these; leak checkers
-  // see that every node goes.
+TEST(TtreeTest, BuildsMillionDeepTreesOfEveryShape) {
+  // Each tree goes at the end of its round: a recursive release would
+  // overflow the stack there, and LeakSanitizer (the sanitizer build) sees
+  // that every node goes.
   constexpr int kDepth = 1'000'000;
   for (int shape = 0; shape < 3; ++shape) {
     Ttree tree("root");

@@ -1,6 +1,8 @@
 #include "text/cp1251.h"
 
 #include <iconv.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,12 +12,13 @@
 #include <stdexcept>
 #include <vector>
 
-#include "tree/reader.h"
-
 namespace lab7 {
 namespace {
 
 constexpr std::string_view kReplacementChar = "\xEF\xBF\xBD";  // U+FFFD
+
+// Whether runs of eight printable ASCII bytes are copied whole.
+constexpr bool kAsciiRuns = true;
 
 // One iconv conversion state, closed when it goes out of scope.
 class Iconv {
@@ -57,10 +60,8 @@ Iconv& Utf8ToCp1251() {
   return converter;
 }
 
-Iconv& Utf8ToUtf32() {
-  thread_local Iconv converter("UTF-32LE", "UTF-8");
-  return converter;
-}
+// Every Windows-1251 character is in the Basic Multilingual Plane.
+constexpr std::size_t kMaxUtf8PerChar = 3;
 
 // Windows-1251 has one byte per character, so asking iconv once for each of
 // the 256 bytes gives its whole answer, both ways. Text of any size then
@@ -72,25 +73,24 @@ struct Windows1251Tables {
     unsigned char length;  // 0: the byte has no character
   };
   Utf8Char utf8[256];
-  bool ascii_unchanged;  // bytes below 0x80 stand for themselves both ways
-  // The byte for each character of two or three UTF-8 bytes, keyed by those
+  // The byte for each character of three UTF-8 bytes, keyed by those
   // bytes, in the order of the keys.
   struct Entry {
     std::uint32_t key;
     unsigned char byte;
   };
-  std::vector<Entry> multibyte;
+  std::vector<Entry> three_byte;
   // The same for two-byte characters, indexed by the low five bits of the
   // lead byte and the low six of the next; 0 where there is no character
   // (no two-byte character has code 0).
   unsigned char two_byte[32 * 64];
 
-  static std::uint32_t Key(const char* bytes, std::size_t length) {
+  static std::uint32_t Key(const char* bytes) {
     std::uint32_t key = 0;
-    for (std::size_t i = 0; i < length; ++i) {
+    for (std::size_t i = 0; i < 3; ++i) {
       key = key << 8 | static_cast<unsigned char>(bytes[i]);
     }
-    return key | static_cast<std::uint32_t>(length) << 24;
+    return key;
   }
 };
 
@@ -107,26 +107,18 @@ const Windows1251Tables& Tables() {
       t.utf8[c].length =
           converted ? static_cast<unsigned char>(kMaxUtf8PerChar - room) : 0;
     }
-    t.ascii_unchanged = true;
-    for (int c = 0; c < 0x80; ++c) {
-      t.ascii_unchanged &= t.utf8[c].length == 1 && t.utf8[c].bytes[0] == c;
-    }
-    for (int c = 0x80; c < 256; ++c) {
-      if (t.utf8[c].length >= 2) {
-        t.multibyte.push_back(
-            {Windows1251Tables::Key(t.utf8[c].bytes, t.utf8[c].length),
-             static_cast<unsigned char>(c)});
-      }
-    }
-    std::sort(t.multibyte.begin(), t.multibyte.end(),
-              [](const auto& a, const auto& b) { return a.key < b.key; });
     for (int c = 0x80; c < 256; ++c) {
       const auto& u = t.utf8[c];
-      if (u.length == 2) {
+      if (u.length == 3) {
+        t.three_byte.push_back(
+            {Windows1251Tables::Key(u.bytes), static_cast<unsigned char>(c)});
+      } else if (u.length == 2) {
         t.two_byte[(u.bytes[0] & 0x1F) << 6 | (u.bytes[1] & 0x3F)] =
             static_cast<unsigned char>(c);
       }
     }
+    std::sort(t.three_byte.begin(), t.three_byte.end(),
+              [](const auto& a, const auto& b) { return a.key < b.key; });
     return t;
   }();
   return tables;
@@ -135,23 +127,11 @@ const Windows1251Tables& Tables() {
 // A control character that a name may not hold: codes 0 to 31 but TAB, and
 // 127. Codes 0 and 1 are the reader's own tokens; the others would break a
 // listing's lines or reach a terminal raw. They are the same codes in
-// Unicode and in Windows-1251.
+// Unicode and in Windows-1251, and in UTF-8 such a byte is always the whole
+// character.
 bool IsControlChar(char c) {
   const auto code = static_cast<unsigned char>(c);
   return (code < 0x20 && c != '\t') || code == 0x7F;
-}
-
-// Where the first control character stands in Windows-1251 text, or nullptr.
-const char* FindControlChar(std::string_view cp1251) {
-  const auto found = std::find_if(cp1251.begin(), cp1251.end(), IsControlChar);
-  return found == cp1251.end() ? nullptr : &*found;
-}
-
-// How a refusal names a control character, which has no visible form.
-std::string CodeOf(char c) {
-  char code[8];
-  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned char>(c));
-  return code;
 }
 
 // Eight bytes that are all printable ASCII, 0x20 to 0x7E: no high bit, none
@@ -165,15 +145,14 @@ bool AllPrintableAscii(const char* at) {
   return ((word | (word + kOnes) | ((word - 0x20 * kOnes) & ~word)) & kHighBits) == 0;
 }
 
-// Copies runs of eight printable ASCII bytes from `at` to `out` when
-// `ascii_runs`, and hands everything else to `convert`, which converts one
-// character, advancing both, or returns false to stop. False when `convert`
-// stopped.
+// Copies runs of eight printable ASCII bytes from `at` to `out` and hands
+// everything else to `convert`, which converts one character, advancing
+// both, or returns false to stop. False when `convert` stopped.
 template <typename Convert>
-bool ConvertWithAsciiRuns(bool ascii_runs, const char*& at, const char* end,
-                          char*& out, Convert convert) {
+bool ConvertWithAsciiRuns(const char*& at, const char* end, char*& out,
+                          Convert convert) {
   while (at != end) {
-    if (ascii_runs && end - at >= 8 && AllPrintableAscii(at)) {
+    if (kAsciiRuns && end - at >= 8 && AllPrintableAscii(at)) {
       std::memcpy(out, at, 8);
       out += 8;
       at += 8;
@@ -188,13 +167,12 @@ bool ConvertWithAsciiRuns(bool ascii_runs, const char*& at, const char* end,
 // does not know and on a control character, which iconv then sorts out.
 bool EncodeByLookup(std::string_view utf8, std::string& cp1251) {
   const Windows1251Tables& t = Tables();
-  if (!t.ascii_unchanged) return false;
   cp1251.resize(utf8.size());  // never more bytes than UTF-8
   char* out = cp1251.data();
   const char* at = utf8.data();
   const char* const end = at + utf8.size();
   const bool known = ConvertWithAsciiRuns(
-      true, at, end, out, [&](const char*& from, char*& to) {
+      at, end, out, [&](const char*& from, char*& to) {
         const auto lead = static_cast<unsigned char>(*from);
         if (lead < 0x80) {
           if (IsControlChar(*from)) return false;
@@ -212,11 +190,11 @@ bool EncodeByLookup(std::string_view utf8, std::string& cp1251) {
           from += 2;
           return true;
         }
-        const std::uint32_t key = Windows1251Tables::Key(from, length);
+        const std::uint32_t key = Windows1251Tables::Key(from);
         const auto found = std::lower_bound(
-            t.multibyte.begin(), t.multibyte.end(), key,
+            t.three_byte.begin(), t.three_byte.end(), key,
             [](const auto& entry, std::uint32_t k) { return entry.key < k; });
-        if (found == t.multibyte.end() || found->key != key) return false;
+        if (found == t.three_byte.end() || found->key != key) return false;
         *to++ = static_cast<char>(found->byte);
         from += length;
         return true;
@@ -226,33 +204,56 @@ bool EncodeByLookup(std::string_view utf8, std::string& cp1251) {
   return true;
 }
 
-// The UTF-8 bytes of the character that `rest` begins with, or U+FFFD when
-// it does not begin with valid UTF-8.
-std::string_view FirstChar(std::string_view rest) {
-  char buffer[4];
-  char* out = buffer;
-  std::size_t room = sizeof buffer;
-  std::string_view in = rest;
-  const int error = Utf8ToUtf32().Convert(in, out, room);
-  if (room == 0 && (error == 0 || error == E2BIG)) {
-    return rest.substr(0, rest.size() - in.size());
-  }
-  return kReplacementChar;
+// The character that begins at `offset` of `utf8`, which is short of its
+// end: a code point with its bytes, or the bytes that are not UTF-8 there
+// (as many as ICU's decoder passes over).
+RefusedChar CharAt(std::string_view utf8, std::size_t offset) {
+  const auto* at = reinterpret_cast<const std::uint8_t*>(utf8.data() + offset);
+  const auto length =
+      static_cast<std::int32_t>(std::min<std::size_t>(4, utf8.size() - offset));
+  std::int32_t i = 0;
+  UChar32 c;
+  U8_NEXT(at, i, length, c);
+  RefusedChar refused;
+  refused.offset = offset;
+  refused.bytes.assign(utf8.substr(offset, static_cast<std::size_t>(i)));
+  if (c >= 0) refused.code = static_cast<char32_t>(c);
+  return refused;
 }
 
 // iconv's conversion, which also finds the first character that the tree
-// cannot hold: returns how the refusal names it (UTF-8), or an empty string
-// when there is none.
-std::string EncodeByIconv(std::string_view utf8, std::string& cp1251) {
+// cannot hold: returns where it begins in `utf8`, or npos when there is
+// none.
+std::size_t EncodeByIconv(std::string_view utf8, std::string& cp1251) {
   cp1251.assign(utf8.size(), '\0');
   char* out = cp1251.data();
   std::size_t room = cp1251.size();
   std::string_view rest = utf8;
   const int error = Utf8ToCp1251().Convert(rest, out, room);
   cp1251.resize(cp1251.size() - room);
-  // What iconv converted lies before where it stopped.
-  if (const char* control = FindControlChar(cp1251)) return CodeOf(*control);
-  return error != 0 ? std::string(FirstChar(rest)) : std::string();
+  const std::size_t converted = utf8.size() - rest.size();
+  std::size_t first =
+      error != 0 && !rest.empty() ? converted : std::string_view::npos;
+
+  // glibc's iconv drops some characters without a word (the tag characters
+  // U+E0000 to U+E007F), so what it converted must come back as typed.
+  const std::string back = ToUtf8(cp1251);
+  const std::string_view typed = utf8.substr(0, converted);
+  if (back != typed) {
+    std::size_t differ = static_cast<std::size_t>(
+        std::mismatch(typed.begin(), typed.end(), back.begin(), back.end()).first -
+        typed.begin());
+    if (differ == typed.size() && differ > 0) --differ;  // it added at the end
+    while (differ > 0 && (static_cast<unsigned char>(typed[differ]) & 0xC0) == 0x80) {
+      --differ;
+    }
+    first = std::min(first, differ);
+  }
+  const auto control = std::find_if(utf8.begin(), utf8.end(), IsControlChar);
+  if (control != utf8.end()) {
+    first = std::min(first, static_cast<std::size_t>(control - utf8.begin()));
+  }
+  return first;
 }
 
 char* PutUtf8(const Windows1251Tables& t, char c, char* out) {
@@ -265,18 +266,36 @@ char* PutUtf8(const Windows1251Tables& t, char c, char* out) {
   return out + to.length;
 }
 
+// Writes the UTF-8 form of Windows-1251 text at `out`, which has room for
+// kMaxUtf8PerChar bytes per character, and returns the end of what it wrote.
+char* WriteUtf8(std::string_view cp1251, char* out) {
+  const Windows1251Tables& t = Tables();
+  const char* at = cp1251.data();
+  ConvertWithAsciiRuns(at, at + cp1251.size(), out,
+                       [&t](const char*& from, char*& to) {
+                         to = PutUtf8(t, *from++, to);
+                         return true;
+                       });
+  return out;
+}
+
+// Characters that have no visible form of their own.
+bool IsInvisible(char32_t c) {
+  constexpr std::uint32_t kInvisible = U_GC_CC_MASK | U_GC_CF_MASK | U_GC_ZL_MASK |
+                                       U_GC_ZP_MASK | U_GC_CO_MASK | U_GC_CN_MASK;
+  const std::uint32_t category = U_GET_GC_MASK(static_cast<UChar32>(c));
+  return (category & kInvisible) != 0 || ((category & U_GC_ZS_MASK) != 0 && c != U' ');
+}
+
 }  // namespace
 
 bool EncodeTreeText(std::string_view utf8, std::string& cp1251,
-                    std::string& refusal) {
+                    RefusedChar& refused) {
   std::string converted;
   if (!EncodeByLookup(utf8, converted)) {
-    const std::string bad = EncodeByIconv(utf8, converted);
-    if (!bad.empty()) {
-      refusal.clear();
-      AppendUtf8(InvalidCharMessagePrefix, refusal);
-      refusal.append(bad);
-      AppendUtf8(InvalidCharMessageSuffix, refusal);
+    const std::size_t first = EncodeByIconv(utf8, converted);
+    if (first != std::string_view::npos) {
+      refused = CharAt(utf8, first);
       return false;
     }
   }
@@ -284,15 +303,12 @@ bool EncodeTreeText(std::string_view utf8, std::string& cp1251,
   return true;
 }
 
-char* WriteUtf8(std::string_view cp1251, char* out) {
-  const Windows1251Tables& t = Tables();
-  const char* at = cp1251.data();
-  ConvertWithAsciiRuns(t.ascii_unchanged, at, at + cp1251.size(), out,
-                       [&t](const char*& from, char*& to) {
-                         to = PutUtf8(t, *from++, to);
-                         return true;
-                       });
-  return out;
+std::string ShownForm(const RefusedChar& refused) {
+  if (!refused.code) return std::string(kReplacementChar);
+  if (!IsInvisible(*refused.code)) return refused.bytes;
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*refused.code));
+  return code;
 }
 
 void AppendUtf8(std::string_view cp1251, std::string& out) {

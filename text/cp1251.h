@@ -5,26 +5,34 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace lab7 {
 
+// A character that a tree text cannot hold, as it stood in the typed text.
+struct RefusedChar {
+  std::size_t offset = 0;        // of its first byte
+  std::string bytes;             // its UTF-8, or the bytes that are not UTF-8
+  std::optional<char32_t> code;  // its code point; none for such bytes
+};
+
 // Converts typed UTF-8 text to Windows-1251 into `cp1251` and returns true.
-// Refuses the first character that a tree text cannot hold: returns false
-// and puts "Недопустимый символ: «X»." (UTF-8) into `refusal`. X is the
-// character, or U+FFFD for bytes that are not UTF-8, or its code, as
-// «U+000A», for a control character (codes 0 to 31 but TAB, and 127).
+// Otherwise returns false with the first character that a tree text cannot
+// hold in `refused`, and leaves `cp1251` as it was: a character with no
+// Windows-1251 code, a control character (codes 0 to 31 but TAB, and 127),
+// or bytes that are not UTF-8. What it accepts comes back from ToUtf8 as it
+// was typed, byte for byte.
 bool EncodeTreeText(std::string_view utf8, std::string& cp1251,
-                    std::string& refusal);
+                    RefusedChar& refused);
 
-// Every Windows-1251 character is in the Basic Multilingual Plane.
-inline constexpr std::size_t kMaxUtf8PerChar = 3;
-
-// Writes the UTF-8 form of Windows-1251 text at `out`, which has room for
-// kMaxUtf8PerChar bytes per character, and returns the end of what it wrote.
-// A byte without a character (0x98) becomes U+FFFD.
-char* WriteUtf8(std::string_view cp1251, char* out);
+// How a message names a refused character (UTF-8): the character itself,
+// U+FFFD for bytes that are not UTF-8, or, for a character with no visible
+// form, its code as "U+000A": the controls, format characters, line and
+// paragraph separators, private-use and unassigned codes, and every space
+// but U+0020.
+std::string ShownForm(const RefusedChar& refused);
 
 // Appends the UTF-8 form of Windows-1251 text to `out`. A byte without a
 // character (0x98) becomes U+FFFD.

@@ -2,6 +2,8 @@
 // the command-line filter each supply their own.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace lab7 {
@@ -21,6 +23,25 @@ class MessageDisplay {
  public:
   virtual ~MessageDisplay() = default;
   virtual void Show(std::string_view text) = 0;
+};
+
+// A message display that keeps the text for its owner to show later (once
+// the window's wait cursor is gone, or in the filter's own words). The core
+// shows at most one text per build.
+class KeptMessage : public MessageDisplay {
+ public:
+  void Show(std::string_view text) override {
+    text_.assign(text);
+    ++count_;
+  }
+  // The last text shown (Windows-1251), empty when none was.
+  const std::string& text() const { return text_; }
+  // How many texts were shown.
+  std::size_t count() const { return count_; }
+
+ private:
+  std::string text_;
+  std::size_t count_ = 0;
 };
 
 }  // namespace lab7

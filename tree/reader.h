@@ -33,16 +33,12 @@ inline constexpr std::string_view IncompleteTreeMessage =
     "\xc4\xe5\xf0\xe5\xe2\xee \xe2\xe2\xe5\xe4\xe5\xed\xee \xed\xe5 "
     "\xef\xee\xeb\xed\xee\xf1\xf2\xfc\xfe.";
 // The front ends refuse a character that the reader cannot hold with
-// "Недопустимый символ: «X».", X being that character as typed.
+// "Недопустимый символ: «X».", X being that character as the text
+// converter shows it.
 inline constexpr std::string_view InvalidCharMessagePrefix =
     "\xcd\xe5\xe4\xee\xef\xf3\xf1\xf2\xe8\xec\xfb\xe9 "
     "\xf1\xe8\xec\xe2\xee\xeb: \xab";
 inline constexpr std::string_view InvalidCharMessageSuffix = "\xbb.";
-
-// True for the characters that the notation keeps for its own tokens.
-inline bool IsReservedChar(char c) {
-  return c == EmptyToken[0] || c == EndToken[0];
-}
 
 // Cuts the next token out of S, starting at the 1-based position `pos`, and
 // advances `pos` past it. At the end of S, gives EndToken and leaves `pos`.

@@ -16,6 +16,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "text/cp1251.h"
 #include "tree/build.h"
@@ -65,18 +66,6 @@ class MemoLines : public lab7::LineList {
   std::string text_;  // Windows-1251, one line break between lines
 };
 
-// Keeps the reader's message until the wait cursor is gone.
-class HeldMessage : public lab7::MessageDisplay {
- public:
-  void Show(std::string_view text) override {
-    text_ = QString::fromStdString(lab7::ToUtf8(text));
-  }
-  const QString& text() const { return text_; }
-
- private:
-  QString text_;
-};
-
 // The wait cursor for as long as it lives, or until Restore.
 class WaitCursor {
  public:
@@ -101,16 +90,6 @@ QString TooLargeMessage(const lab7::ListingSize& size) {
            russian.toString(static_cast<qulonglong>(size.chars)));
 }
 
-// Faces close to the form's own where those are missing, first the one that
-// fits every caption in its stored place at the stored size (FreeSans:
-// 178 px for the prompt's 183), then the ones of Arial's and Courier New's
-// metrics. Qt takes them only for this program.
-void SubstituteMissingFaces() {
-  QFont::insertSubstitutions("MS Sans Serif", {"FreeSans", "Liberation Sans", "Arimo"});
-  QFont::insertSubstitution("Bookman Old Style", "URW Bookman");
-  QFont::insertSubstitutions("Courier New", {"Liberation Mono", "Cousine", "Nimbus Mono PS"});
-}
-
 }  // namespace
 
 QPoint KeptOnScreen(const QRect& frame, const QRect& available) {
@@ -124,7 +103,6 @@ QPoint KeptOnScreen(const QRect& frame, const QRect& available) {
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint), ui_(new Ui::TForm1) {
-  SubstituteMissingFaces();
   ui_->setupUi(this);
   setWindowIcon(QIcon(":/io.github.lab7.lab7.svg"));
   // The form's stored place, or just inside the screen where that would
@@ -201,23 +179,21 @@ QString TForm1::BuildListings() {
 
   const std::string_view typed_text(typed.constData(),
                                     static_cast<std::size_t>(typed.size()));
-  std::string text, refusal;
-  if (!lab7::EncodeTreeText(typed_text, text, refusal)) {
-    return QString::fromStdString(refusal);
+  std::string text;
+  lab7::RefusedChar refused;
+  if (!lab7::EncodeTreeText(typed_text, text, refused)) {
+    return QString::fromStdString(lab7::ToUtf8(lab7::InvalidCharMessagePrefix) +
+                                  lab7::ShownForm(refused) +
+                                  lab7::ToUtf8(lab7::InvalidCharMessageSuffix));
   }
-  HeldMessage display;
-  QString too_large;
-  bool built = false;
-  lab7::BuildAndList(text, lines, display, [&](lab7::Ttree& tree) {
-    const lab7::ListingSize size = lab7::MeasureListings(tree);
-    if (MemoPeakBytes(size) > kMaxMemoPeakBytes) {
-      too_large = TooLargeMessage(size);
-      return false;
-    }
-    lines.Reserve(size.chars + size.lines);
-    return built = true;
-  });
-  if (!built) return too_large.isEmpty() ? display.text() : too_large;
+  lab7::KeptMessage display;
+  std::unique_ptr<lab7::Ttree> tree;
+  lab7::BuildTree(tree, text, display);
+  if (tree == nullptr) return QString::fromStdString(lab7::ToUtf8(display.text()));
+  const lab7::ListingSize size = lab7::MeasureListings(*tree);
+  if (MemoPeakBytes(size) > kMaxMemoPeakBytes) return TooLargeMessage(size);
+  lines.Reserve(size.chars + size.lines);
+  lab7::ListInOrderThenPaths(std::move(tree), lines);
   lines.Show();
   return {};
 }

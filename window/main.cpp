@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "window/Unit1.h"
+#include "window/missing_faces.h"
 #include "window/qt_translations.h"
 
 int main(int argc, char* argv[]) {
@@ -8,6 +9,7 @@ int main(int argc, char* argv[]) {
   // Lets the desktop match the window to its menu entry and icon.
   QGuiApplication::setDesktopFileName("io.github.lab7.lab7");
   const auto qt_texts = InstallQtTranslations(QLocale());
+  SubstituteMissingFaces();
   TForm1 Form1;
   Form1.show();
   return QApplication::exec();

@@ -13,12 +13,13 @@
 
 #include <iconv.h>
 
-#include "testing/recorder.h"
 #include "testing/tree_gen.h"
 #include "text/cp1251.h"
 #include "tree/listings.h"
 #include "tree/reader.h"
+#include "tree/output.h"
 #include "window/Unit1.h"
+#include "window/missing_faces.h"
 #include "window/qt_translations.h"
 
 namespace {
@@ -39,6 +40,7 @@ class Unit1Test : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { SubstituteMissingFaces(); }
   void init() {
     form_ = std::make_unique<TForm1>();
     messages_.clear();
@@ -50,7 +52,10 @@ class Unit1Test : public QObject {
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
   }
-  void cleanup() { form_.reset(); }
+  void cleanup() {
+    form_.reset();
+    qApp->setStyleSheet(QString());  // a failed theme test must not leave it set
+  }
 
   void buildListsTheExampleAndRebuildsTheSame() {
     QCOMPARE(form_->Edit1->text(), kExample);
@@ -128,7 +133,7 @@ class Unit1Test : public QObject {
     lab7::ListingSize size;
     {
       std::unique_ptr<lab7::Ttree> tree;
-      lab7::testing::Recorder display;
+      lab7::KeptMessage display;
       lab7::BuildTree(tree, lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, kNodes),
                       display);
       QVERIFY(tree != nullptr);
