@@ -1,5 +1,6 @@
 // The core's cost per node for every shape and size: reading, both listings
-// and the release of the tree. Run: build/bench/lab7_core_bench
+// and the release of the tree; and the text conversion both ways.
+// Run: build/bench/lab7_core_bench
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "testing/tree_gen.h"
+#include "text/cp1251.h"
 #include "tree/listings.h"
 #include "tree/reader.h"
 
@@ -124,10 +126,61 @@ void Sizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"shape", "n"})->Unit(benchmark::kMicrosecond);
 }
 
+// Windows-1251 texts of 16 MB for the conversion: a generated tree (names
+// of Latin and Cyrillic letters and digits, with runs of ASCII between the
+// Cyrillic letters), the same text with every letter in ASCII, and one of
+// Cyrillic letters only.
+const std::string& ConversionText(std::int64_t kind) {
+  static std::map<std::int64_t, std::string> cache;
+  std::string& text = cache[kind];
+  if (!text.empty()) return text;
+  text = lab7::MakeTreeText(TreeShape::kBalanced, 700'000);
+  for (char& c : text) {
+    const bool high = static_cast<unsigned char>(c) >= 0x80;
+    if (kind == 1 && high) c = 'x';
+    if (kind == 2 && c != '(' && c != ')') c = '\xc0';
+  }
+  return text;
+}
+
+const char* ConversionName(std::int64_t kind) {
+  return kind == 0 ? "tree" : kind == 1 ? "ascii" : "cyrillic";
+}
+
+// Bytes: the UTF-8 read.
+void BM_EncodeTreeText(benchmark::State& state) {
+  const std::string utf8 = lab7::ToUtf8(ConversionText(state.range(0)));
+  std::string cp1251;
+  lab7::RefusedChar refused;
+  for (auto _ : state) {
+    if (!lab7::EncodeTreeText(utf8, cp1251, refused)) std::abort();
+    benchmark::DoNotOptimize(cp1251.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(utf8.size()) *
+                          static_cast<std::int64_t>(state.iterations()));
+  state.SetLabel(ConversionName(state.range(0)));
+}
+
+// Bytes: the Windows-1251 read.
+void BM_AppendUtf8(benchmark::State& state) {
+  const std::string& cp1251 = ConversionText(state.range(0));
+  std::string utf8;
+  for (auto _ : state) {
+    utf8.clear();
+    lab7::AppendUtf8(cp1251, utf8);
+    benchmark::DoNotOptimize(utf8.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(cp1251.size()) *
+                          static_cast<std::int64_t>(state.iterations()));
+  state.SetLabel(ConversionName(state.range(0)));
+}
+
 BENCHMARK(BM_BuildTree)->Apply(Sizes);
 BENCHMARK(BM_ListInOrder)->Apply(Sizes);
 BENCHMARK(BM_ListPaths)->Apply(Sizes);
 BENCHMARK(BM_ReleaseTree)->Apply(Sizes);
+BENCHMARK(BM_EncodeTreeText)->DenseRange(0, 2)->ArgName("text")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendUtf8)->DenseRange(0, 2)->ArgName("text")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
