@@ -97,6 +97,12 @@ class Unit1Test : public QObject {
     QTest::newRow("emoji") << "(😀()())" << "Недопустимый символ: «😀»." << false;
     QTest::newRow("reserved code 1") << "(A\x01()())"
                                      << "Недопустимый символ: «U+0001»." << false;
+    QTest::newRow("tag character, not dropped") << "(A\U000E0001B()())"
+                                                << "Недопустимый символ: «U+E0001»." << false;
+    QTest::newRow("terminal escape CSI") << "(A\u009b31m()())"
+                                         << "Недопустимый символ: «U+009B»." << false;
+    QTest::newRow("direction override") << "(A\u202eB()())"
+                                        << "Недопустимый символ: «U+202E»." << false;
     QTest::newRow("lone surrogate")
         << QString("(A") + QChar(0xD800) + "()())"
         << QString("Недопустимый символ: «") + QChar(0xFFFD) + "»." << false;
