@@ -152,7 +152,9 @@ template <typename Convert>
 bool ConvertWithAsciiRuns(const char*& at, const char* end, char*& out,
                           Convert convert) {
   while (at != end) {
-    if (kAsciiRuns && end - at >= 8 && AllPrintableAscii(at)) {
+    // A text of Cyrillic letters seldom has a run: one byte tells.
+    if (kAsciiRuns && static_cast<unsigned char>(*at) < 0x80 && end - at >= 8 &&
+        AllPrintableAscii(at)) {
       std::memcpy(out, at, 8);
       out += 8;
       at += 8;
