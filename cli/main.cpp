@@ -207,7 +207,7 @@ int RunLines(const Options& options, BlockWriter& out) {
   std::size_t capacity = 0;
   std::size_t number = 0;
   bool refused = false;
-  std::string refusal;
+  std::string refusal, text;
   ssize_t length;
   while ((length = getline(&buffer, &capacity, in)) >= 0) {
     ++number;
@@ -216,7 +216,8 @@ int RunLines(const Options& options, BlockWriter& out) {
     if (line.ends_with('\r')) line.remove_suffix(1);
     DropByteOrderMark(line);
     if (IsBlank(line)) continue;
-    if (!WriteTree(std::string(line), options, number, out, refusal)) {
+    text.assign(line);  // its memory kept from line to line
+    if (!WriteTree(std::move(text), options, number, out, refusal)) {
       refused = true;
       if (options.mode != OutputMode::kJson) {
         std::fprintf(stderr, "lab7-list: line %zu: %s\n", number, refusal.c_str());

@@ -13,6 +13,17 @@ namespace {
 // Gives a string's memory back, not only its length.
 void Release(std::string& text) { std::string().swap(text); }
 
+// Empties the typed text. A large one's memory goes too, so that it is not
+// kept while its tree is built; a line's stays for the caller's next line.
+void Empty(std::string& typed) {
+  constexpr std::size_t kKeptCapacity = 64 * 1024;
+  if (typed.capacity() > kKeptCapacity) {
+    Release(typed);
+  } else {
+    typed.clear();
+  }
+}
+
 }  // namespace
 
 void NamesToUtf8(Ttree& tree) {
@@ -37,7 +48,7 @@ std::unique_ptr<Ttree> ReadTree(std::string&& utf8, std::string& refusal) {
               ToUtf8(InvalidCharMessageSuffix);
     return tree;
   }
-  Release(utf8);
+  Empty(utf8);
   KeptMessage display;
   BuildTree(tree, text, display);
   Release(text);
