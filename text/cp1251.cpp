@@ -17,7 +17,10 @@ namespace {
 
 constexpr std::string_view kReplacementChar = "\xEF\xBF\xBD";  // U+FFFD
 
-// Whether runs of eight printable ASCII bytes are copied whole.
+// Whether runs of eight printable ASCII bytes are copied whole. They halve
+// the conversion of a tree's text both ways and cost Cyrillic text nothing
+// (BM_EncodeTreeText and BM_AppendUtf8 in bench/core_bench.cpp, run with
+// this false to compare).
 constexpr bool kAsciiRuns = true;
 
 // One iconv conversion state, closed when it goes out of scope.
