@@ -1,6 +1,8 @@
 // lab7-list run as a process, as scripts run it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -35,14 +38,45 @@ std::string Slurp(const std::string& path) {
   return s.str();
 }
 
-// Runs lab7-list with `args`, feeding `input` (or nothing, or the file at
-// `stdin_path`) on stdin, with stdout to a file of ours or to `stdout_path`,
-// in this process's environment plus `extra_env` ("NAME=value").
+// How a run of lab7-list is wired. Standard input is `input`, or else the
+// file at `stdin_path`, or else empty; standard output goes to a file of
+// ours unless `stdout_path` or `stdout_fd` (a descriptor of ours) is given.
+// The environment is this process's plus `extra_env` ("NAME=value"). A run
+// still going after `hang_guard_seconds` (when not 0) is killed: a hang then
+// fails the test instead of stopping the suite.
+struct RunOptions {
+  std::optional<std::string> input;
+  const char* stdin_path = nullptr;
+  const char* stdout_path = nullptr;
+  int stdout_fd = -1;
+  std::vector<std::string> extra_env;
+  int hang_guard_seconds = 0;
+};
+
+// Waits for `pid`; kills it first once `seconds` (when not 0) have passed.
+// Returns its exit status, or 128 + the signal that ended it.
+int Wait(pid_t pid, int seconds) {
+  int status = 0;
+  if (seconds == 0) {
+    waitpid(pid, &status, 0);
+  } else {
+    for (int waited_ms = 0; waitpid(pid, &status, WNOHANG) == 0; waited_ms += 10) {
+      if (waited_ms >= seconds * 1000) {
+        ADD_FAILURE() << "lab7-list still ran after " << seconds << " s: killed";
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        break;
+      }
+      usleep(10'000);
+    }
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 Finished RunFilter(const std::vector<std::string>& args,
-                   const std::optional<std::string>& input = std::nullopt,
-                   const char* stdout_path = nullptr,
-                   const char* stdin_path = nullptr,
-                   const std::vector<std::string>& extra_env = {}) {
+                   const RunOptions& options = {}) {
+  const auto& [input, stdin_path, stdout_path, stdout_fd, extra_env,
+               hang_guard_seconds] = options;
   char dir_template[] = "/tmp/lab7-cli-XXXXXX";
   const char* made = mkdtemp(dir_template);
   if (made == nullptr) {
@@ -58,9 +92,13 @@ Finished RunFilter(const std::vector<std::string>& args,
   posix_spawn_file_actions_addopen(
       &files, 0, stdin_path ? stdin_path : input ? in.c_str() : "/dev/null",
       O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 1,
-                                   stdout_path ? stdout_path : out.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (stdout_fd >= 0) {
+    posix_spawn_file_actions_adddup2(&files, stdout_fd, 1);
+  } else {
+    posix_spawn_file_actions_addopen(&files, 1,
+                                     stdout_path ? stdout_path : out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   posix_spawn_file_actions_addopen(&files, 2, err.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::vector<char*> argv{const_cast<char*>(LAB7_LIST)};
@@ -76,9 +114,7 @@ Finished RunFilter(const std::vector<std::string>& args,
   pid_t pid;
   if (posix_spawn(&pid, LAB7_LIST, &files, nullptr, argv.data(), env.data()) ==
       0) {
-    int status;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.status = Wait(pid, hang_guard_seconds);
   }
   posix_spawn_file_actions_destroy(&files);
   run.out = Slurp(out);
@@ -104,7 +140,7 @@ TEST(Lab7ListTest, ListsTheExampleFromItsArgument) {
 
 TEST(Lab7ListTest, ReadsStandardInputLessOneTrailingLineBreak) {
   for (const char* end : {"", "\n", "\r\n"}) {
-    const Finished run = RunFilter({}, std::string(kExample) + end);
+    const Finished run = RunFilter({}, {.input = std::string(kExample) + end});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, kExampleOutput);
   }
@@ -113,17 +149,17 @@ TEST(Lab7ListTest, ReadsStandardInputLessOneTrailingLineBreak) {
     const char* input;
     const char* message;
   } const cases[] = {
-      {"", "Введите дерево!!!\n"},
-      {"\n", "Введите дерево!!!\n"},
-      {"\r\n", "Введите дерево!!!\n"},
-      {"\n\n", "Недопустимый символ: «U+000A».\n"},
-      {"(A()())\n\n", "Недопустимый символ: «U+000A».\n"},
+      {"", "Введите дерево!!!"},
+      {"\n", "Введите дерево!!!"},
+      {"\r\n", "Введите дерево!!!"},
+      {"\n\n", "Недопустимый символ: «U+000A»."},
+      {"(A()())\n\n", "Недопустимый символ: «U+000A»."},
   };
   for (const auto& c : cases) {
-    const Finished run = RunFilter({}, std::string(c.input));
+    const Finished run = RunFilter({}, {.input = std::string(c.input)});
     EXPECT_EQ(run.status, 1) << c.input;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(run.err, std::string("lab7-list: ") + c.message + "\n");
   }
 }
 
@@ -153,37 +189,47 @@ TEST(Lab7ListTest, RefusesWithTheMessageOnStandardErrorOnly) {
       {"(A\xfe()())", "Недопустимый символ: «\xEF\xBF\xBD»."},
   };
   for (const auto& c : cases) {
-    const Finished run = RunFilter({}, c.text);
+    const Finished run = RunFilter({}, {.input = c.text});
     EXPECT_EQ(run.status, 1) << c.text;
     EXPECT_EQ(run.out, "") << c.text;
-    EXPECT_EQ(run.err, c.message + "\n") << c.text;
+    EXPECT_EQ(run.err, "lab7-list: " + c.message + "\n") << c.text;
   }
   const Finished empty_arg = RunFilter({""});
   EXPECT_EQ(empty_arg.status, 1);
-  EXPECT_EQ(empty_arg.err, "Введите дерево!!!\n");
+  EXPECT_EQ(empty_arg.err, "lab7-list: Введите дерево!!!\n");
 }
 
 TEST(Lab7ListTest, DropsOneByteOrderMarkFromStandardInput) {
   const std::string bom = "\xEF\xBB\xBF";
-  const Finished run = RunFilter({}, bom + "(A()())\n");
+  const Finished run = RunFilter({}, {.input = bom + "(A()())\n"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "A\nA\n");
   // A second mark is part of the text, and is refused as an invisible one.
-  const Finished twice = RunFilter({}, bom + bom + "(A()())");
+  const Finished twice = RunFilter({}, {.input = bom + bom + "(A()())"});
   EXPECT_EQ(twice.status, 1);
-  EXPECT_EQ(twice.err, "Недопустимый символ: «\xEF\xBB\xBF».\n");
+  EXPECT_EQ(twice.err, "lab7-list: Недопустимый символ: «\xEF\xBB\xBF».\n");
 }
 
 TEST(Lab7ListTest, HandlesItsOptions) {
-  const Finished help = RunFilter({"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("Usage: lab7-list"), std::string::npos);
+  for (const char* option : {"--help", "-h"}) {
+    const Finished help = RunFilter({option});
+    EXPECT_EQ(help.status, 0) << option;
+    EXPECT_TRUE(help.out.starts_with("Usage: lab7-list")) << option;
+    // Every option is listed, the short ones with their long forms.
+    for (const char* listed : {"\n  -h, --help ", "\n  -f, --file=FILE ", "\n  --ascii ",
+                               "\n  --version "}) {
+      EXPECT_NE(help.out.find(listed), std::string::npos) << listed;
+    }
+  }
+  // The GNU form, which help2man makes the manual page's COPYRIGHT from.
   const Finished version = RunFilter({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_TRUE(version.out.starts_with("lab7-list "));
+  EXPECT_TRUE(version.out.starts_with("lab7-list (lab7) 1.0\nCopyright (C) 2026 "))
+      << version.out;
+  EXPECT_NE(version.out.find("\nLicense MIT"), std::string::npos) << version.out;
 
   // A dash alone is standard input.
-  const Finished dash = RunFilter({"-"}, "(A()())");
+  const Finished dash = RunFilter({"-"}, {.input = "(A()())"});
   EXPECT_EQ(dash.status, 0);
   EXPECT_EQ(dash.out, "A\nA\n");
 
@@ -199,9 +245,15 @@ TEST(Lab7ListTest, HandlesItsOptions) {
       {"depth without a number", {"--draw", "--max-depth"}, "--max-depth"},
       {"depth not a number", {"--draw", "--max-depth=x"}, "'x'"},
       {"negative depth", {"--draw", "--max-depth", "-1"}, "'-1'"},
+      {"ASCII without drawing", {"--ascii"}, "--ascii goes with --draw"},
+      {"file without a name", {"-f"}, "-f needs a file name"},
+      {"long file without a name", {"--file"}, "--file needs a file name"},
+      {"empty file name", {"--file="}, "an empty file name"},
+      {"file and text", {"-f", "x", "(A()())"}, "more than one TEXT or -f FILE"},
+      {"two files", {"-f", "x", "--file=y"}, "more than one TEXT or -f FILE"},
   };
   for (const auto& c : usage_errors) {
-    const Finished run = RunFilter(c.args, "(A()())");
+    const Finished run = RunFilter(c.args, {.input = "(A()())"});
     EXPECT_EQ(run.status, 2) << c.name;
     EXPECT_EQ(run.out, "") << c.name;
     EXPECT_NE(run.err.find(c.named), std::string::npos) << c.name << ": " << run.err;
@@ -222,10 +274,10 @@ TEST(Lab7ListTest, DrawsTheTreeAsDotWithTheSameRefusals) {
   EXPECT_NE(run.out.find("n1 [label=\"A\"];\n"), std::string::npos);
   EXPECT_TRUE(run.out.ends_with("}\n"));
 
-  const Finished refused = RunFilter({"--dot"}, "()");
+  const Finished refused = RunFilter({"--dot"}, {.input = "()"});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.out, "");
-  EXPECT_EQ(refused.err, "Дерево пустое.\n");
+  EXPECT_EQ(refused.err, "lab7-list: Дерево пустое.\n");
 }
 
 TEST(Lab7ListTest, ReportsAnOutputThatCannotBeWritten) {
@@ -245,7 +297,7 @@ TEST(Lab7ListTest, ReportsAnOutputThatCannotBeWritten) {
   };
   for (const auto& r : runs) {
     const std::string name = r.args.empty() ? "large" : r.args.front();
-    const Finished run = RunFilter(r.args, r.input, "/dev/full");
+    const Finished run = RunFilter(r.args, {.input = r.input, .stdout_path = "/dev/full"});
     EXPECT_EQ(run.status, 2) << name;
     EXPECT_EQ(run.err, "lab7-list: cannot write standard output: No space left on device\n")
         << name;
@@ -255,7 +307,7 @@ TEST(Lab7ListTest, ReportsAnOutputThatCannotBeWritten) {
 TEST(Lab7ListTest, ReportsAnInputThatCannotBeRead) {
   // Standard input is a directory, as with `lab7-list < .`.
   for (const char* mode : {"--dot", "--json", "--lines", "--draw"}) {
-    const Finished run = RunFilter({mode}, std::nullopt, nullptr, ".");
+    const Finished run = RunFilter({mode}, {.stdin_path = "."});
     EXPECT_EQ(run.status, 2) << mode;
     EXPECT_EQ(run.out, "") << mode;
     EXPECT_EQ(run.err, "lab7-list: cannot read standard input: Is a directory\n")
@@ -270,7 +322,7 @@ TEST(Lab7ListTest, ReportsAConverterThatCannotBeOpened) {
       std::string("LD_PRELOAD=") + LAB7_FAILING_ICONV,
       "ASAN_OPTIONS=verify_asan_link_order=0"};
   for (const char* mode : {"--lines", "--dot", "--json", "--draw", "--"}) {
-    const Finished run = RunFilter({mode}, "(A()())", nullptr, nullptr, env);
+    const Finished run = RunFilter({mode}, {.input = "(A()())", .extra_env = env});
     EXPECT_EQ(run.status, 2) << mode;
     EXPECT_EQ(run.out, "") << mode;
     EXPECT_TRUE(run.err.starts_with("lab7-list: cannot open the text converter from "))
@@ -291,7 +343,7 @@ TEST(Lab7ListTest, ListsOneTreeALineWithBlocksThatKeepTheirPlace) {
       "\xEF\xBB\xBF(D()())\n"
       "(E(F\n"
       "(G()(H()()))";  // the last line may lack its break
-  const Finished run = RunFilter({"--lines"}, input);
+  const Finished run = RunFilter({"--lines"}, {.input = input});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out,
             "A\nA\n\n"
@@ -309,13 +361,13 @@ TEST(Lab7ListTest, ListsOneTreeALineWithBlocksThatKeepTheirPlace) {
   EXPECT_EQ(from_argument.status, 0);
   EXPECT_EQ(from_argument.out, "A\nA\n\nB\nB\n\n");
 
-  const Finished all_blank = RunFilter({"--lines"}, "\n \n\t\n");
+  const Finished all_blank = RunFilter({"--lines"}, {.input = "\n \n\t\n"});
   EXPECT_EQ(all_blank.status, 0);
   EXPECT_EQ(all_blank.out, "");
   EXPECT_EQ(all_blank.err, "");
 
   // A line break inside a line cannot happen; a lone CR can, and is refused.
-  const Finished lone_cr = RunFilter({"--lines"}, "(A\r()())\n(B()())\n");
+  const Finished lone_cr = RunFilter({"--lines"}, {.input = "(A\r()())\n(B()())\n"});
   EXPECT_EQ(lone_cr.status, 1);
   EXPECT_EQ(lone_cr.out, "\nB\nB\n\n");
   EXPECT_EQ(lone_cr.err, "lab7-list: line 1: Недопустимый символ: «U+000D».\n");
@@ -348,7 +400,7 @@ TEST(Lab7ListTest, WritesJsonRecordsWithTheRefusalInTheRecord) {
        R"({"line":3,"error":"Дерево введено не полностью."})" "\n"},
   };
   for (const auto& c : cases) {
-    const Finished run = RunFilter(c.args, c.input);
+    const Finished run = RunFilter(c.args, {.input = c.input});
     EXPECT_EQ(run.status, c.status) << c.name;
     EXPECT_EQ(run.out, c.out) << c.name;
     EXPECT_EQ(run.err, "") << c.name;
@@ -396,7 +448,7 @@ TEST(Lab7ListTest, DrawsTheTreeWithBoxCharactersAndEmptySides) {
 TEST(Lab7ListTest, DrawsAMillionNodeChainInAFewKilobytes) {
   const std::string chain = lab7::ToUtf8(
       lab7::MakeTreeText(lab7::TreeShape::kLeftChain, 1'000'000));
-  const Finished run = RunFilter({"--draw"}, chain);
+  const Finished run = RunFilter({"--draw"}, {.input = chain});
   ASSERT_EQ(run.status, 0);
   EXPECT_LT(run.out.size(), std::size_t{32} << 10);
   // Depths 0 to 64 drawn, the rest of the chain as one line at depth 65,
@@ -412,7 +464,7 @@ TEST(Lab7ListTest, DrawsAMillionNodeChainInAFewKilobytes) {
 TEST(Lab7ListTest, DrawsABalancedMillionNodeTreeWhole) {
   const std::string text = lab7::ToUtf8(
       lab7::MakeTreeText(lab7::TreeShape::kBalanced, 1'000'000));
-  const Finished run = RunFilter({"--draw"}, text);
+  const Finished run = RunFilter({"--draw"}, {.input = text});
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.out.find("more node"), std::string::npos);
   // One line a node, and one for each empty side beside a lone child.
@@ -435,10 +487,124 @@ TEST(Lab7ListTest, StreamsALargeTreeWhole) {
     lab7::AppendUtf8(line, expected);
     expected += '\n';
   }
-  const Finished run = RunFilter({}, lab7::ToUtf8(text));
+  const Finished run = RunFilter({}, {.input = lab7::ToUtf8(text)});
   ASSERT_EQ(run.status, 0);
   EXPECT_GT(run.out.size(), std::size_t{1} << 20);
   EXPECT_TRUE(run.out == expected);
+}
+
+// A folder of files for one test, removed with everything in it.
+class TempDir {
+ public:
+  TempDir() {
+    char dir_template[] = "/tmp/lab7-files-XXXXXX";
+    path_ = mkdtemp(dir_template);
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  // Writes `bytes` to the file `name` in the folder; returns its path.
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    const std::string file = path_ + "/" + name;
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file;
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+TEST(Lab7ListTest, ReadsTheTextFromAFileAsFromStandardInput) {
+  TempDir dir;
+  // A byte order mark and a CRLF at the end, as a Windows editor saves.
+  const std::string text = "\xEF\xBB\xBF(A(B()())(C()()))\r\n";
+  const std::string file = dir.Write("tree.txt", text);
+  const std::string lines = dir.Write("trees.txt", "(A()())\n\n(B(C()())())\n()\n");
+  struct {
+    std::vector<std::string> mode;
+    std::string file;
+  } const cases[] = {
+      {{}, file},          {{"--dot"}, file},   {{"--json"}, file},
+      {{"--draw"}, file},  {{"--draw", "--ascii"}, file},
+      {{"--lines"}, lines}, {{"--lines", "--json"}, lines},
+  };
+  for (const auto& c : cases) {
+    const std::string name = c.mode.empty() ? "plain" : c.mode.back();
+    const Finished from_stdin = RunFilter(c.mode, {.stdin_path = c.file.c_str()});
+    ASSERT_NE(from_stdin.out, "") << name;
+    for (const std::vector<std::string> by_name :
+         {std::vector<std::string>{"-f", c.file}, {"--file=" + c.file},
+          {"-f" + c.file}, {"--file", c.file}}) {
+      std::vector<std::string> args = c.mode;
+      args.insert(args.end(), by_name.begin(), by_name.end());
+      const Finished run = RunFilter(args);
+      EXPECT_EQ(run.status, from_stdin.status) << name << " " << by_name.front();
+      EXPECT_EQ(run.out, from_stdin.out) << name << " " << by_name.front();
+      EXPECT_EQ(run.err, from_stdin.err) << name << " " << by_name.front();
+    }
+    // "-f -" is standard input itself.
+    std::vector<std::string> args = c.mode;
+    args.insert(args.end(), {"-f", "-"});
+    const Finished dash = RunFilter(args, {.stdin_path = c.file.c_str()});
+    EXPECT_EQ(dash.out, from_stdin.out) << name;
+  }
+  EXPECT_EQ(RunFilter({"-f", file}).out, "B\nA\nC\nA -> B\nA -> C\n");
+}
+
+TEST(Lab7ListTest, ReportsAFileThatCannotBeOpenedOrRead) {
+  TempDir dir;
+  const std::string missing = dir.path() + "/no such.txt";
+  for (const char* mode : {"--json", "--lines", "--draw", "--dot", ""}) {
+    std::vector<std::string> args;
+    if (*mode != '\0') args.push_back(mode);  // "" for the plain listing
+    args.insert(args.end(), {"-f", missing});
+    const Finished run = RunFilter(args, {.input = "(A()())"});
+    EXPECT_EQ(run.status, 2) << mode;
+    EXPECT_EQ(run.out, "") << mode;
+    EXPECT_EQ(run.err, "lab7-list: cannot open '" + missing +
+                           "': No such file or directory\n")
+        << mode;
+
+    args.back() = dir.path();
+    const Finished folder = RunFilter(args);
+    EXPECT_EQ(folder.status, 2) << mode;
+    EXPECT_EQ(folder.out, "") << mode;
+    EXPECT_EQ(folder.err, "lab7-list: cannot read '" + dir.path() + "': Is a directory\n")
+        << mode;
+  }
+}
+
+TEST(Lab7ListTest, PointsToOptionFWhenARefusedTextNamesAFile) {
+  TempDir dir;
+  const std::string plain = dir.Write("trees.txt", "(A()())\n");
+  const std::string spaced = dir.Write("my trees.txt", "(A()())\n");
+  const std::string quoted = dir.Write("it's", "(A()())\n");
+  const std::string refused = "lab7-list: Дерево введено не полностью.\n";
+  struct {
+    std::vector<std::string> args;
+    std::string err;
+  } const cases[] = {
+      {{plain}, refused + "lab7-list: to read the file '" + plain + "', use -f " + plain + "\n"},
+      {{"--json", plain}, "lab7-list: to read the file '" + plain + "', use -f " + plain + "\n"},
+      {{"--lines", plain},
+       "lab7-list: line 1: Дерево введено не полностью.\n"
+       "lab7-list: to read the file '" + plain + "', use -f " + plain + "\n"},
+      {{spaced},
+       refused + "lab7-list: to read the file '" + spaced + "', use -f '" + spaced + "'\n"},
+      {{quoted},
+       refused + "lab7-list: to read the file '" + quoted + "', use -f '" + dir.path() +
+           "/it'\\''s'\n"},
+      // No hint for a name that is not a file, nor for a folder.
+      {{dir.path() + "/missing.txt"}, refused},
+      {{dir.path()}, refused},
+  };
+  for (const auto& c : cases) {
+    const Finished run = RunFilter(c.args);
+    EXPECT_EQ(run.status, 1) << c.args.back();
+    EXPECT_EQ(run.err, c.err) << c.args.back();
+  }
 }
 
 }  // namespace
