@@ -72,8 +72,9 @@ class BlockWriter : public LineList {
   // The errno of the first failed write, or 0.
   int Error() const { return error_.load(); }
 
- private:
   static constexpr std::size_t kBlockSize = 1 << 18;
+
+ private:
   // Blocks made at most: the one being filled and those waiting or being
   // written.
   static constexpr std::size_t kBlocks = 4;

@@ -73,6 +73,28 @@ int Wait(pid_t pid, int seconds) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Starts lab7-list with `args` and the descriptors that `files` sets up, in
+// this process's environment plus `extra_env`; returns its pid, or -1.
+pid_t Spawn(const std::vector<std::string>& args,
+            const posix_spawn_file_actions_t& files,
+            const std::vector<std::string>& extra_env = {}) {
+  std::vector<char*> argv{const_cast<char*>(LAB7_LIST)};
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  std::vector<char*> env;
+  for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+  for (const auto& e : extra_env) env.push_back(const_cast<char*>(e.c_str()));
+  env.push_back(nullptr);
+
+  pid_t pid;
+  if (posix_spawn(&pid, LAB7_LIST, &files, nullptr, argv.data(), env.data()) != 0) {
+    ADD_FAILURE() << "cannot start " << LAB7_LIST;
+    return -1;
+  }
+  return pid;
+}
+
 Finished RunFilter(const std::vector<std::string>& args,
                    const RunOptions& options = {}) {
   const auto& [input, stdin_path, stdout_path, stdout_fd, extra_env,
@@ -101,21 +123,9 @@ Finished RunFilter(const std::vector<std::string>& args,
   }
   posix_spawn_file_actions_addopen(&files, 2, err.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> argv{const_cast<char*>(LAB7_LIST)};
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-
-  std::vector<char*> env;
-  for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
-  for (const auto& e : extra_env) env.push_back(const_cast<char*>(e.c_str()));
-  env.push_back(nullptr);
-
   Finished run;
-  pid_t pid;
-  if (posix_spawn(&pid, LAB7_LIST, &files, nullptr, argv.data(), env.data()) ==
-      0) {
-    run.status = Wait(pid, hang_guard_seconds);
-  }
+  const pid_t pid = Spawn(args, files, extra_env);
+  if (pid > 0) run.status = Wait(pid, hang_guard_seconds);
   posix_spawn_file_actions_destroy(&files);
   run.out = Slurp(out);
   run.err = Slurp(err);
@@ -605,6 +615,103 @@ TEST(Lab7ListTest, PointsToOptionFWhenARefusedTextNamesAFile) {
     EXPECT_EQ(run.status, 1) << c.args.back();
     EXPECT_EQ(run.err, c.err) << c.args.back();
   }
+}
+
+// Reads from `fd` until `size` bytes have come, the writer has closed it, or
+// `seconds` pass with nothing new (a hang, reported as a failure).
+std::string ReadUpTo(int fd, std::size_t size, int seconds) {
+  std::string got;
+  char buffer[4096];
+  while (got.size() < size) {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, seconds * 1000) <= 0) {
+      ADD_FAILURE() << "no answer within " << seconds << " s; got so far: " << got;
+      break;
+    }
+    const ssize_t n = read(fd, buffer, std::min(sizeof buffer, size - got.size()));
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+TEST(Lab7ListTest, AnswersEachLineBeforeTheNextOneComes) {
+  // As a program that sends one tree and waits for its block: each answer
+  // must come while the filter still waits for the next line.
+  struct Exchange {
+    std::string line;
+    std::string block;
+  };
+  struct {
+    std::vector<std::string> args;
+    std::vector<Exchange> exchanges;
+  } const cases[] = {
+      {{"--lines"},
+       {{"(A()())", "A\nA\n\n"}, {"()", "\n"}, {"", ""}, {"(B(C()())())\r", "C\nB\nB -> C\n\n"}}},
+      {{"--lines", "--json"},
+       {{"(A()())", R"({"line":1,"inorder":["A"],"paths":[["A"]]})" "\n"},
+        {"()", R"({"line":2,"error":"Дерево пустое."})" "\n"}}},
+      {{"--lines", "--draw", "--ascii"},
+       {{"(A(B()())())", "A\n|-- B\n`-- -\n\n"}, {"(C()())", "C\n\n"}}},
+  };
+  for (const auto& c : cases) {
+    int to_filter[2], from_filter[2];
+    ASSERT_EQ(pipe2(to_filter, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(from_filter, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, to_filter[0], 0);
+    posix_spawn_file_actions_adddup2(&files, from_filter[1], 1);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    const pid_t pid = Spawn(c.args, files);
+    posix_spawn_file_actions_destroy(&files);
+    close(to_filter[0]);
+    close(from_filter[1]);
+    for (const auto& [line, block] : c.exchanges) {
+      const std::string sent = line + "\n";
+      ASSERT_EQ(write(to_filter[1], sent.data(), sent.size()),
+                static_cast<ssize_t>(sent.size()));
+      if (block.empty()) continue;  // a blank line has no block
+      EXPECT_EQ(ReadUpTo(from_filter[0], block.size(), 60), block)
+          << c.args.back() << ", after " << line;
+    }
+    close(to_filter[1]);
+    EXPECT_EQ(ReadUpTo(from_filter[0], 1 << 20, 60), "") << "nothing more";
+    close(from_filter[0]);
+    if (pid > 0) EXPECT_EQ(Wait(pid, 60), c.args.size() == 1 || c.args[1] == "--json" ? 1 : 0);
+  }
+}
+
+TEST(Lab7ListTest, StopsSoonAfterAWriteFails) {
+  // A caterpillar of 10^6 nodes lists 1.3 TB, and draws or writes as JSON
+  // as much: made to the end after a failed write it takes minutes, far
+  // past the hang guard. Into a full device, and into a pipe that its reader
+  // closed (with SIGPIPE ignored, as some shells and servers run programs).
+  const std::string text = lab7::ToUtf8(
+      lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, 1'000'000));
+  const std::vector<std::string> modes[] = {
+      {}, {"--json"}, {"--draw", "--max-depth=1000000"}, {"--lines"}, {"--dot"}};
+  struct sigaction ignore {}, kept {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &kept);  // inherited, ignored, by the filter
+  for (const auto& mode : modes) {
+    const std::string name = mode.empty() ? "plain" : mode.front();
+    const Finished full = RunFilter(
+        mode, {.input = text, .stdout_path = "/dev/full", .hang_guard_seconds = 60});
+    EXPECT_EQ(full.status, 2) << name;
+    EXPECT_EQ(full.err, "lab7-list: cannot write standard output: No space left on device\n")
+        << name;
+
+    int closed[2];
+    ASSERT_EQ(pipe2(closed, O_CLOEXEC), 0);
+    close(closed[0]);
+    const Finished broken = RunFilter(
+        mode, {.input = text, .stdout_fd = closed[1], .hang_guard_seconds = 60});
+    close(closed[1]);
+    EXPECT_EQ(broken.status, 2) << name;
+    EXPECT_EQ(broken.err, "lab7-list: cannot write standard output: Broken pipe\n") << name;
+  }
+  sigaction(SIGPIPE, &kept, nullptr);
 }
 
 }  // namespace
