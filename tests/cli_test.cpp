@@ -51,6 +51,7 @@ struct RunOptions {
   int stdout_fd = -1;
   std::vector<std::string> extra_env;
   int hang_guard_seconds = 0;
+  std::size_t address_space_limit = 0;  // bytes, when not 0 (prlimit --as)
 };
 
 // Waits for `pid`; kills it first once `seconds` (when not 0) have passed.
@@ -75,10 +76,14 @@ int Wait(pid_t pid, int seconds) {
 
 // Starts lab7-list with `args` and the descriptors that `files` sets up, in
 // this process's environment plus `extra_env`; returns its pid, or -1.
+// `wrapper`, when given, is a program (with its arguments) that runs it.
 pid_t Spawn(const std::vector<std::string>& args,
             const posix_spawn_file_actions_t& files,
-            const std::vector<std::string>& extra_env = {}) {
-  std::vector<char*> argv{const_cast<char*>(LAB7_LIST)};
+            const std::vector<std::string>& extra_env = {},
+            const std::vector<std::string>& wrapper = {}) {
+  std::vector<char*> argv;
+  for (const auto& w : wrapper) argv.push_back(const_cast<char*>(w.c_str()));
+  argv.push_back(const_cast<char*>(LAB7_LIST));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
@@ -88,7 +93,7 @@ pid_t Spawn(const std::vector<std::string>& args,
   env.push_back(nullptr);
 
   pid_t pid;
-  if (posix_spawn(&pid, LAB7_LIST, &files, nullptr, argv.data(), env.data()) != 0) {
+  if (posix_spawn(&pid, argv.front(), &files, nullptr, argv.data(), env.data()) != 0) {
     ADD_FAILURE() << "cannot start " << LAB7_LIST;
     return -1;
   }
@@ -98,7 +103,7 @@ pid_t Spawn(const std::vector<std::string>& args,
 Finished RunFilter(const std::vector<std::string>& args,
                    const RunOptions& options = {}) {
   const auto& [input, stdin_path, stdout_path, stdout_fd, extra_env,
-               hang_guard_seconds] = options;
+               hang_guard_seconds, address_space_limit] = options;
   char dir_template[] = "/tmp/lab7-cli-XXXXXX";
   const char* made = mkdtemp(dir_template);
   if (made == nullptr) {
@@ -124,7 +129,11 @@ Finished RunFilter(const std::vector<std::string>& args,
   posix_spawn_file_actions_addopen(&files, 2, err.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   Finished run;
-  const pid_t pid = Spawn(args, files, extra_env);
+  std::vector<std::string> wrapper;
+  if (address_space_limit > 0) {
+    wrapper = {"/usr/bin/prlimit", "--as=" + std::to_string(address_space_limit)};
+  }
+  const pid_t pid = Spawn(args, files, extra_env, wrapper);
   if (pid > 0) run.status = Wait(pid, hang_guard_seconds);
   posix_spawn_file_actions_destroy(&files);
   run.out = Slurp(out);
@@ -447,6 +456,25 @@ TEST(Lab7ListTest, DrawsTheTreeWithBoxCharactersAndEmptySides) {
        "   ├─ ∅\n   └─ … 3 more nodes\n"},
       {"only the root", {"--draw", "--max-depth", "0", kExample},
        "A\n├─ … 5 more nodes\n└─ … 4 more nodes\n"},
+      {"ASCII",
+       {"--draw", "--ascii", kExample},
+       "A\n"
+       "|-- B\n"
+       "|   |-- C\n"
+       "|   |   |-- D\n"
+       "|   |   `-- E\n"
+       "|   `-- F\n"
+       "`-- G\n"
+       "    |-- -\n"
+       "    `-- H\n"
+       "        |-- I\n"
+       "        `-- J\n"},
+      {"ASCII cut", {"--ascii", "--draw", "--max-depth=1", kExample},
+       "A\n|-- B\n|   |-- ... 3 more nodes\n|   `-- ... 1 more node\n`-- G\n"
+       "    |-- -\n    `-- ... 3 more nodes\n"},
+      // Only the drawing is ASCII: the names stay as they are.
+      {"ASCII names kept", {"--draw", "--ascii", "(Корень(…()())())"},
+       "Корень\n|-- …\n`-- -\n"},
   };
   for (const auto& c : cases) {
     const Finished drawn = RunFilter(c.args);
@@ -712,6 +740,30 @@ TEST(Lab7ListTest, StopsSoonAfterAWriteFails) {
     EXPECT_EQ(broken.err, "lab7-list: cannot write standard output: Broken pipe\n") << name;
   }
   sigaction(SIGPIPE, &kept, nullptr);
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LAB7_UNDER_ASAN 1
+#endif
+#endif
+
+TEST(Lab7ListTest, SaysPlainlyWhenMemoryRunsOut) {
+#ifdef LAB7_UNDER_ASAN
+  GTEST_SKIP() << "AddressSanitizer needs far more address space than the limit";
+#else
+  // A million-node tree in 50 MB of address space: the build runs out.
+  const std::string text = lab7::ToUtf8(
+      lab7::MakeTreeText(lab7::TreeShape::kBalanced, 1'000'000));
+  for (const char* mode : {"--json", "--lines", "--draw", "--dot", ""}) {
+    std::vector<std::string> args;
+    if (*mode != '\0') args.push_back(mode);  // "" for the plain listing
+    const Finished run =
+        RunFilter(args, {.input = text, .address_space_limit = 50'000'000});
+    EXPECT_EQ(run.status, 2) << mode;
+    EXPECT_EQ(run.err, "lab7-list: out of memory\n") << mode;
+  }
+#endif
 }
 
 }  // namespace
