@@ -28,11 +28,22 @@ bool ReadAll(int fd, std::string& text) {
   }
 }
 
+namespace {
+
+// The first line break in [from, to), or nullptr; an empty range may have no
+// storage at all.
+const char* FindLineBreak(const char* from, const char* to) {
+  return from == to ? nullptr
+                    : static_cast<const char*>(std::memchr(from, '\n', to - from));
+}
+
+}  // namespace
+
 bool LineReader::Next(std::string_view& line) {
   for (;;) {
     const char* data = bytes_.data();
-    if (const void* found = std::memchr(data + scan_, '\n', end_ - scan_)) {
-      const auto stop = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+    if (const char* found = FindLineBreak(data + scan_, data + end_)) {
+      const auto stop = static_cast<std::size_t>(found - data);
       line = std::string_view(data + start_, stop - start_);
       start_ = scan_ = stop + 1;
       return true;
@@ -50,7 +61,7 @@ bool LineReader::Next(std::string_view& line) {
 
 bool LineReader::Ready() {
   if (at_end_) return true;
-  if (std::memchr(bytes_.data() + scan_, '\n', end_ - scan_) != nullptr) return true;
+  if (FindLineBreak(bytes_.data() + scan_, bytes_.data() + end_) != nullptr) return true;
   scan_ = end_;
   pollfd waiting{fd_, POLLIN, 0};
   int ready;

@@ -572,7 +572,7 @@ TEST(Lab7ListTest, ReadsTheTextFromAFileAsFromStandardInput) {
     const std::string name = c.mode.empty() ? "plain" : c.mode.back();
     const Finished from_stdin = RunFilter(c.mode, {.stdin_path = c.file.c_str()});
     ASSERT_NE(from_stdin.out, "") << name;
-    for (const std::vector<std::string> by_name :
+    for (const std::vector<std::string>& by_name :
          {std::vector<std::string>{"-f", c.file}, {"--file=" + c.file},
           {"-f" + c.file}, {"--file", c.file}}) {
       std::vector<std::string> args = c.mode;
