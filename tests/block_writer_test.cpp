@@ -26,7 +26,7 @@ ssize_t WriteToDevice(void* cookie, const char* bytes, std::size_t size) {
     if (!device.failed && device.made != nullptr) device.made_at_failure = device.made->load();
     device.failed = true;
     errno = ENOSPC;
-    return -1;
+    return 0;  // a cookie's write says "error" so, never with -1
   }
   device.taken.append(bytes, size);
   return static_cast<ssize_t>(size);
