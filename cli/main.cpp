@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -97,8 +96,25 @@ constexpr const char kUsage[] =
     "  2  a usage error, a file that cannot be opened, input or output that\n"
     "     cannot be read or written, or memory that ran out\n";
 
-// Where the text comes from, named as the messages name it.
+// Where the text comes from, named as the messages name it: standard input,
+// or the file of -f FILE, which it closes.
 struct Source {
+  Source() = default;
+  Source(const Source&) = delete;
+  Source& operator=(const Source&) = delete;
+  ~Source() {
+    if (fd != STDIN_FILENO) close(fd);
+  }
+
+  // Opens `file` for reading; on failure returns false with errno set.
+  bool Open(const std::string& file) {
+    name = "'" + file + "'";
+    const int opened = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (opened < 0) return false;
+    fd = opened;
+    return true;
+  }
+
   int fd = STDIN_FILENO;
   std::string name = "standard input";
 };
@@ -210,17 +226,10 @@ int Run(int argc, char** argv) {
                                                             : WriteError();
   }
   Source source;
-  // Closed on every way out.
-  std::unique_ptr<int, void (*)(int*)> file(nullptr, [](int* fd) { close(*fd); });
-  if (!options.file.empty()) {
-    source.name = "'" + options.file + "'";
-    source.fd = open(options.file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (source.fd < 0) {
-      std::fprintf(stderr, "lab7-list: cannot open %s: %s\n", source.name.c_str(),
-                   std::strerror(errno));
-      return kUsageOrIoError;
-    }
-    file.reset(&source.fd);
+  if (!options.file.empty() && !source.Open(options.file)) {
+    std::fprintf(stderr, "lab7-list: cannot open %s: %s\n", source.name.c_str(),
+                 std::strerror(errno));
+    return kUsageOrIoError;
   }
   BlockWriter out(stdout);
   try {
