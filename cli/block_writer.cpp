@@ -29,17 +29,24 @@ bool BlockWriter::Flush() {
     // Output that never filled a block: no thread was needed.
     WriteNow(block_.data(), used_);
     used_ = 0;
-    return !Failed();
+  } else {
+    if (used_ > 0) HandOff();
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return queued_.empty() && !writing_; });
   }
-  if (used_ > 0) HandOff();
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return queued_.empty() && !writing_; });
+  // The writing thread is idle: the file is this thread's now.
+  if (!Failed() && std::fflush(file_) != 0) error_.store(errno != 0 ? errno : EIO);
   return !Failed();
+}
+
+void BlockWriter::NextBlock() {
+  if (Failed()) throw WriteFailed(Error());
+  HandOff();
 }
 
 void BlockWriter::WriteAcrossBlocks(std::string_view bytes) {
   while (!bytes.empty()) {
-    if (used_ == kBlockSize) HandOff();
+    if (used_ == kBlockSize) NextBlock();
     const std::size_t part = std::min(bytes.size(), kBlockSize - used_);
     std::memcpy(block_.data() + used_, bytes.data(), part);
     used_ += part;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -17,11 +18,24 @@
 
 namespace lab7::cli {
 
+// Thrown out of the writer's output functions once a write has failed, so
+// that whatever is making the output stops at once.
+class WriteFailed : public std::exception {
+ public:
+  explicit WriteFailed(int error) : error_(error) {}
+  const char* what() const noexcept override { return "a write failed"; }
+  int error() const { return error_; }  // its errno
+
+ private:
+  int error_;
+};
+
 // Writes bytes as they are; as a line list, each line and then "\n". Full
 // blocks are written by a thread of the writer's own, so that the program
 // goes on making output while the system takes the last block (into a pipe
 // that is a copy and often a wait for the reader). Only one thread may call
-// the writer's functions.
+// the writer's functions. Once a write has failed, the next block that fills
+// throws WriteFailed: output stops within one block.
 class BlockWriter : public LineList {
  public:
   explicit BlockWriter(std::FILE* file) : file_(file), block_(kBlockSize) {}
@@ -46,20 +60,21 @@ class BlockWriter : public LineList {
     }
   }
   void Put(char c) {
-    if (used_ == kBlockSize) HandOff();
+    if (used_ == kBlockSize) NextBlock();
     block_[used_++] = c;
   }
 
-  // Hands what is pending to the file and waits until it is written; false
-  // once any write has failed.
+  // Hands what is pending to the file, flushes it and waits until it is
+  // written; false once any write has failed. It never throws.
   bool Flush();
   // A write has failed: nothing more reaches the file.
   bool Failed() const { return error_.load() != 0; }
   // The errno of the first failed write, or 0.
   int Error() const { return error_.load(); }
 
- private:
   static constexpr std::size_t kBlockSize = 1 << 18;
+
+ private:
   // Blocks made at most: the one being filled and those waiting or being
   // written.
   static constexpr std::size_t kBlocks = 4;
@@ -70,6 +85,8 @@ class BlockWriter : public LineList {
   };
 
   void WriteAcrossBlocks(std::string_view bytes);
+  // HandOff() for a full block; throws WriteFailed after a failed write.
+  void NextBlock();
   // Queues the current block for writing and makes an empty one current,
   // waiting for one to come back when all kBlocks are in use.
   void HandOff();

@@ -7,11 +7,18 @@
 namespace lab7::cli {
 namespace {
 
-constexpr std::string_view kMiddleBranch = "├─ ";  // a left side
-constexpr std::string_view kLastBranch = "└─ ";    // a right side
-constexpr std::string_view kMiddleRule = "│  ";    // below a left side
-constexpr std::string_view kNoRule = "   ";        // below a right side
-constexpr std::string_view kEmptySide = "∅";
+struct Glyphs {
+  std::string_view middle_branch;  // a left side
+  std::string_view last_branch;    // a right side
+  std::string_view middle_rule;    // below a left side
+  std::string_view no_rule;        // below a right side
+  std::string_view empty_side;
+  std::string_view ellipsis;
+};
+
+// Three columns a level with box drawing; four in ASCII, as tree(1) draws.
+constexpr Glyphs kBoxDrawing = {"├─ ", "└─ ", "│  ", "   ", "∅", "…"};
+constexpr Glyphs kAscii = {"|-- ", "`-- ", "|   ", "    ", "-", "..."};
 
 std::size_t CountNodes(const ptree* subtree) {
   std::size_t count = 0;
@@ -29,7 +36,10 @@ std::size_t CountNodes(const ptree* subtree) {
 
 }  // namespace
 
-void DrawTree(const Ttree& tree, std::size_t max_depth, LineList& lines) {
+void DrawTree(const Ttree& tree, std::size_t max_depth,
+              DrawCharacters characters, LineList& lines) {
+  const Glyphs& glyphs =
+      characters == DrawCharacters::kAscii ? kAscii : kBoxDrawing;
   // The sides still to draw, the next in preorder on top. Each keeps how
   // much of `rules` its ancestors drew: the columns left of its branch.
   struct Side {
@@ -54,15 +64,18 @@ void DrawTree(const Ttree& tree, std::size_t max_depth, LineList& lines) {
     stack.pop_back();
     rules.resize(side.rules_length);
     line = rules;
-    line += side.last ? kLastBranch : kMiddleBranch;
+    line += side.last ? glyphs.last_branch : glyphs.middle_branch;
     if (!IsChild(side.link)) {
-      line += kEmptySide;
+      line += glyphs.empty_side;
     } else if (side.depth > max_depth) {
       const std::size_t count = CountNodes(side.link);
-      line += "… " + std::to_string(count) + (count == 1 ? " more node" : " more nodes");
+      line += glyphs.ellipsis;
+      line += ' ';
+      line += std::to_string(count);
+      line += count == 1 ? " more node" : " more nodes";
     } else {
       line += side.link->name;
-      rules += side.last ? kNoRule : kMiddleRule;
+      rules += side.last ? glyphs.no_rule : glyphs.middle_rule;
       push_children(side.link, side.depth);
     }
     lines.Add(line);

@@ -1,30 +1,30 @@
 // lab7-list: the tree program as a filter. Reads bracket texts (UTF-8) from
-// its argument or standard input and writes both listings, a Graphviz graph,
-// JSON records or a text drawing of each tree to standard output.
+// its argument, a file or standard input and writes both listings, a
+// Graphviz graph, JSON records or a text drawing of each tree to standard
+// output.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "cli/block_writer.h"
-#include "cli/draw.h"
-#include "cli/json_records.h"
+#include "cli/filter.h"
+#include "cli/input.h"
 #include "cli/options.h"
-#include "cli/tree_text.h"
-#include "tree/build.h"
-#include "tree/dot.h"
 
 namespace {
 
 using lab7::cli::BlockWriter;
+using lab7::cli::LinesDone;
 using lab7::cli::Options;
 using lab7::cli::OutputMode;
 
@@ -32,45 +32,57 @@ constexpr int kAllBuilt = 0;
 constexpr int kSomeRefused = 1;
 constexpr int kUsageOrIoError = 2;
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-constexpr const char kVersion[] = "lab7-list 1.0\n";
+constexpr const char kVersion[] =
+    "lab7-list (lab7) 1.0\n"
+    "Copyright (C) 2026 The lab7 developers.\n"
+    "License MIT: <https://opensource.org/license/mit>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 constexpr const char kUsage[] =
     "Usage: lab7-list [OPTION]... [--] [TEXT]\n"
+    "  or:  lab7-list [OPTION]... -f FILE\n"
     "Reads a binary tree in bracket notation, such as (A(B()())(C()())),\n"
-    "from TEXT or, without TEXT or with TEXT '-', from standard input, and\n"
-    "writes the node names in symmetric order, one per line, then one line\n"
-    "per leaf with the path from the root (A -> B).\n"
+    "from TEXT, from FILE or, without either or with '-', from standard\n"
+    "input, and writes the node names in symmetric order, one per line, then\n"
+    "one line per leaf with the path from the root (A -> B).\n"
     "\n"
     "Options:\n"
-    "  --lines        read one tree per input line (LF or CRLF); blank lines\n"
-    "                 are skipped but counted; each tree's output is followed\n"
-    "                 by one empty line, and a refused tree's block is empty\n"
-    "  --dot          write each tree as a Graphviz digraph:\n"
-    "                 lab7-list --dot TEXT | dot -Tpng > tree.png\n"
-    "  --json         write each tree as one JSON object on one line:\n"
-    "                 {\"inorder\": [names], \"paths\": [[names], ...]}, with\n"
-    "                 \"line\": N under --lines, or {\"error\": MESSAGE}\n"
-    "  --draw         draw each tree in preorder, one node a line, indented\n"
-    "                 with box-drawing characters; an empty side is shown as\n"
-    "                 \xE2\x88\x85 when its sibling is not empty\n"
-    "  --max-depth N  with --draw, draw nodes down to depth N (the root is\n"
-    "                 at depth 0, default 64); a deeper subtree is one line,\n"
-    "                 \xE2\x80\xA6 K more nodes\n"
-    "  --help         show this help and exit\n"
-    "  --version      show the version and exit\n"
-    "  --             TEXT follows, even if it begins with '-'\n"
+    "  -f, --file=FILE  read the text from FILE, as standard input is read;\n"
+    "                   '-f -' is standard input\n"
+    "  --lines          read one tree per input line (LF or CRLF); blank\n"
+    "                   lines are skipped but counted; each tree's output is\n"
+    "                   followed by one empty line, and a refused tree's\n"
+    "                   block is empty; each block is written as soon as its\n"
+    "                   line is read, whenever the next line is not yet there\n"
+    "  --dot            write each tree as a Graphviz digraph:\n"
+    "                   lab7-list --dot TEXT | dot -Tpng > tree.png\n"
+    "  --json           write each tree as one JSON object on one line:\n"
+    "                   {\"inorder\": [names], \"paths\": [[names], ...]}, with\n"
+    "                   \"line\": N under --lines, or {\"error\": MESSAGE}\n"
+    "  --draw           draw each tree in preorder, one node a line, indented\n"
+    "                   with box-drawing characters; an empty side is shown\n"
+    "                   as \xE2\x88\x85 when its sibling is not empty\n"
+    "  --ascii          with --draw, draw with ASCII only: |-- and `-- for\n"
+    "                   the branches, - for an empty side, ... for \xE2\x80\xA6\n"
+    "  --max-depth N    with --draw, draw nodes down to depth N (the root is\n"
+    "                   at depth 0, default 64); a deeper subtree is one\n"
+    "                   line, \xE2\x80\xA6 K more nodes\n"
+    "  -h, --help       show this help and exit\n"
+    "  --version        show the version and exit\n"
+    "  --               TEXT follows, even if it begins with '-'\n"
     "\n"
-    "Input is UTF-8. One leading byte order mark is dropped from standard\n"
-    "input (from each line under --lines), and one trailing line break from\n"
-    "all of it. Every character of the text, even after the tree, must have\n"
-    "a Windows-1251 code; control characters other than TAB are refused.\n"
-    "Give a large tree on standard input: one argument holds at most 128 KiB.\n"
+    "Input is UTF-8. One leading byte order mark is dropped from a file or\n"
+    "standard input (from each line under --lines), and one trailing line\n"
+    "break from all of it. Every character of the text, even after the tree,\n"
+    "must have a Windows-1251 code; control characters other than TAB are\n"
+    "refused. Give a large tree in a file or on standard input: one argument\n"
+    "holds at most 128 KiB.\n"
     "\n"
-    "A refused text gets its message on standard error (as\n"
-    "'lab7-list: line N: MESSAGE' under --lines; in the JSON record itself\n"
-    "with --json) and no output of its own. The messages:\n"
+    "A refused text gets its message on standard error, as\n"
+    "'lab7-list: MESSAGE' ('lab7-list: line N: MESSAGE' under --lines; in\n"
+    "the JSON record itself with --json), and no output of its own. The\n"
+    "messages:\n"
     "  Введите дерево!!!             the text is empty\n"
     "  Дерево пустое.                it begins with ()\n"
     "  Не указано имя корня.         the root has no name, as in ((A()())\n"
@@ -82,54 +94,35 @@ constexpr const char kUsage[] =
     "Exit status:\n"
     "  0  every tree was built\n"
     "  1  a tree was refused\n"
-    "  2  a usage error, or input or output that cannot be read or written\n";
+    "  2  a usage error, a file that cannot be opened, input or output that\n"
+    "     cannot be read or written, or memory that ran out\n";
 
-// Writes one tree text in the chosen mode. On a refusal writes nothing but
-// the JSON error record, and returns false with the message in `refusal`.
-bool WriteTree(std::string&& utf8, const Options& options,
-               std::optional<std::size_t> line, BlockWriter& out,
-               std::string& refusal) {
-  auto tree = lab7::cli::ReadTree(std::move(utf8), refusal);
-  if (tree == nullptr) {
-    if (options.mode == OutputMode::kJson) {
-      lab7::cli::WriteJsonRefusal(refusal, line, out);
-    }
-    return false;
+// Where the text comes from, named as the messages name it: standard input,
+// or the file of -f FILE, which it closes.
+struct Source {
+  Source() = default;
+  Source(const Source&) = delete;
+  Source& operator=(const Source&) = delete;
+  ~Source() {
+    if (fd != STDIN_FILENO) close(fd);
   }
-  switch (options.mode) {
-    case OutputMode::kDot: lab7::ListDot(tree.get(), out); break;
-    case OutputMode::kJson: lab7::cli::WriteJsonTree(*tree, line, out); break;
-    case OutputMode::kDraw:
-      lab7::cli::DrawTree(*tree, options.max_depth, out);
-      break;
-    case OutputMode::kListing:
-      lab7::ListInOrderThenPaths(std::move(tree), out);
-      break;
-  }
-  return true;
-}
 
-void DropByteOrderMark(std::string_view& text) {
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-}
-
-bool ReadAll(std::FILE* in, std::string& text) {
-  // A file's size is known: one buffer then takes all of it.
-  struct stat st;
-  if (fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode)) {
-    text.reserve(static_cast<std::size_t>(st.st_size) + 1);
+  // Opens `file` for reading; on failure returns false with errno set.
+  bool Open(const std::string& file) {
+    name = "'" + file + "'";
+    const int opened = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (opened < 0) return false;
+    fd = opened;
+    return true;
   }
-  char buffer[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-    text.append(buffer, n);
-  }
-  return !std::ferror(in);
-}
 
-int ReadError() {
-  std::fprintf(stderr, "lab7-list: cannot read standard input: %s\n",
-               std::strerror(errno));
+  int fd = STDIN_FILENO;
+  std::string name = "standard input";
+};
+
+int ReadError(const Source& source, int error = errno) {
+  std::fprintf(stderr, "lab7-list: cannot read %s: %s\n", source.name.c_str(),
+               std::strerror(error));
   return kUsageOrIoError;
 }
 
@@ -154,81 +147,75 @@ int Finish(BlockWriter& out) {
   return 0;
 }
 
-// One text: the argument, or all of standard input.
-int RunOne(const Options& options, BlockWriter& out) {
-  std::string input;
-  std::string_view text;
-  if (options.text_given) {
-    text = options.text;
-  } else {
-    if (!ReadAll(stdin, input)) return ReadError();
-    text = input;
-    DropByteOrderMark(text);
-    if (text.ends_with("\r\n")) {
-      text.remove_suffix(2);
-    } else if (text.ends_with('\n')) {
-      text.remove_suffix(1);
+// The name as a shell word: quoted unless it is plain.
+std::string ShellWord(const std::string& name) {
+  if (!name.empty() && name.front() != '-' &&
+      name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                             "0123456789._/+,:=@%^-") == std::string::npos) {
+    return name;
+  }
+  std::string word = "'";
+  for (char c : name) {
+    if (c == '\'') {
+      word += "'\\''";
+    } else {
+      word += c;
     }
   }
-  std::string refusal;
+  return word + "'";
+}
+
+// A refused TEXT that names a file was most likely meant as one.
+void HintAtFile(const Options& options) {
+  struct stat st;
+  if (!options.text_given || options.text.empty() ||
+      stat(options.text.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+    return;
+  }
+  const std::string word = ShellWord(options.text);
+  std::fprintf(stderr, "lab7-list: to read the file '%s', use -f %s\n",
+               options.text.c_str(), word.c_str());
+}
+
+// One text: the argument, or all of the file or standard input.
+int RunOne(const Options& options, const Source& source, BlockWriter& out) {
+  std::string input;
   if (options.text_given) {
     input = options.text;
-  } else {  // the text kept, without the mark and the line break
+  } else {
+    if (!lab7::cli::ReadAll(source.fd, input)) return ReadError(source);
+    // The text kept, without the mark and the line break.
+    const std::string_view text = lab7::cli::TextOfInput(input);
     const auto from = static_cast<std::size_t>(text.data() - input.data());
     input.resize(from + text.size());
     input.erase(0, from);
   }
-  const bool built = WriteTree(std::move(input), options, std::nullopt, out, refusal);
-  if (!built && options.mode != OutputMode::kJson) {
-    std::fprintf(stderr, "%s\n", refusal.c_str());
+  std::string refusal;
+  const bool built =
+      lab7::cli::WriteTree(std::move(input), options, std::nullopt, out, refusal);
+  if (!built) {
+    if (options.mode != OutputMode::kJson) {
+      std::fprintf(stderr, "lab7-list: %s\n", refusal.c_str());
+    }
+    HintAtFile(options);
   }
   if (const int error = Finish(out)) return WriteError(error);
   return built ? kAllBuilt : kSomeRefused;
 }
 
-bool IsBlank(std::string_view line) {
-  return line.find_first_not_of(" \t") == std::string_view::npos;
-}
-
 // One tree a line, streamed: memory grows with the longest line only.
-int RunLines(const Options& options, BlockWriter& out) {
-  // Closed and freed on every way out, a converter's exception included.
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> text_stream(nullptr, std::fclose);
-  std::FILE* in = stdin;
+int RunLines(const Options& options, const Source& source, BlockWriter& out) {
+  std::optional<lab7::cli::LineReader> in;
   if (options.text_given) {
-    text_stream.reset(
-        fmemopen(const_cast<char*>(options.text.data()), options.text.size(), "r"));
-    if (text_stream == nullptr) return ReadError();
-    in = text_stream.get();
+    in.emplace(options.text);
+  } else {
+    in.emplace(source.fd);
   }
-  char* buffer = nullptr;
-  std::unique_ptr<char*, void (*)(char**)> line_buffer(
-      &buffer, [](char** kept) { std::free(*kept); });
-  std::size_t capacity = 0;
-  std::size_t number = 0;
-  bool refused = false;
-  std::string refusal, text;
-  ssize_t length;
-  while ((length = getline(&buffer, &capacity, in)) >= 0) {
-    ++number;
-    std::string_view line(buffer, static_cast<std::size_t>(length));
-    if (line.ends_with('\n')) line.remove_suffix(1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    DropByteOrderMark(line);
-    if (IsBlank(line)) continue;
-    text.assign(line);  // its memory kept from line to line
-    if (!WriteTree(std::move(text), options, number, out, refusal)) {
-      refused = true;
-      if (options.mode != OutputMode::kJson) {
-        std::fprintf(stderr, "lab7-list: line %zu: %s\n", number, refusal.c_str());
-      }
-    }
-    if (options.mode != OutputMode::kJson) out.Put('\n');
-    if (out.Failed()) return WriteError(out.Error());  // no one reads the rest
-  }
-  if (std::ferror(in)) return ReadError();
+  const LinesDone done = lab7::cli::WriteEachLine(*in, options, out, stderr);
+  if (done == LinesDone::kReadFailed) return ReadError(source, in->Error());
+  if (done == LinesDone::kSomeRefused) HintAtFile(options);
   if (const int error = Finish(out)) return WriteError(error);
-  return refused ? kSomeRefused : kAllBuilt;
+  return done == LinesDone::kSomeRefused ? kSomeRefused : kAllBuilt;
 }
 
 int Run(int argc, char** argv) {
@@ -242,8 +229,20 @@ int Run(int argc, char** argv) {
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kAllBuilt
                                                             : WriteError();
   }
+  Source source;
+  if (!options.file.empty() && !source.Open(options.file)) {
+    std::fprintf(stderr, "lab7-list: cannot open %s: %s\n", source.name.c_str(),
+                 std::strerror(errno));
+    return kUsageOrIoError;
+  }
   BlockWriter out(stdout);
-  return options.per_line ? RunLines(options, out) : RunOne(options, out);
+  try {
+    return options.per_line ? RunLines(options, source, out)
+                            : RunOne(options, source, out);
+  } catch (const lab7::cli::WriteFailed& failed) {
+    // The tree, if any, has been released on the way here.
+    return WriteError(failed.error());
+  }
 }
 
 }  // namespace
@@ -251,8 +250,11 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("lab7-list: out of memory\n", stderr);
+    return kUsageOrIoError;
   } catch (const std::exception& e) {
-    // The text converter could not be opened, or memory ran out.
+    // The text converter could not be opened.
     std::fprintf(stderr, "lab7-list: %s\n", e.what());
     return kUsageOrIoError;
   }

@@ -21,7 +21,15 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
   bool options_done = false;
   bool mode_given = false;
   bool depth_given = false;
-  bool input_given = false;
+  bool input_given = false;  // TEXT, "-" or -f FILE
+  bool ascii_given = false;
+  auto set_input = [&]() {
+    if (input_given) {
+      error = "more than one TEXT or -f FILE";
+      return false;
+    }
+    return input_given = true;
+  };
   auto set_mode = [&](OutputMode mode, std::string_view name) {
     if (mode_given && options.mode != mode) {
       error = "only one of --dot, --json and --draw, not also " +
@@ -37,11 +45,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
     const std::string_view arg = argv[i];
     const bool option = !options_done && arg.size() > 1 && arg.front() == '-';
     if (!option) {
-      if (input_given) {
-        error = "more than one TEXT";
-        return false;
-      }
-      input_given = true;
+      if (!set_input()) return false;
       options.text_given = options_done || arg != "-";
       if (options.text_given) options.text = arg;
       continue;
@@ -60,6 +64,27 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
       if (!set_mode(OutputMode::kJson, arg)) return false;
     } else if (arg == "--draw") {
       if (!set_mode(OutputMode::kDraw, arg)) return false;
+    } else if (arg == "--ascii") {
+      options.ascii = ascii_given = true;
+    } else if (arg == "-f" || arg == "--file" || arg.starts_with("--file=") ||
+               (arg.starts_with("-f") && !arg.starts_with("--"))) {
+      std::string_view value;
+      if (arg == "-f" || arg == "--file") {
+        if (i + 1 == argc) {
+          error = std::string(arg) + " needs a file name";
+          return false;
+        }
+        value = argv[++i];
+      } else {
+        value = arg.substr(arg.starts_with("--") ? arg.find('=') + 1 : 2);
+      }
+      if (value.empty()) {
+        error = "an empty file name";
+        return false;
+      }
+      if (!set_input()) return false;
+      // "-f -" is standard input, as no TEXT is.
+      if (value != "-") options.file = value;
     } else if (arg == "--max-depth" || arg.starts_with("--max-depth=")) {
       std::string_view value;
       if (arg == "--max-depth") {
@@ -84,6 +109,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
   }
   if (depth_given && options.mode != OutputMode::kDraw) {
     error = "--max-depth goes with --draw";
+    return false;
+  }
+  if (ascii_given && options.mode != OutputMode::kDraw) {
+    error = "--ascii goes with --draw";
     return false;
   }
   return true;

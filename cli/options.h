@@ -14,8 +14,10 @@ struct Options {
   std::size_t max_depth = 64;      // --max-depth, for --draw
   bool help = false;
   bool version = false;
+  bool ascii = false;              // --ascii, for --draw
   bool text_given = false;         // TEXT on the command line, not "-"
   std::string text;                // UTF-8, when text_given
+  std::string file;                // -f FILE, --file=FILE; empty for stdin
 };
 
 // Reads the arguments after the program's name into `options`. On a usage

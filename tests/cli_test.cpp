@@ -1,6 +1,8 @@
 // lab7-list run as a process, as scripts run it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -35,14 +38,72 @@ std::string Slurp(const std::string& path) {
   return s.str();
 }
 
-// Runs lab7-list with `args`, feeding `input` (or nothing, or the file at
-// `stdin_path`) on stdin, with stdout to a file of ours or to `stdout_path`,
-// in this process's environment plus `extra_env` ("NAME=value").
+// How a run of lab7-list is wired. Standard input is `input`, or else the
+// file at `stdin_path`, or else empty; standard output goes to a file of
+// ours unless `stdout_path` or `stdout_fd` (a descriptor of ours) is given.
+// The environment is this process's plus `extra_env` ("NAME=value"). A run
+// still going after `hang_guard_seconds` (when not 0) is killed: a hang then
+// fails the test instead of stopping the suite.
+struct RunOptions {
+  std::optional<std::string> input = std::nullopt;
+  const char* stdin_path = nullptr;
+  const char* stdout_path = nullptr;
+  int stdout_fd = -1;
+  std::vector<std::string> extra_env = {};
+  int hang_guard_seconds = 0;
+  std::size_t address_space_limit = 0;  // bytes, when not 0 (prlimit --as)
+};
+
+// Waits for `pid`; kills it first once `seconds` (when not 0) have passed.
+// Returns its exit status, or 128 + the signal that ended it.
+int Wait(pid_t pid, int seconds) {
+  int status = 0;
+  if (seconds == 0) {
+    waitpid(pid, &status, 0);
+  } else {
+    for (int waited_ms = 0; waitpid(pid, &status, WNOHANG) == 0; waited_ms += 10) {
+      if (waited_ms >= seconds * 1000) {
+        ADD_FAILURE() << "lab7-list still ran after " << seconds << " s: killed";
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        break;
+      }
+      usleep(10'000);
+    }
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Starts lab7-list with `args` and the descriptors that `files` sets up, in
+// this process's environment plus `extra_env`; returns its pid, or -1.
+// `wrapper`, when given, is a program (with its arguments) that runs it.
+pid_t Spawn(const std::vector<std::string>& args,
+            const posix_spawn_file_actions_t& files,
+            const std::vector<std::string>& extra_env = {},
+            const std::vector<std::string>& wrapper = {}) {
+  std::vector<char*> argv;
+  for (const auto& w : wrapper) argv.push_back(const_cast<char*>(w.c_str()));
+  argv.push_back(const_cast<char*>(LAB7_LIST));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  std::vector<char*> env;
+  for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+  for (const auto& e : extra_env) env.push_back(const_cast<char*>(e.c_str()));
+  env.push_back(nullptr);
+
+  pid_t pid;
+  if (posix_spawn(&pid, argv.front(), &files, nullptr, argv.data(), env.data()) != 0) {
+    ADD_FAILURE() << "cannot start " << LAB7_LIST;
+    return -1;
+  }
+  return pid;
+}
+
 Finished RunFilter(const std::vector<std::string>& args,
-                   const std::optional<std::string>& input = std::nullopt,
-                   const char* stdout_path = nullptr,
-                   const char* stdin_path = nullptr,
-                   const std::vector<std::string>& extra_env = {}) {
+                   const RunOptions& options = {}) {
+  const auto& [input, stdin_path, stdout_path, stdout_fd, extra_env,
+               hang_guard_seconds, address_space_limit] = options;
   char dir_template[] = "/tmp/lab7-cli-XXXXXX";
   const char* made = mkdtemp(dir_template);
   if (made == nullptr) {
@@ -58,28 +119,22 @@ Finished RunFilter(const std::vector<std::string>& args,
   posix_spawn_file_actions_addopen(
       &files, 0, stdin_path ? stdin_path : input ? in.c_str() : "/dev/null",
       O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 1,
-                                   stdout_path ? stdout_path : out.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (stdout_fd >= 0) {
+    posix_spawn_file_actions_adddup2(&files, stdout_fd, 1);
+  } else {
+    posix_spawn_file_actions_addopen(&files, 1,
+                                     stdout_path ? stdout_path : out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   posix_spawn_file_actions_addopen(&files, 2, err.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> argv{const_cast<char*>(LAB7_LIST)};
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-
-  std::vector<char*> env;
-  for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
-  for (const auto& e : extra_env) env.push_back(const_cast<char*>(e.c_str()));
-  env.push_back(nullptr);
-
   Finished run;
-  pid_t pid;
-  if (posix_spawn(&pid, LAB7_LIST, &files, nullptr, argv.data(), env.data()) ==
-      0) {
-    int status;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  std::vector<std::string> wrapper;
+  if (address_space_limit > 0) {
+    wrapper = {"/usr/bin/prlimit", "--as=" + std::to_string(address_space_limit)};
   }
+  const pid_t pid = Spawn(args, files, extra_env, wrapper);
+  if (pid > 0) run.status = Wait(pid, hang_guard_seconds);
   posix_spawn_file_actions_destroy(&files);
   run.out = Slurp(out);
   run.err = Slurp(err);
@@ -104,7 +159,7 @@ TEST(Lab7ListTest, ListsTheExampleFromItsArgument) {
 
 TEST(Lab7ListTest, ReadsStandardInputLessOneTrailingLineBreak) {
   for (const char* end : {"", "\n", "\r\n"}) {
-    const Finished run = RunFilter({}, std::string(kExample) + end);
+    const Finished run = RunFilter({}, {.input = std::string(kExample) + end});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, kExampleOutput);
   }
@@ -113,17 +168,17 @@ TEST(Lab7ListTest, ReadsStandardInputLessOneTrailingLineBreak) {
     const char* input;
     const char* message;
   } const cases[] = {
-      {"", "Введите дерево!!!\n"},
-      {"\n", "Введите дерево!!!\n"},
-      {"\r\n", "Введите дерево!!!\n"},
-      {"\n\n", "Недопустимый символ: «U+000A».\n"},
-      {"(A()())\n\n", "Недопустимый символ: «U+000A».\n"},
+      {"", "Введите дерево!!!"},
+      {"\n", "Введите дерево!!!"},
+      {"\r\n", "Введите дерево!!!"},
+      {"\n\n", "Недопустимый символ: «U+000A»."},
+      {"(A()())\n\n", "Недопустимый символ: «U+000A»."},
   };
   for (const auto& c : cases) {
-    const Finished run = RunFilter({}, std::string(c.input));
+    const Finished run = RunFilter({}, {.input = std::string(c.input)});
     EXPECT_EQ(run.status, 1) << c.input;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(run.err, std::string("lab7-list: ") + c.message + "\n");
   }
 }
 
@@ -158,37 +213,47 @@ TEST(Lab7ListTest, RefusesWithTheMessageOnStandardErrorOnly) {
       {"(A\xc2\x9b" "31m()())", "Недопустимый символ: «U+009B»."},
   };
   for (const auto& c : cases) {
-    const Finished run = RunFilter({}, c.text);
+    const Finished run = RunFilter({}, {.input = c.text});
     EXPECT_EQ(run.status, 1) << c.text;
     EXPECT_EQ(run.out, "") << c.text;
-    EXPECT_EQ(run.err, c.message + "\n") << c.text;
+    EXPECT_EQ(run.err, "lab7-list: " + c.message + "\n") << c.text;
   }
   const Finished empty_arg = RunFilter({""});
   EXPECT_EQ(empty_arg.status, 1);
-  EXPECT_EQ(empty_arg.err, "Введите дерево!!!\n");
+  EXPECT_EQ(empty_arg.err, "lab7-list: Введите дерево!!!\n");
 }
 
 TEST(Lab7ListTest, DropsOneByteOrderMarkFromStandardInput) {
   const std::string bom = "\xEF\xBB\xBF";
-  const Finished run = RunFilter({}, bom + "(A()())\n");
+  const Finished run = RunFilter({}, {.input = bom + "(A()())\n"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "A\nA\n");
   // A second mark is part of the text, and is refused by its code.
-  const Finished twice = RunFilter({}, bom + bom + "(A()())");
+  const Finished twice = RunFilter({}, {.input = bom + bom + "(A()())"});
   EXPECT_EQ(twice.status, 1);
-  EXPECT_EQ(twice.err, "Недопустимый символ: «U+FEFF».\n");
+  EXPECT_EQ(twice.err, "lab7-list: Недопустимый символ: «U+FEFF».\n");
 }
 
 TEST(Lab7ListTest, HandlesItsOptions) {
-  const Finished help = RunFilter({"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("Usage: lab7-list"), std::string::npos);
+  for (const char* option : {"--help", "-h"}) {
+    const Finished help = RunFilter({option});
+    EXPECT_EQ(help.status, 0) << option;
+    EXPECT_TRUE(help.out.starts_with("Usage: lab7-list")) << option;
+    // Every option is listed, the short ones with their long forms.
+    for (const char* listed : {"\n  -h, --help ", "\n  -f, --file=FILE ", "\n  --ascii ",
+                               "\n  --version "}) {
+      EXPECT_NE(help.out.find(listed), std::string::npos) << listed;
+    }
+  }
+  // The GNU form, which help2man makes the manual page's COPYRIGHT from.
   const Finished version = RunFilter({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_TRUE(version.out.starts_with("lab7-list "));
+  EXPECT_TRUE(version.out.starts_with("lab7-list (lab7) 1.0\nCopyright (C) 2026 "))
+      << version.out;
+  EXPECT_NE(version.out.find("\nLicense MIT"), std::string::npos) << version.out;
 
   // A dash alone is standard input.
-  const Finished dash = RunFilter({"-"}, "(A()())");
+  const Finished dash = RunFilter({"-"}, {.input = "(A()())"});
   EXPECT_EQ(dash.status, 0);
   EXPECT_EQ(dash.out, "A\nA\n");
 
@@ -204,9 +269,15 @@ TEST(Lab7ListTest, HandlesItsOptions) {
       {"depth without a number", {"--draw", "--max-depth"}, "--max-depth"},
       {"depth not a number", {"--draw", "--max-depth=x"}, "'x'"},
       {"negative depth", {"--draw", "--max-depth", "-1"}, "'-1'"},
+      {"ASCII without drawing", {"--ascii"}, "--ascii goes with --draw"},
+      {"file without a name", {"-f"}, "-f needs a file name"},
+      {"long file without a name", {"--file"}, "--file needs a file name"},
+      {"empty file name", {"--file="}, "an empty file name"},
+      {"file and text", {"-f", "x", "(A()())"}, "more than one TEXT or -f FILE"},
+      {"two files", {"-f", "x", "--file=y"}, "more than one TEXT or -f FILE"},
   };
   for (const auto& c : usage_errors) {
-    const Finished run = RunFilter(c.args, "(A()())");
+    const Finished run = RunFilter(c.args, {.input = "(A()())"});
     EXPECT_EQ(run.status, 2) << c.name;
     EXPECT_EQ(run.out, "") << c.name;
     EXPECT_NE(run.err.find(c.named), std::string::npos) << c.name << ": " << run.err;
@@ -227,10 +298,10 @@ TEST(Lab7ListTest, DrawsTheTreeAsDotWithTheSameRefusals) {
   EXPECT_NE(run.out.find("n1 [label=\"A\"];\n"), std::string::npos);
   EXPECT_TRUE(run.out.ends_with("}\n"));
 
-  const Finished refused = RunFilter({"--dot"}, "()");
+  const Finished refused = RunFilter({"--dot"}, {.input = "()"});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.out, "");
-  EXPECT_EQ(refused.err, "Дерево пустое.\n");
+  EXPECT_EQ(refused.err, "lab7-list: Дерево пустое.\n");
 }
 
 TEST(Lab7ListTest, ReportsAnOutputThatCannotBeWritten) {
@@ -250,7 +321,7 @@ TEST(Lab7ListTest, ReportsAnOutputThatCannotBeWritten) {
   };
   for (const auto& r : runs) {
     const std::string name = r.args.empty() ? "large" : r.args.front();
-    const Finished run = RunFilter(r.args, r.input, "/dev/full");
+    const Finished run = RunFilter(r.args, {.input = r.input, .stdout_path = "/dev/full"});
     EXPECT_EQ(run.status, 2) << name;
     EXPECT_EQ(run.err, "lab7-list: cannot write standard output: No space left on device\n")
         << name;
@@ -260,7 +331,7 @@ TEST(Lab7ListTest, ReportsAnOutputThatCannotBeWritten) {
 TEST(Lab7ListTest, ReportsAnInputThatCannotBeRead) {
   // Standard input is a directory, as with `lab7-list < .`.
   for (const char* mode : {"--dot", "--json", "--lines", "--draw"}) {
-    const Finished run = RunFilter({mode}, std::nullopt, nullptr, ".");
+    const Finished run = RunFilter({mode}, {.stdin_path = "."});
     EXPECT_EQ(run.status, 2) << mode;
     EXPECT_EQ(run.out, "") << mode;
     EXPECT_EQ(run.err, "lab7-list: cannot read standard input: Is a directory\n")
@@ -275,7 +346,7 @@ TEST(Lab7ListTest, ReportsAConverterThatCannotBeOpened) {
       std::string("LD_PRELOAD=") + LAB7_FAILING_ICONV,
       "ASAN_OPTIONS=verify_asan_link_order=0"};
   for (const char* mode : {"--lines", "--dot", "--json", "--draw", "--"}) {
-    const Finished run = RunFilter({mode}, "(A()())", nullptr, nullptr, env);
+    const Finished run = RunFilter({mode}, {.input = "(A()())", .extra_env = env});
     EXPECT_EQ(run.status, 2) << mode;
     EXPECT_EQ(run.out, "") << mode;
     EXPECT_TRUE(run.err.starts_with("lab7-list: cannot open the text converter from "))
@@ -296,7 +367,7 @@ TEST(Lab7ListTest, ListsOneTreeALineWithBlocksThatKeepTheirPlace) {
       "\xEF\xBB\xBF(D()())\n"
       "(E(F\n"
       "(G()(H()()))";  // the last line may lack its break
-  const Finished run = RunFilter({"--lines"}, input);
+  const Finished run = RunFilter({"--lines"}, {.input = input});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out,
             "A\nA\n\n"
@@ -314,13 +385,13 @@ TEST(Lab7ListTest, ListsOneTreeALineWithBlocksThatKeepTheirPlace) {
   EXPECT_EQ(from_argument.status, 0);
   EXPECT_EQ(from_argument.out, "A\nA\n\nB\nB\n\n");
 
-  const Finished all_blank = RunFilter({"--lines"}, "\n \n\t\n");
+  const Finished all_blank = RunFilter({"--lines"}, {.input = "\n \n\t\n"});
   EXPECT_EQ(all_blank.status, 0);
   EXPECT_EQ(all_blank.out, "");
   EXPECT_EQ(all_blank.err, "");
 
   // A line break inside a line cannot happen; a lone CR can, and is refused.
-  const Finished lone_cr = RunFilter({"--lines"}, "(A\r()())\n(B()())\n");
+  const Finished lone_cr = RunFilter({"--lines"}, {.input = "(A\r()())\n(B()())\n"});
   EXPECT_EQ(lone_cr.status, 1);
   EXPECT_EQ(lone_cr.out, "\nB\nB\n\n");
   EXPECT_EQ(lone_cr.err, "lab7-list: line 1: Недопустимый символ: «U+000D».\n");
@@ -353,7 +424,7 @@ TEST(Lab7ListTest, WritesJsonRecordsWithTheRefusalInTheRecord) {
        R"({"line":3,"error":"Дерево введено не полностью."})" "\n"},
   };
   for (const auto& c : cases) {
-    const Finished run = RunFilter(c.args, c.input);
+    const Finished run = RunFilter(c.args, {.input = c.input});
     EXPECT_EQ(run.status, c.status) << c.name;
     EXPECT_EQ(run.out, c.out) << c.name;
     EXPECT_EQ(run.err, "") << c.name;
@@ -390,6 +461,25 @@ TEST(Lab7ListTest, DrawsTheTreeWithBoxCharactersAndEmptySides) {
        "   ├─ ∅\n   └─ … 3 more nodes\n"},
       {"only the root", {"--draw", "--max-depth", "0", kExample},
        "A\n├─ … 5 more nodes\n└─ … 4 more nodes\n"},
+      {"ASCII",
+       {"--draw", "--ascii", kExample},
+       "A\n"
+       "|-- B\n"
+       "|   |-- C\n"
+       "|   |   |-- D\n"
+       "|   |   `-- E\n"
+       "|   `-- F\n"
+       "`-- G\n"
+       "    |-- -\n"
+       "    `-- H\n"
+       "        |-- I\n"
+       "        `-- J\n"},
+      {"ASCII cut", {"--ascii", "--draw", "--max-depth=1", kExample},
+       "A\n|-- B\n|   |-- ... 3 more nodes\n|   `-- ... 1 more node\n`-- G\n"
+       "    |-- -\n    `-- ... 3 more nodes\n"},
+      // Only the drawing is ASCII: the names stay as they are.
+      {"ASCII names kept", {"--draw", "--ascii", "(Корень(…()())())"},
+       "Корень\n|-- …\n`-- -\n"},
   };
   for (const auto& c : cases) {
     const Finished drawn = RunFilter(c.args);
@@ -401,7 +491,7 @@ TEST(Lab7ListTest, DrawsTheTreeWithBoxCharactersAndEmptySides) {
 TEST(Lab7ListTest, DrawsAMillionNodeChainInAFewKilobytes) {
   const std::string chain = lab7::ToUtf8(
       lab7::MakeTreeText(lab7::TreeShape::kLeftChain, 1'000'000));
-  const Finished run = RunFilter({"--draw"}, chain);
+  const Finished run = RunFilter({"--draw"}, {.input = chain});
   ASSERT_EQ(run.status, 0);
   EXPECT_LT(run.out.size(), std::size_t{32} << 10);
   // Depths 0 to 64 drawn, the rest of the chain as one line at depth 65,
@@ -417,7 +507,7 @@ TEST(Lab7ListTest, DrawsAMillionNodeChainInAFewKilobytes) {
 TEST(Lab7ListTest, DrawsABalancedMillionNodeTreeWhole) {
   const std::string text = lab7::ToUtf8(
       lab7::MakeTreeText(lab7::TreeShape::kBalanced, 1'000'000));
-  const Finished run = RunFilter({"--draw"}, text);
+  const Finished run = RunFilter({"--draw"}, {.input = text});
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.out.find("more node"), std::string::npos);
   // One line a node, and one for each empty side beside a lone child.
@@ -440,10 +530,247 @@ TEST(Lab7ListTest, StreamsALargeTreeWhole) {
     lab7::AppendUtf8(line, expected);
     expected += '\n';
   }
-  const Finished run = RunFilter({}, lab7::ToUtf8(text));
+  const Finished run = RunFilter({}, {.input = lab7::ToUtf8(text)});
   ASSERT_EQ(run.status, 0);
   EXPECT_GT(run.out.size(), std::size_t{1} << 20);
   EXPECT_TRUE(run.out == expected);
+}
+
+// A folder of files for one test, removed with everything in it.
+class TempDir {
+ public:
+  TempDir() {
+    char dir_template[] = "/tmp/lab7-files-XXXXXX";
+    path_ = mkdtemp(dir_template);
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  // Writes `bytes` to the file `name` in the folder; returns its path.
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    const std::string file = path_ + "/" + name;
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file;
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+TEST(Lab7ListTest, ReadsTheTextFromAFileAsFromStandardInput) {
+  TempDir dir;
+  // A byte order mark and a CRLF at the end, as a Windows editor saves.
+  const std::string text = "\xEF\xBB\xBF(A(B()())(C()()))\r\n";
+  const std::string file = dir.Write("tree.txt", text);
+  const std::string lines = dir.Write("trees.txt", "(A()())\n\n(B(C()())())\n()\n");
+  struct {
+    std::vector<std::string> mode;
+    std::string file;
+  } const cases[] = {
+      {{}, file},          {{"--dot"}, file},   {{"--json"}, file},
+      {{"--draw"}, file},  {{"--draw", "--ascii"}, file},
+      {{"--lines"}, lines}, {{"--lines", "--json"}, lines},
+  };
+  for (const auto& c : cases) {
+    const std::string name = c.mode.empty() ? "plain" : c.mode.back();
+    const Finished from_stdin = RunFilter(c.mode, {.stdin_path = c.file.c_str()});
+    ASSERT_NE(from_stdin.out, "") << name;
+    for (const std::vector<std::string>& by_name :
+         {std::vector<std::string>{"-f", c.file}, {"--file=" + c.file},
+          {"-f" + c.file}, {"--file", c.file}}) {
+      std::vector<std::string> args = c.mode;
+      args.insert(args.end(), by_name.begin(), by_name.end());
+      const Finished run = RunFilter(args);
+      EXPECT_EQ(run.status, from_stdin.status) << name << " " << by_name.front();
+      EXPECT_EQ(run.out, from_stdin.out) << name << " " << by_name.front();
+      EXPECT_EQ(run.err, from_stdin.err) << name << " " << by_name.front();
+    }
+    // "-f -" is standard input itself.
+    std::vector<std::string> args = c.mode;
+    args.insert(args.end(), {"-f", "-"});
+    const Finished dash = RunFilter(args, {.stdin_path = c.file.c_str()});
+    EXPECT_EQ(dash.out, from_stdin.out) << name;
+  }
+  EXPECT_EQ(RunFilter({"-f", file}).out, "B\nA\nC\nA -> B\nA -> C\n");
+}
+
+TEST(Lab7ListTest, ReportsAFileThatCannotBeOpenedOrRead) {
+  TempDir dir;
+  const std::string missing = dir.path() + "/no such.txt";
+  for (const char* mode : {"--json", "--lines", "--draw", "--dot", ""}) {
+    std::vector<std::string> args;
+    if (*mode != '\0') args.push_back(mode);  // "" for the plain listing
+    args.insert(args.end(), {"-f", missing});
+    const Finished run = RunFilter(args, {.input = "(A()())"});
+    EXPECT_EQ(run.status, 2) << mode;
+    EXPECT_EQ(run.out, "") << mode;
+    EXPECT_EQ(run.err, "lab7-list: cannot open '" + missing +
+                           "': No such file or directory\n")
+        << mode;
+
+    args.back() = dir.path();
+    const Finished folder = RunFilter(args);
+    EXPECT_EQ(folder.status, 2) << mode;
+    EXPECT_EQ(folder.out, "") << mode;
+    EXPECT_EQ(folder.err, "lab7-list: cannot read '" + dir.path() + "': Is a directory\n")
+        << mode;
+  }
+}
+
+TEST(Lab7ListTest, PointsToOptionFWhenARefusedTextNamesAFile) {
+  TempDir dir;
+  const std::string plain = dir.Write("trees.txt", "(A()())\n");
+  const std::string spaced = dir.Write("my trees.txt", "(A()())\n");
+  const std::string quoted = dir.Write("it's", "(A()())\n");
+  const std::string refused = "lab7-list: Дерево введено не полностью.\n";
+  struct {
+    std::vector<std::string> args;
+    std::string err;
+  } const cases[] = {
+      {{plain}, refused + "lab7-list: to read the file '" + plain + "', use -f " + plain + "\n"},
+      {{"--json", plain}, "lab7-list: to read the file '" + plain + "', use -f " + plain + "\n"},
+      {{"--lines", plain},
+       "lab7-list: line 1: Дерево введено не полностью.\n"
+       "lab7-list: to read the file '" + plain + "', use -f " + plain + "\n"},
+      {{spaced},
+       refused + "lab7-list: to read the file '" + spaced + "', use -f '" + spaced + "'\n"},
+      {{quoted},
+       refused + "lab7-list: to read the file '" + quoted + "', use -f '" + dir.path() +
+           "/it'\\''s'\n"},
+      // No hint for a name that is not a file, nor for a folder.
+      {{dir.path() + "/missing.txt"}, refused},
+      {{dir.path()}, refused},
+  };
+  for (const auto& c : cases) {
+    const Finished run = RunFilter(c.args);
+    EXPECT_EQ(run.status, 1) << c.args.back();
+    EXPECT_EQ(run.err, c.err) << c.args.back();
+  }
+}
+
+// Reads from `fd` until `size` bytes have come, the writer has closed it, or
+// `seconds` pass with nothing new (a hang, reported as a failure).
+std::string ReadUpTo(int fd, std::size_t size, int seconds) {
+  std::string got;
+  char buffer[4096];
+  while (got.size() < size) {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, seconds * 1000) <= 0) {
+      ADD_FAILURE() << "no answer within " << seconds << " s; got so far: " << got;
+      break;
+    }
+    const ssize_t n = read(fd, buffer, std::min(sizeof buffer, size - got.size()));
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+TEST(Lab7ListTest, AnswersEachLineBeforeTheNextOneComes) {
+  // As a program that sends one tree and waits for its block: each answer
+  // must come while the filter still waits for the next line.
+  struct Exchange {
+    std::string line;
+    std::string block;
+  };
+  struct {
+    std::vector<std::string> args;
+    std::vector<Exchange> exchanges;
+  } const cases[] = {
+      {{"--lines"},
+       {{"(A()())", "A\nA\n\n"}, {"()", "\n"}, {"", ""}, {"(B(C()())())\r", "C\nB\nB -> C\n\n"}}},
+      {{"--lines", "--json"},
+       {{"(A()())", R"({"line":1,"inorder":["A"],"paths":[["A"]]})" "\n"},
+        {"()", R"({"line":2,"error":"Дерево пустое."})" "\n"}}},
+      {{"--lines", "--draw", "--ascii"},
+       {{"(A(B()())())", "A\n|-- B\n`-- -\n\n"}, {"(C()())", "C\n\n"}}},
+  };
+  for (const auto& c : cases) {
+    int to_filter[2], from_filter[2];
+    ASSERT_EQ(pipe2(to_filter, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(from_filter, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, to_filter[0], 0);
+    posix_spawn_file_actions_adddup2(&files, from_filter[1], 1);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    const pid_t pid = Spawn(c.args, files);
+    posix_spawn_file_actions_destroy(&files);
+    close(to_filter[0]);
+    close(from_filter[1]);
+    for (const auto& [line, block] : c.exchanges) {
+      const std::string sent = line + "\n";
+      ASSERT_EQ(write(to_filter[1], sent.data(), sent.size()),
+                static_cast<ssize_t>(sent.size()));
+      if (block.empty()) continue;  // a blank line has no block
+      EXPECT_EQ(ReadUpTo(from_filter[0], block.size(), 60), block)
+          << c.args.back() << ", after " << line;
+    }
+    close(to_filter[1]);
+    EXPECT_EQ(ReadUpTo(from_filter[0], 1 << 20, 60), "") << "nothing more";
+    close(from_filter[0]);
+    if (pid > 0) {
+      EXPECT_EQ(Wait(pid, 60), c.args.size() == 1 || c.args[1] == "--json" ? 1 : 0);
+    }
+  }
+}
+
+TEST(Lab7ListTest, StopsSoonAfterAWriteFails) {
+  // A caterpillar of 10^6 nodes lists 1.3 TB, and draws or writes as JSON
+  // as much: made to the end after a failed write it takes minutes, far
+  // past the hang guard. Into a full device, and into a pipe that its reader
+  // closed (with SIGPIPE ignored, as some shells and servers run programs).
+  const std::string text = lab7::ToUtf8(
+      lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, 1'000'000));
+  const std::vector<std::string> modes[] = {
+      {}, {"--json"}, {"--draw", "--max-depth=1000000"}, {"--lines"}, {"--dot"}};
+  struct sigaction ignore {}, kept {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &kept);  // inherited, ignored, by the filter
+  for (const auto& mode : modes) {
+    const std::string name = mode.empty() ? "plain" : mode.front();
+    const Finished full = RunFilter(
+        mode, {.input = text, .stdout_path = "/dev/full", .hang_guard_seconds = 60});
+    EXPECT_EQ(full.status, 2) << name;
+    EXPECT_EQ(full.err, "lab7-list: cannot write standard output: No space left on device\n")
+        << name;
+
+    int closed[2];
+    ASSERT_EQ(pipe2(closed, O_CLOEXEC), 0);
+    close(closed[0]);
+    const Finished broken = RunFilter(
+        mode, {.input = text, .stdout_fd = closed[1], .hang_guard_seconds = 60});
+    close(closed[1]);
+    EXPECT_EQ(broken.status, 2) << name;
+    EXPECT_EQ(broken.err, "lab7-list: cannot write standard output: Broken pipe\n") << name;
+  }
+  sigaction(SIGPIPE, &kept, nullptr);
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LAB7_UNDER_ASAN 1
+#endif
+#endif
+
+TEST(Lab7ListTest, SaysPlainlyWhenMemoryRunsOut) {
+#ifdef LAB7_UNDER_ASAN
+  GTEST_SKIP() << "AddressSanitizer needs far more address space than the limit";
+#else
+  // A million-node tree in 50 MB of address space: the build runs out.
+  const std::string text = lab7::ToUtf8(
+      lab7::MakeTreeText(lab7::TreeShape::kBalanced, 1'000'000));
+  for (const char* mode : {"--json", "--lines", "--draw", "--dot", ""}) {
+    std::vector<std::string> args;
+    if (*mode != '\0') args.push_back(mode);  // "" for the plain listing
+    const Finished run =
+        RunFilter(args, {.input = text, .address_space_limit = 50'000'000});
+    EXPECT_EQ(run.status, 2) << mode;
+    EXPECT_EQ(run.err, "lab7-list: out of memory\n") << mode;
+  }
+#endif
 }
 
 }  // namespace

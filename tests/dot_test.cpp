@@ -59,6 +59,13 @@ TEST(ListDotTest, EscapesQuotesAndBackslashesAndKeepsOtherCharacters) {
   EXPECT_EQ(lines[7], Cp(R"(  n1 [label="Корень; n1 -> n2"];)"));
 }
 
+TEST(ListDotTest, WritesAmpersandsAsEntitiesSoNamesAreDrawnAsWritten) {
+  // Graphviz reads entities in quoted labels: "&lt;" would be drawn as "<".
+  const auto lines = Dot("(&lt;b&gt; & &#945;()())");
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[3], R"(  n0 [label="&amp;lt;b&amp;gt; &amp; &amp;#945;"];)");
+}
+
 TEST(ListDotTest, NoTreeDrawsNothing) {
   Recorder out;
   ListDot(nullptr, out);

@@ -26,6 +26,7 @@ cat > "$work/expected.txt" <<'LIST'
 usr/bin/lab7
 usr/bin/lab7-list
 usr/share/applications/io.github.lab7.lab7.desktop
+usr/share/bash-completion/completions/lab7-list
 usr/share/doc/lab7/changelog.gz
 usr/share/doc/lab7/copyright
 usr/share/icons/hicolor/scalable/apps/io.github.lab7.lab7.svg
@@ -51,6 +52,18 @@ for option in $options; do
   grep -qF -- "$option" <<<"$page" || { echo "manual page lacks $option"; exit 1; }
 done
 echo "manual page names: $(echo $options)"
+
+# The manual page's own sections, from lab7-list --version and its include
+# file.
+for section in EXAMPLES '"EXIT STATUS"' COPYRIGHT '"SEE ALSO"'; do
+  grep -qx "\.SH $section" <<<"$page" || { echo "manual page lacks $section"; exit 1; }
+done
+if grep -q '^\.SS "Exit status:"' <<<"$page"; then
+  echo "manual page has the exit status twice"; exit 1
+fi
+
+"$(dirname "$0")/completion_test.sh" "$root/usr/share/bash-completion/completions/lab7-list" >/dev/null \
+  || { echo "the packaged completion fails"; exit 1; }
 
 out=$("$root/usr/bin/lab7-list" '(A(B()())(C()()))')
 [[ $out == $'B\nA\nC\nA -> B\nA -> C' ]] || { echo "unpacked lab7-list printed: $out"; exit 1; }

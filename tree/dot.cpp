@@ -12,11 +12,16 @@ void AppendId(std::string& out, std::size_t id) {
   out += std::to_string(id);
 }
 
-// A DOT quoted string: only the quote and the backslash need escaping; every
-// other byte stands for itself.
+// A DOT quoted string that Graphviz draws as written: the quote and the
+// backslash are escaped, and '&' is written as "&amp;", since Graphviz reads
+// entities such as "&lt;" in labels. Every other byte stands for itself.
 void AppendQuoted(std::string& out, const std::string& text) {
   out += '"';
   for (char c : text) {
+    if (c == '&') {
+      out += "&amp;";
+      continue;
+    }
     if (c == '"' || c == '\\') out += '\\';
     out += c;
   }

@@ -1,0 +1,84 @@
+#include "cli/filter.h"
+
+#include "cli/draw.h"
+#include "cli/json_records.h"
+#include "cli/tree_text.h"
+#include "tree/build.h"
+#include "tree/dot.h"
+
+namespace lab7::cli {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+void DropByteOrderMark(std::string_view& text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+}
+
+bool IsBlank(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string_view TextOfInput(std::string_view input) {
+  DropByteOrderMark(input);
+  if (input.ends_with("\r\n")) {
+    input.remove_suffix(2);
+  } else if (input.ends_with('\n')) {
+    input.remove_suffix(1);
+  }
+  return input;
+}
+
+bool WriteTree(std::string&& utf8, const Options& options,
+               std::optional<std::size_t> line, BlockWriter& out,
+               std::string& refusal) {
+  auto tree = ReadTree(std::move(utf8), refusal);
+  if (tree == nullptr) {
+    if (options.mode == OutputMode::kJson) WriteJsonRefusal(refusal, line, out);
+    return false;
+  }
+  switch (options.mode) {
+    case OutputMode::kDot: ListDot(tree.get(), out); break;
+    case OutputMode::kJson: WriteJsonTree(*tree, line, out); break;
+    case OutputMode::kDraw:
+      DrawTree(*tree, options.max_depth,
+               options.ascii ? DrawCharacters::kAscii : DrawCharacters::kBoxDrawing,
+               out);
+      break;
+    case OutputMode::kListing: ListInOrderThenPaths(std::move(tree), out); break;
+  }
+  return true;
+}
+
+LinesDone WriteEachLine(LineReader& in, const Options& options,
+                        BlockWriter& out, std::FILE* messages) {
+  std::size_t number = 0;
+  bool refused = false;
+  std::string refusal;
+  std::string text;  // one buffer for every line's text
+  std::string_view line;
+  for (;;) {
+    // Never wait for input with an answer held back.
+    if (!in.Ready() && !out.Flush()) throw WriteFailed(out.Error());
+    if (!in.Next(line)) break;
+    ++number;
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    DropByteOrderMark(line);
+    if (IsBlank(line)) continue;
+    text.assign(line);
+    if (!WriteTree(std::move(text), options, number, out, refusal)) {
+      refused = true;
+      if (options.mode != OutputMode::kJson) {
+        std::fprintf(messages, "lab7-list: line %zu: %s\n", number, refusal.c_str());
+      }
+    }
+    if (options.mode != OutputMode::kJson) out.Put('\n');
+    if (out.Failed()) throw WriteFailed(out.Error());  // no one reads the rest
+  }
+  if (in.Error() != 0) return LinesDone::kReadFailed;
+  return refused ? LinesDone::kSomeRefused : LinesDone::kAllBuilt;
+}
+
+}  // namespace lab7::cli

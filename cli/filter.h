@@ -1,0 +1,41 @@
+// The work of lab7-list on its input: one tree text in the chosen output
+// mode, or one tree a line. The program and the filter's fuzz target share
+// it, so both run the same writers.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/block_writer.h"
+#include "cli/input.h"
+#include "cli/options.h"
+
+namespace lab7::cli {
+
+// The tree text of all of an input: less one leading byte order mark (as
+// Windows editors write) and one trailing line break, LF or CRLF.
+std::string_view TextOfInput(std::string_view input);
+
+// Writes the tree of `utf8` in the mode of `options`; `line` is its number
+// under --lines. On a refusal writes nothing but the JSON error record, and
+// returns false with the message (UTF-8) in `refusal`. `utf8` is emptied
+// once it is read. Throws WriteFailed.
+bool WriteTree(std::string&& utf8, const Options& options,
+               std::optional<std::size_t> line, BlockWriter& out,
+               std::string& refusal);
+
+enum class LinesDone { kAllBuilt, kSomeRefused, kReadFailed };
+
+// Writes one block for each non-blank line of `in` (blank: only spaces and
+// tabs; CRLF and one leading byte order mark are dropped), each but a JSON
+// record followed by an empty line; a refusal's message goes to `messages`
+// as "lab7-list: line N: MESSAGE" (not with --json). Whenever the next line
+// is not yet there, writes out what is pending first, so that a peer that
+// waits for each answer gets it. Throws WriteFailed.
+LinesDone WriteEachLine(LineReader& in, const Options& options,
+                        BlockWriter& out, std::FILE* messages);
+
+}  // namespace lab7::cli

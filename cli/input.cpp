@@ -1,0 +1,95 @@
+#include "cli/input.h"
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace lab7::cli {
+
+bool ReadAll(int fd, std::string& text) {
+  // A file's size is known: one buffer then takes all of it.
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    text.reserve(text.size() + static_cast<std::size_t>(st.st_size) + 1);
+  }
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      text.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      return true;
+    } else if (errno != EINTR) {
+      return false;
+    }
+  }
+}
+
+namespace {
+
+// The first line break in [from, to), or nullptr; an empty range may have no
+// storage at all.
+const char* FindLineBreak(const char* from, const char* to) {
+  return from == to ? nullptr
+                    : static_cast<const char*>(std::memchr(from, '\n', to - from));
+}
+
+}  // namespace
+
+bool LineReader::Next(std::string_view& line) {
+  for (;;) {
+    const char* data = bytes_.data();
+    if (const char* found = FindLineBreak(data + scan_, data + end_)) {
+      const auto stop = static_cast<std::size_t>(found - data);
+      line = std::string_view(data + start_, stop - start_);
+      start_ = scan_ = stop + 1;
+      return true;
+    }
+    scan_ = end_;
+    if (at_end_) {
+      if (error_ != 0 || start_ == end_) return false;
+      line = std::string_view(data + start_, end_ - start_);
+      start_ = end_;
+      return true;
+    }
+    Fill();
+  }
+}
+
+bool LineReader::Ready() {
+  if (at_end_) return true;
+  if (FindLineBreak(bytes_.data() + scan_, bytes_.data() + end_) != nullptr) return true;
+  scan_ = end_;
+  pollfd waiting{fd_, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&waiting, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  // An error or hang-up counts as ready too: the read then tells.
+  return ready != 0;
+}
+
+void LineReader::Fill() {
+  if (start_ > 0) {
+    std::memmove(bytes_.data(), bytes_.data() + start_, end_ - start_);
+    end_ -= start_;
+    scan_ -= start_;
+    start_ = 0;
+  }
+  if (bytes_.size() - end_ < kChunk / 2) bytes_.resize(bytes_.size() * 2);
+  ssize_t n;
+  do {
+    n = read(fd_, bytes_.data() + end_, bytes_.size() - end_);
+  } while (n < 0 && errno == EINTR);
+  if (n > 0) {
+    end_ += static_cast<std::size_t>(n);
+  } else {
+    at_end_ = true;
+    if (n < 0) error_ = errno;
+  }
+}
+
+}  // namespace lab7::cli

@@ -1,0 +1,52 @@
+// Reading the filter's input: all of it at once, or a line at a time with
+// the means to tell whether the next line would keep the reader waiting.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lab7::cli {
+
+// Appends everything that `fd` gives until its end to `text`. On a read
+// error returns false with errno set.
+bool ReadAll(int fd, std::string& text);
+
+// Lines of a file descriptor, or of a text in memory, split at "\n" (the
+// break is not part of the line; a last line may lack it). Memory grows with
+// the longest line only.
+class LineReader {
+ public:
+  explicit LineReader(int fd) : fd_(fd), bytes_(kChunk) {}
+  // The lines of `text`, which is copied.
+  explicit LineReader(std::string_view text)
+      : bytes_(text.begin(), text.end()), end_(text.size()), at_end_(true) {}
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // Gives the next line, valid until the next call. False at the end of the
+  // input, or on a read error (Error() then says which).
+  bool Next(std::string_view& line);
+  // True when Next() can answer without waiting for more input: a whole line
+  // is buffered, or the input has more for it, or has ended.
+  bool Ready();
+  // The errno of the failed read, or 0.
+  int Error() const { return error_; }
+
+ private:
+  static constexpr std::size_t kChunk = 1 << 16;
+
+  // Reads once more into the buffer, keeping its unread part.
+  void Fill();
+
+  int fd_ = -1;
+  std::vector<char> bytes_;
+  std::size_t start_ = 0;  // the first byte not yet given
+  std::size_t scan_ = 0;   // bytes before it hold no line break
+  std::size_t end_ = 0;    // the end of the bytes read
+  bool at_end_ = false;
+  int error_ = 0;
+};
+
+}  // namespace lab7::cli

@@ -1,0 +1,107 @@
+#include "cli/block_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+namespace lab7::cli {
+namespace {
+
+// A stream that takes `room` bytes and then fails, as a full device does. It
+// notes how much the test had made when the first write failed.
+struct FullDevice {
+  std::size_t room = 0;
+  std::string taken = {};
+  const std::atomic<std::size_t>* made = nullptr;
+  std::size_t made_at_failure = 0;
+  bool failed = false;
+};
+
+ssize_t WriteToDevice(void* cookie, const char* bytes, std::size_t size) {
+  auto& device = *static_cast<FullDevice*>(cookie);
+  if (device.taken.size() + size > device.room) {
+    if (!device.failed && device.made != nullptr) device.made_at_failure = device.made->load();
+    device.failed = true;
+    errno = ENOSPC;
+    return 0;  // a cookie's write says "error" so, never with -1
+  }
+  device.taken.append(bytes, size);
+  return static_cast<ssize_t>(size);
+}
+
+std::FILE* Open(FullDevice& device) {
+  std::FILE* file = fopencookie(&device, "w", {nullptr, WriteToDevice, nullptr, nullptr});
+  return file;
+}
+
+TEST(BlockWriterTest, WritesEverythingInOrderAcrossBlocks) {
+  FullDevice device{.room = std::size_t{64} << 20};
+  std::FILE* file = Open(device);
+  std::string expected;
+  {
+    BlockWriter out(file);
+    for (int i = 0; expected.size() < 5 * BlockWriter::kBlockSize; ++i) {
+      const std::string line = "line " + std::to_string(i) + std::string(i % 300, 'x');
+      out.Add(line);
+      expected += line + "\n";
+    }
+    out.Write(std::string(BlockWriter::kBlockSize * 2 + 7, 'y'));  // wider than a block
+    expected += std::string(BlockWriter::kBlockSize * 2 + 7, 'y');
+    EXPECT_TRUE(out.Flush());
+    EXPECT_EQ(out.Error(), 0);
+  }
+  std::fclose(file);
+  EXPECT_TRUE(device.taken == expected);
+}
+
+TEST(BlockWriterTest, StopsTheOutputWithinABlockOfAFailedWrite) {
+  // Lines, and one item far wider than a block, after a device that fills.
+  for (const std::size_t item : {std::size_t{100}, 3 * BlockWriter::kBlockSize + 1}) {
+    FullDevice device{.room = 3 * BlockWriter::kBlockSize / 2};
+    std::atomic<std::size_t> made{0};
+    device.made = &made;
+    std::FILE* file = Open(device);
+    const std::string bytes(item, 'x');
+    bool stopped = false;
+    {
+      BlockWriter out(file);
+      try {
+        for (int i = 0; i < 100'000; ++i) {
+          out.Write(bytes);
+          made += bytes.size();
+        }
+      } catch (const WriteFailed& failed) {
+        stopped = true;
+        EXPECT_EQ(failed.error(), ENOSPC);
+      }
+      EXPECT_TRUE(out.Failed());
+      EXPECT_FALSE(out.Flush());  // never throws
+    }
+    std::fclose(file);
+    ASSERT_TRUE(stopped) << item;
+    ASSERT_TRUE(device.failed) << item;
+    // What was made after the failure: at most the block being filled, and
+    // the item that was being written into it.
+    EXPECT_LE(made.load() - device.made_at_failure, BlockWriter::kBlockSize + item) << item;
+  }
+}
+
+TEST(BlockWriterTest, ReportsAFailureOfASmallOutputOnFlush) {
+  FullDevice device{.room = 3};
+  std::FILE* file = Open(device);
+  {
+    BlockWriter out(file);
+    out.Add("four");  // fits in the first block: nothing written yet
+    EXPECT_FALSE(out.Failed());
+    EXPECT_FALSE(out.Flush());
+    EXPECT_EQ(out.Error(), ENOSPC);
+  }
+  std::fclose(file);
+  EXPECT_EQ(device.taken, "");
+}
+
+}  // namespace
+}  // namespace lab7::cli
