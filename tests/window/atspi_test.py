@@ -198,6 +198,13 @@ def run_checks(lab7):
           [(len("D\nC\nE"), len("D\nC\nE\nB"))])
     keys("ctrl+End")
     check("caret after Ctrl+End", text.caretOffset, len(listed))
+    # A page is as many lines as the memo shows, about eight.
+    keys("ctrl+Home", "Next")
+    page = text.caretOffset
+    check("Page Down goes five lines or more, to a line's start",
+          (listed[:page].count("\n") >= 5, listed[page - 1:page]), (True, "\n"))
+    keys("Prior")
+    check("caret after Page Down, Page Up", text.caretOffset, 0)
     subprocess.run(["xdotool", "type", "--delay", "30", "typed"], check=True)
     keys("BackSpace", "Delete", "Return", "ctrl+Home", "Delete", "x")
     check("typing leaves the memo", text_of(memo), listed)

@@ -41,7 +41,9 @@ if [[ $mode == openbox ]]; then
   done
 fi
 
-LANG=C.UTF-8 XDG_RUNTIME_DIR=$work "$lab7" >"$work/lab7.log" 2>&1 &
+# Started under another name: the window's class must not follow it.
+ln -s "$(realpath "$lab7")" "$work/lab7-renamed"
+LANG=C.UTF-8 XDG_RUNTIME_DIR=$work "$work/lab7-renamed" >"$work/lab7.log" 2>&1 &
 app=$!
 pids+=($app)
 win=$(timeout 10 xdotool search --sync --onlyvisible --class lab7 | head -n1)
@@ -70,6 +72,12 @@ drag() {
 eval "$(xdotool getwindowgeometry --shell "$win")"
 check "geometry" "$X,$Y,$WIDTH,$HEIGHT" "318,118,381,199"
 check "title" "$(xdotool getwindowname "$win")" "lab7"
+# Docks group the window with the menu entry whose StartupWMClass is the
+# class, the second string of WM_CLASS.
+entry=$(dirname "$0")/../../packaging/io.github.lab7.lab7.desktop
+check "WM_CLASS's class is the menu entry's StartupWMClass" \
+  "$(xprop -id "$win" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')" \
+  "$(sed -n 's/^StartupWMClass=//p' "$entry")"
 
 for button in 1 2; do
   start=$(position)
