@@ -11,6 +11,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 EXAMPLE = "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()())))"
 EXAMPLE_LINES = ["D", "C", "E", "B", "F", "A", "G", "I", "H", "J",
@@ -19,12 +20,22 @@ EXAMPLE_LINES = ["D", "C", "E", "B", "F", "A", "G", "I", "H", "J",
 PROMPT = "Введите дерево в скобочной форме"
 
 failures = []
+caret_moves = []  # (source, new offset), as a screen reader hears them
 
 
 def check(what, actual, expected):
     if actual != expected:
         failures.append(what)
         print(f"FAIL: {what}: got {actual!r}, expected {expected!r}")
+
+
+def pump(seconds):
+    """Lets the bus deliver its events for `seconds`."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while GLib.MainContext.default().iteration(False):
+            pass
+        time.sleep(0.02)
 
 
 def wait_for(condition, seconds=10):
@@ -34,7 +45,7 @@ def wait_for(condition, seconds=10):
         value = condition()
         if value or time.monotonic() > end:
             return value
-        time.sleep(0.1)
+        pump(0.1)
 
 
 def descendants(node):
@@ -77,7 +88,7 @@ def press(node):
 
 def keys(*names):
     subprocess.run(["xdotool", "key", "--delay", "30", *names], check=True)
-    time.sleep(0.3)
+    pump(0.3)
 
 
 def find_application():
@@ -87,7 +98,12 @@ def find_application():
     return None
 
 
+def on_caret_moved(event):
+    caret_moves.append((event.source, event.detail1))
+
+
 def main():
+    pyatspi.Registry.registerEventListener(on_caret_moved, "object:text-caret-moved")
     lab7 = subprocess.Popen([sys.argv[1]], env=dict(
         os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
     try:
@@ -140,8 +156,8 @@ def run_checks(lab7):
         check(f"«{name}» actions", action_names(button), ["Press"])
         check(f"«{name}» takes no focus",
               has_state(button, pyatspi.STATE_FOCUSABLE), False)
-    memos = [n for n in nodes if n.getRole() == pyatspi.ROLE_TEXT
-             and has_state(n, pyatspi.STATE_MULTI_LINE)]
+    # The memo, whatever its widget: the one multi-line text.
+    memos = [n for n in nodes if has_state(n, pyatspi.STATE_MULTI_LINE)]
     check("one multi-line memo", len(memos), 1)
     if len(memos) != 1:
         return
@@ -188,8 +204,12 @@ def run_checks(lab7):
     text = memo.queryText()
     keys("ctrl+Home")
     check("caret after Ctrl+Home", text.caretOffset, 0)
+    caret_moves.clear()
     keys("Down")
     check("caret after Down", text.caretOffset, len("D\n"))
+    # What makes a screen reader speak the line the caret comes to.
+    check("Down tells the bus the caret moved",
+          wait_for(lambda: caret_moves, 3) == [(memo, len("D\n"))], True)
     keys("Down", "End")
     check("caret after Down, End", text.caretOffset, len("D\nC\nE"))
     keys("shift+Down")
