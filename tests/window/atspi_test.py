@@ -193,9 +193,10 @@ def run_checks(lab7):
     check("the press fills the memo",
           wait_for(lambda: text_of(memo) == listed) and text_of(memo), listed)
     check("the press leaves the input box", text_of(edit), EXAMPLE)
-    check("the press again gives the same lines",
-          (press(buttons["Построить дерево"]), time.sleep(0.5), text_of(memo))[2],
-          listed)
+    press(buttons["Построить дерево"])
+    pump(0.5)
+    check("a second press gives the same lines, not twice as many",
+          text_of(memo), listed)
 
     # The memo's caret moves by keyboard and selects; typing changes nothing.
     memo.queryComponent().grabFocus()
