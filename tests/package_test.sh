@@ -39,10 +39,25 @@ diff -u "$work/expected.txt" "$work/files.txt" || { echo "the package's files di
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
-desktop-file-validate "$root/usr/share/applications/io.github.lab7.lab7.desktop"
-appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.lab7.lab7.metainfo.xml"
-grep -qx 'Icon=io.github.lab7.lab7' "$root/usr/share/applications/io.github.lab7.lab7.desktop"
-dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || { echo "no Qt dependency found"; exit 1; }
+entry=$root/usr/share/applications/io.github.lab7.lab7.desktop
+desktop-file-validate "$entry"
+appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/io.github.lab7.lab7.metainfo.xml"
+grep -qx 'Icon=io.github.lab7.lab7' "$entry"
+# The window's class under X11, which the real-window test reads.
+grep -qx 'StartupWMClass=lab7' "$entry" || { echo "the menu entry lacks StartupWMClass=lab7"; exit 1; }
+
+# What the window needs: Qt's widgets and, with libqt6gui6, its X11 plugin;
+# the SVG plugins for the icon. Debian 12's qt6-qpa-plugins holds only the
+# VNC and TUIO plugins, which it does not use.
+depends=$(dpkg-deb -f "$deb" Depends | tr -d ' ' | tr ',' '\n' | sed 's/(.*//')
+for package in libqt6widgets6 libqt6gui6 libqt6svg6; do
+  grep -qx "$package" <<<"$depends" || { echo "Depends lacks $package: $depends"; exit 1; }
+done
+if grep -qx qt6-qpa-plugins <<<"$depends"; then
+  echo "Depends names qt6-qpa-plugins"; exit 1
+fi
+dpkg-deb -f "$deb" Recommends | grep -qw qt6-wayland || { echo "qt6-wayland is not recommended"; exit 1; }
+echo "Depends: $(echo $depends); Recommends: $(dpkg-deb -f "$deb" Recommends)"
 
 # Every option that --help lists is in the manual page.
 page=$(zcat "$root/usr/share/man/man1/lab7-list.1.gz" | sed 's/\\-/-/g')

@@ -1,6 +1,7 @@
 #include "window/Unit1.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include "tree/build.h"
 #include "tree/listings.h"
 #include "ui_Unit1.h"
+#include "window/command_accessible.h"
 
 namespace {
 
@@ -103,6 +105,7 @@ QPoint KeptOnScreen(const QRect& frame, const QRect& available) {
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint), ui_(new Ui::TForm1) {
+  InstallForm1Accessibility();
   ui_->setupUi(this);
   setWindowIcon(QIcon(":/io.github.lab7.lab7.svg"));
   // The form's stored place, or just inside the screen where that would
@@ -117,6 +120,15 @@ TForm1::TForm1(QWidget* parent)
   Memo1 = ui_->Memo1;
   Panel1 = ui_->Panel1;
   StaticText1 = ui_->StaticText1;
+
+  // For screen readers: the window is named after its strip, the prompt
+  // labels the input box, and the close mark is spoken as what it does.
+  // The memo keeps a caret, read-only, so that it can be read line by line.
+  setAccessibleName(Panel1->text());
+  Label1->setBuddy(Edit1);
+  Label2->setAccessibleName("Закрыть");
+  Memo1->setTextInteractionFlags(Qt::TextSelectableByKeyboard |
+                                 Qt::TextSelectableByMouse);
 
   Panel1->installEventFilter(this);
   Label2->installEventFilter(this);
@@ -203,9 +215,12 @@ void TForm1::Label2Click(QObject*) { close(); }
 void TForm1::Panel1MouseDown(QObject*, Qt::MouseButton button,
                              Qt::KeyboardModifiers, int x, int y) {
   if (button == Qt::RightButton || moving_button_ != Qt::NoButton) return;
-  // The system's move follows the left button only: the window manager is
-  // told the left one is held and would not see another one's release.
-  if (button == Qt::LeftButton && windowHandle() != nullptr &&
+  // Under Wayland only the compositor moves windows, and its move follows
+  // whichever button is held. On X11 the system's move follows the left
+  // button only: the window manager is told the left one is held and would
+  // not see another one's release, so the middle one moves the window here.
+  const bool wayland = QGuiApplication::platformName().startsWith("wayland");
+  if ((button == Qt::LeftButton || wayland) && windowHandle() != nullptr &&
       windowHandle()->startSystemMove()) {
     return;
   }

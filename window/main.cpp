@@ -6,6 +6,9 @@
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  // The window's class under X11, which the menu entry's StartupWMClass
+  // names, whatever name the program was started under.
+  QCoreApplication::setApplicationName("lab7");
   // Lets the desktop match the window to its menu entry and icon.
   QGuiApplication::setDesktopFileName("io.github.lab7.lab7");
   const auto qt_texts = InstallQtTranslations(QLocale());

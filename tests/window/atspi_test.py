@@ -1,0 +1,243 @@
+"""Reads and drives the real lab7 window over AT-SPI, as a screen reader
+does: names, roles, the label relation, the two commands' press actions, the
+memo's caret and text. Keys are real X input sent by xdotool.
+
+Run inside a D-Bus session with an AT-SPI bus (atspi_test.sh sets it up).
+Usage: atspi_test.py LAB7
+"""
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+EXAMPLE = "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()())))"
+EXAMPLE_LINES = ["D", "C", "E", "B", "F", "A", "G", "I", "H", "J",
+                 "A -> B -> C -> D", "A -> B -> C -> E", "A -> B -> F",
+                 "A -> G -> H -> I", "A -> G -> H -> J"]
+PROMPT = "Введите дерево в скобочной форме"
+
+failures = []
+caret_moves = []  # (source, new offset), as a screen reader hears them
+
+
+def check(what, actual, expected):
+    if actual != expected:
+        failures.append(what)
+        print(f"FAIL: {what}: got {actual!r}, expected {expected!r}")
+
+
+def pump(seconds):
+    """Lets the bus deliver its events for `seconds`."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while GLib.MainContext.default().iteration(False):
+            pass
+        time.sleep(0.02)
+
+
+def wait_for(condition, seconds=10):
+    """Polls `condition` until it gives a true value or time runs out."""
+    end = time.monotonic() + seconds
+    while True:
+        value = condition()
+        if value or time.monotonic() > end:
+            return value
+        pump(0.1)
+
+
+def descendants(node):
+    for child in node:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def has_state(node, state):
+    return node.getState().contains(state)
+
+
+def text_of(node):
+    text = node.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def targets(node, relation_type):
+    return [relation.getTarget(i)
+            for relation in node.getRelationSet()
+            if relation.getRelationType() == relation_type
+            for i in range(relation.getNTargets())]
+
+
+def action_names(node):
+    try:
+        action = node.queryAction()
+    except NotImplementedError:
+        return []
+    return [action.getName(i) for i in range(action.nActions)]
+
+
+def press(node):
+    action = node.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    return action.doAction(names.index("Press"))
+
+
+def keys(*names):
+    subprocess.run(["xdotool", "key", "--delay", "30", *names], check=True)
+    pump(0.3)
+
+
+def find_application():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "lab7":
+            return app
+    return None
+
+
+def on_caret_moved(event):
+    caret_moves.append((event.source, event.detail1))
+
+
+def main():
+    pyatspi.Registry.registerEventListener(on_caret_moved, "object:text-caret-moved")
+    lab7 = subprocess.Popen([sys.argv[1]], env=dict(
+        os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+    try:
+        run_checks(lab7)
+    finally:
+        if lab7.poll() is None:
+            lab7.kill()
+            lab7.wait()
+    print(f"accessibility bus: {len(failures)} failed")
+    return 1 if failures else 0
+
+
+def run_checks(lab7):
+    app = wait_for(find_application)
+    if app is None:
+        check("lab7 on the accessibility bus", None, "lab7")
+        return
+    windows = [w for w in app if w is not None]
+    check("windows", [(w.getRole(), w.name) for w in windows],
+          [(pyatspi.ROLE_FRAME, "Лабораторная работа №7")])
+    window = windows[0]
+    nodes = list(descendants(window))
+
+    # The prompt labels the input box, both ways.
+    labels = [n for n in nodes if n.getRole() == pyatspi.ROLE_LABEL
+              and n.name == PROMPT]
+    check("one prompt label", len(labels), 1)
+    edits = [n for n in nodes if n.getRole() == pyatspi.ROLE_TEXT
+             and has_state(n, pyatspi.STATE_EDITABLE)]
+    check("one editable text", len(edits), 1)
+    if len(labels) != 1 or len(edits) != 1:
+        return
+    label, edit = labels[0], edits[0]
+    check("input box labelled by the prompt",
+          [t.name for t in targets(edit, pyatspi.RELATION_LABELLED_BY)],
+          [PROMPT])
+    check("prompt is the label for the input box",
+          [t.getRole() for t in targets(label, pyatspi.RELATION_LABEL_FOR)],
+          [pyatspi.ROLE_TEXT])
+    check("input box's name", edit.name, PROMPT)
+    check("input box's text", text_of(edit), EXAMPLE)
+
+    # The two commands: push buttons with a press action, out of the focus
+    # cycle; the memo and the input box are all that takes the focus.
+    buttons = {n.name: n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON}
+    check("push buttons", sorted(buttons), ["Закрыть", "Построить дерево"])
+    if sorted(buttons) != ["Закрыть", "Построить дерево"]:
+        return
+    for name, button in buttons.items():
+        check(f"«{name}» actions", action_names(button), ["Press"])
+        check(f"«{name}» takes no focus",
+              has_state(button, pyatspi.STATE_FOCUSABLE), False)
+    # The memo, whatever its widget: the one multi-line text.
+    memos = [n for n in nodes if has_state(n, pyatspi.STATE_MULTI_LINE)]
+    check("one multi-line memo", len(memos), 1)
+    if len(memos) != 1:
+        return
+    memo = memos[0]
+    check("memo is read-only", has_state(memo, pyatspi.STATE_EDITABLE), False)
+    check("memo starts empty", text_of(memo), "")
+    focusable = [n for n in nodes if has_state(n, pyatspi.STATE_FOCUSABLE)]
+    check("what takes the focus", len(focusable), 2)
+    check("input box and memo take the focus",
+          all(n == edit or n == memo for n in focusable), True)
+
+    # Real keys go to the window that holds the X focus.
+    window_id = subprocess.run(
+        ["xdotool", "search", "--sync", "--onlyvisible", "--class", "lab7"],
+        check=True, capture_output=True, text=True, timeout=10).stdout.split()[0]
+    subprocess.run(["xdotool", "windowfocus", "--sync", window_id], check=True)
+    edit.queryComponent().grabFocus()
+    check("input box takes the focus",
+          wait_for(lambda: has_state(edit, pyatspi.STATE_FOCUSED), 5), True)
+    keys("Return", "KP_Enter")
+    check("Enter builds nothing", text_of(memo), "")
+    focus_order = []
+    for _ in range(4):
+        keys("Tab")
+        focus_order.append("memo" if has_state(memo, pyatspi.STATE_FOCUSED)
+                           else "input" if has_state(edit, pyatspi.STATE_FOCUSED)
+                           else "elsewhere")
+    check("Tab cycles", focus_order, ["memo", "input", "memo", "input"])
+
+    # The press action builds, as a click does.
+    check("«Построить дерево» press accepted", press(buttons["Построить дерево"]), True)
+    listed = "\n".join(EXAMPLE_LINES)
+    check("the press fills the memo",
+          wait_for(lambda: text_of(memo) == listed) and text_of(memo), listed)
+    check("the press leaves the input box", text_of(edit), EXAMPLE)
+    press(buttons["Построить дерево"])
+    pump(0.5)
+    check("a second press gives the same lines, not twice as many",
+          text_of(memo), listed)
+
+    # The memo's caret moves by keyboard and selects; typing changes nothing.
+    memo.queryComponent().grabFocus()
+    check("memo takes the focus",
+          wait_for(lambda: has_state(memo, pyatspi.STATE_FOCUSED), 5), True)
+    text = memo.queryText()
+    keys("ctrl+Home")
+    check("caret after Ctrl+Home", text.caretOffset, 0)
+    caret_moves.clear()
+    keys("Down")
+    check("caret after Down", text.caretOffset, len("D\n"))
+    # What makes a screen reader speak the line the caret comes to.
+    check("Down tells the bus the caret moved",
+          wait_for(lambda: caret_moves, 3) == [(memo, len("D\n"))], True)
+    keys("Down", "End")
+    check("caret after Down, End", text.caretOffset, len("D\nC\nE"))
+    keys("shift+Down")
+    check("Shift+Down selects to the next line's end",
+          [text.getSelection(i) for i in range(text.getNSelections())],
+          [(len("D\nC\nE"), len("D\nC\nE\nB"))])
+    keys("ctrl+End")
+    check("caret after Ctrl+End", text.caretOffset, len(listed))
+    # A page is as many lines as the memo shows, about eight.
+    keys("ctrl+Home", "Next")
+    page = text.caretOffset
+    check("Page Down goes five lines or more, to a line's start",
+          (listed[:page].count("\n") >= 5, listed[page - 1:page]), (True, "\n"))
+    keys("Prior")
+    check("caret after Page Down, Page Up", text.caretOffset, 0)
+    subprocess.run(["xdotool", "type", "--delay", "30", "typed"], check=True)
+    keys("BackSpace", "Delete", "Return", "ctrl+Home", "Delete", "x")
+    check("typing leaves the memo", text_of(memo), listed)
+
+    # «Закрыть» ends the program, normally.
+    check("«Закрыть» press accepted", press(buttons["Закрыть"]), True)
+    try:
+        status = lab7.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        status = "still running"
+    check("«Закрыть» ends the program with status", status, 0)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
