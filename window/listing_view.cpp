@@ -308,7 +308,12 @@ void ListingView::scrollToLine(std::uint64_t line) {
 void ListingView::scrollContentsBy(int, int) {
   if (syncing_bar_) return;
   const auto line = static_cast<std::uint64_t>(verticalScrollBar()->value());
-  if (line != top_.line) SetTop({line, 0});
+  // The bar counts lines; at its end the view shows the listing's end.
+  if (verticalScrollBar()->value() == verticalScrollBar()->maximum()) {
+    SetTop(LastTop());
+  } else if (line != top_.line) {
+    SetTop({line, 0});
+  }
 }
 
 void ListingView::ScrollRows(std::int64_t rows) { SetTop(MoveRows(top_, rows)); }
