@@ -644,18 +644,24 @@ void ListingView::wheelEvent(QWheelEvent* event) {
   event->accept();
 }
 
-void ListingView::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu menu(this);
-  QAction* copy_action = menu.addAction(MenuText("&Copy", QKeySequence::Copy));
+QMenu* ListingView::createStandardContextMenu() {
+  auto* menu = new QMenu(this);
+  QAction* copy_action = menu->addAction(MenuText("&Copy", QKeySequence::Copy));
   copy_action->setObjectName("edit-copy");
   copy_action->setEnabled(hasSelection());
   connect(copy_action, &QAction::triggered, this, &ListingView::copy);
-  menu.addSeparator();
-  QAction* all_action = menu.addAction(MenuText("Select All", QKeySequence::SelectAll));
+  menu->addSeparator();
+  QAction* all_action = menu->addAction(MenuText("Select All", QKeySequence::SelectAll));
   all_action->setObjectName("select-all");
   all_action->setEnabled(lineCount() > 0);
   connect(all_action, &QAction::triggered, this, &ListingView::selectAll);
-  menu.exec(event->globalPos());
+  return menu;
+}
+
+void ListingView::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
 }
 
 void ListingView::focusInEvent(QFocusEvent* event) {

@@ -18,6 +18,7 @@
 #include "window/front_coded_lines.h"
 #include "window/row_wrap.h"
 
+class QMenu;
 class QMimeData;
 
 // A place in the listing: a line and a character of it (0-based).
@@ -73,6 +74,9 @@ class ListingView : public QAbstractScrollArea {
   // Puts the selection on the clipboard; a selection too large for it
   // emits messageRequested instead and leaves the clipboard as it was.
   void copy();
+  // The menu that a right click opens, Copy and Select All; the caller
+  // owns it.
+  QMenu* createStandardContextMenu();
   // The first line shown, and the row of it at the top.
   ListingPos topRow() const { return top_; }
   void scrollToLine(std::uint64_t line);
