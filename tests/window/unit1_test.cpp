@@ -11,6 +11,9 @@
 #include <QtTest>
 
 #include <iconv.h>
+#include <sys/resource.h>
+
+#include <fstream>
 
 #include "testing/recorder.h"
 #include "testing/tree_gen.h"
@@ -29,6 +32,20 @@ const QStringList kExampleLines = {
     "D", "C", "E", "B", "F", "A", "G", "I", "H", "J",
     "A -> B -> C -> D", "A -> B -> C -> E", "A -> B -> F",
     "A -> G -> H -> I", "A -> G -> H -> J"};
+
+// The process's address space now, from /proc/self/status.
+long long VirtualBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long long kib = 0;
+  while (status >> key) {
+    if (key == "VmSize:") {
+      status >> kib;
+      break;
+    }
+  }
+  return kib * 1024;
+}
 
 QColor PixelAt(QWidget* widget, QPoint at) {
   return widget->grab().toImage().pixelColor(at);
@@ -154,6 +171,29 @@ class Unit1Test : public QObject {
     QCOMPARE(form_->Edit1->text(), kExample);
     QCOMPARE(cursor_at_message_, QList<bool>{false});
     form_->Memo1->setLineLimit(15);
+    QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
+    QCOMPARE(form_->Memo1->toPlainText().split('\n'), kExampleLines);
+  }
+
+  void runningOutOfMemoryIsReportedInRussianAndTheWindowGoesOn() {
+    const QString text = QString::fromStdString(
+        lab7::ToUtf8(lab7::MakeTreeText(lab7::TreeShape::kRandom, 1'000'000)));
+    form_->Edit1->setText(text);
+    QCoreApplication::processEvents();
+    // Room for 60 MB more: the tree of a million nodes needs far more.
+    rlimit was{};
+    getrlimit(RLIMIT_AS, &was);
+    rlimit tight = was;
+    tight.rlim_cur = static_cast<rlim_t>(VirtualBytes() + 60'000'000);
+    QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+    form_->StaticText1Click(form_->StaticText1);
+    setrlimit(RLIMIT_AS, &was);
+    QCOMPARE(messages_, QStringList{"Не хватило памяти, чтобы построить дерево и показать "
+                                    "результат. Текст в поле ввода сохранён."});
+    QCOMPARE(form_->Memo1->lineCount(), 0u);
+    QVERIFY(form_->Edit1->text() == text);
+    QCOMPARE(cursor_at_message_, QList<bool>{false});
+    form_->Edit1->setText(kExample);
     QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
     QCOMPARE(form_->Memo1->toPlainText().split('\n'), kExampleLines);
   }
