@@ -115,10 +115,9 @@ void ListingView::Sync() {
 }
 
 void ListingView::MeasureFont() {
-  QFont face = font();
-  face.setKerning(false);  // rows are as wide as the sum of their characters
-  setFont(face);
-  const QFontMetricsF metrics(face);
+  face_ = font();
+  face_.setKerning(false);  // rows are as wide as the sum of their characters
+  const QFontMetricsF metrics(face_);
   for (int byte = 0; byte < 256; ++byte) {
     const char c = static_cast<char>(byte);
     std::string one(1, IsWrapSpace(c) ? ' ' : c);
@@ -328,7 +327,7 @@ void ListingView::resizeEvent(QResizeEvent* event) {
 
 void ListingView::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
-  if (event->type() == QEvent::FontChange && font().kerning()) {
+  if (event->type() == QEvent::FontChange) {
     MeasureFont();
     Sync();
   }
@@ -385,7 +384,7 @@ QRect ListingView::CharRect(ListingPos at) const {
 
 void ListingView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
-  painter.setFont(font());
+  painter.setFont(face_);
   if (lineCount() == 0) {
     if (hasFocus() && caret_shown_) {
       painter.fillRect(QRect(kMarginX, kMarginTop, 1, row_height_), palette().text());

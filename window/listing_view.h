@@ -7,6 +7,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QFont>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -160,6 +161,7 @@ class ListingView : public QAbstractScrollArea {
   ViewLines lines_{this};
   bool sync_pending_ = false;
   bool syncing_bar_ = false;
+  QFont face_;  // the widget's font without kerning
   CharAdvances advances_{};
   int row_height_ = 13;
   int ascent_ = 10;

@@ -163,6 +163,33 @@ class Unit1Test : public QObject {
     QVERIFY(memo->topRow().col > 1000);
   }
 
+  void memoSelectionLinesUpWithTheTextInTheFormsFace() {
+    // The style sheet gives the memo its face after it was made; the rows,
+    // the caret and the selection are measured in that face.
+    QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ListingView* memo = form_->Memo1;
+    memo->scrollToLine(0);
+    memo->setCaret({0, 0});
+    memo->setCaret({0, 1}, true);  // "D"
+    QCOMPARE(memo->selectedText(), QString("D"));
+    const QImage shown = memo->viewport()->grab().toImage();
+    const QColor highlight = memo->palette().color(QPalette::Highlight);
+    const int y = memo->CharRect({0, 0}).top();  // above the letter
+    int first = -1, last = -1;
+    for (int x = 0; x < shown.width(); ++x) {
+      if (shown.pixelColor(x, y) != highlight) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    const QFontMetrics metrics(memo->font());
+    QCOMPARE(metrics.horizontalAdvance("D"), memo->CharRect({0, 0}).width());
+    QVERIFY2(first == memo->CharRect({0, 0}).left(), qPrintable(QString::number(first)));
+    const int expected = metrics.horizontalAdvance("D");
+    QVERIFY2(std::abs(last - first + 1 - expected) <= 1,
+             qPrintable(QString("%1 px, expected %2").arg(last - first + 1).arg(expected)));
+  }
+
   void aListingPastTheLineLimitIsRefusedAndTheMemoStaysEmpty() {
     form_->Memo1->setLineLimit(14);
     QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
