@@ -6,6 +6,9 @@
 // One case a process, for its own peak memory (`peak_kib`).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -32,6 +35,16 @@ double CpuSeconds() {
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The resident memory now, in MiB.
+double ResidentMib() {
+  long pages = 0, resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1048576.0);
 }
 
 long PeakKib() {
@@ -119,9 +132,12 @@ QString TreeText(lab7::TreeShape shape, std::int64_t n) {
 void BM_ClickToFirstLines(benchmark::State& state, lab7::TreeShape shape) {
   ShownForm shown;
   const double paste = shown.Paste(TreeText(shape, state.range(0)));
+  const double before = ResidentMib();
   for (auto _ : state) {
     state.SetIterationTime(shown.Build());
   }
+  // What the memo keeps once the tree is gone.
+  state.counters["memo_mib"] = ResidentMib() - before;
   if (!shown.messages.isEmpty()) {
     state.SkipWithError(shown.messages.front().toStdString().c_str());
   }
@@ -160,9 +176,16 @@ void BM_Scroll(benchmark::State& state) {
 // happening: the share of a core the window uses.
 void BM_IdleWithLongText(benchmark::State& state) {
   ShownForm shown;
-  const double paste = shown.Paste(TreeText(lab7::TreeShape::kRandom, state.range(0)));
+  QString text = TreeText(lab7::TreeShape::kRandom, state.range(0));
+  const double before = ResidentMib();
+  const double paste = shown.Paste(text);
+  QApplication::clipboard()->clear();
+  text.clear();
+  text.squeeze();
   QTest::keyClick(shown.form.Edit1, Qt::Key_Home);
   Wait(1000);
+  // The box's text and its undo step, with the clipboard let go.
+  state.counters["box_mib"] = ResidentMib() - before;
   double share = 0;
   for (auto _ : state) {
     const double cpu = CpuSeconds();
