@@ -12,10 +12,12 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <algorithm>
+#include <stdexcept>
 
 #include "text/cp1251.h"
 #include "window/listing_accessible.h"
 #include "window/listing_mime_data.h"
+#include "window/qt_translations.h"
 
 namespace {
 
@@ -24,16 +26,9 @@ constexpr int kMarginTop = 2;
 // Wrapped rows kept for lines out of sight before the cache starts afresh.
 constexpr std::uint64_t kMaxCachedRows = 1 << 20;
 
-// Qt's own words for the menu, in the user's language, with the shortcut
-// as Qt's text views show it.
+// Qt's own words for its text views' menu.
 QString MenuText(const char* text, QKeySequence::StandardKey key) {
-  QString shown = QCoreApplication::translate("QWidgetTextControl", text);
-  const QString shortcut = QKeySequence(key).toString(QKeySequence::NativeText);
-  if (!shortcut.isEmpty() &&
-      !QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus)) {
-    shown += '\t' + shortcut;
-  }
-  return shown;
+  return QtMenuText("QWidgetTextControl", text, key);
 }
 
 int CharClass(QChar c) {
@@ -121,7 +116,12 @@ void ListingView::MeasureFont() {
   for (int byte = 0; byte < 256; ++byte) {
     const char c = static_cast<char>(byte);
     std::string one(1, IsWrapSpace(c) ? ' ' : c);
-    advances_[byte] = static_cast<float>(metrics.horizontalAdvance(Decode(one)));
+    try {
+      advances_[byte] = static_cast<float>(metrics.horizontalAdvance(Decode(one)));
+    } catch (const std::runtime_error&) {
+      // No converter: nothing will be listed, and the build says why.
+      advances_[byte] = static_cast<float>(metrics.averageCharWidth());
+    }
   }
   row_height_ = static_cast<int>(std::ceil(metrics.height()));
   ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
@@ -386,7 +386,7 @@ void ListingView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   painter.setFont(face_);
   if (lineCount() == 0) {
-    if (hasFocus() && caret_shown_) {
+    if (hasFocus() && blink_.shown()) {
       painter.fillRect(QRect(kMarginX, kMarginTop, 1, row_height_), palette().text());
     }
     return;
@@ -422,7 +422,7 @@ void ListingView::paintEvent(QPaintEvent*) {
         painter.drawText(QPointF(x1, y + ascent_), text.mid(a - from, b - a));
       }
     }
-    if (hasFocus() && caret_shown_ && caret_.line == row.line && RowOf(caret_) == row.col) {
+    if (hasFocus() && blink_.shown() && caret_.line == row.line && RowOf(caret_) == row.col) {
       const float x = kMarginX + Width(bytes, 0, caret_.col - from);
       painter.fillRect(QRectF(x, y, 1, row_height_), palette().text());
     }
@@ -449,7 +449,7 @@ void ListingView::setCaret(ListingPos at, bool select) {
 }
 
 void ListingView::CaretMoved() {
-  RestartBlink();
+  blink_.Restart(hasFocus());
   viewport()->update();
   if (QAccessible::isActive()) {
     QAccessibleTextCursorEvent event(
@@ -665,31 +665,20 @@ void ListingView::contextMenuEvent(QContextMenuEvent* event) {
 
 void ListingView::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
-  RestartBlink();
+  blink_.Restart(true);
+  viewport()->update();
 }
 
 void ListingView::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
-  blink_.stop();
-  caret_shown_ = false;
+  blink_.Restart(false);
   viewport()->update();
 }
 
-void ListingView::RestartBlink() {
-  caret_shown_ = hasFocus();
-  const int flash = QApplication::cursorFlashTime();
-  if (hasFocus() && flash > 0) {
-    blink_.start(flash / 2, this);
-  } else {
-    blink_.stop();
-  }
-}
-
 void ListingView::timerEvent(QTimerEvent* event) {
-  if (event->timerId() != blink_.timerId()) {
+  if (!blink_.Take(event)) {
     QAbstractScrollArea::timerEvent(event);
     return;
   }
-  caret_shown_ = !caret_shown_;
   viewport()->update();
 }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QAbstractScrollArea>
-#include <QBasicTimer>
 #include <QFont>
 #include <QString>
 #include <cstdint>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "tree/output.h"
+#include "window/caret_blink.h"
 #include "window/front_coded_lines.h"
 #include "window/row_wrap.h"
 
@@ -152,7 +152,6 @@ class ListingView : public QAbstractScrollArea {
   void ScrollRows(std::int64_t rows);
   void EnsureCaretVisible();
   void CaretMoved();
-  void RestartBlink();
   ListingPos ColumnAtX(std::uint64_t line, std::uint64_t row, float x) const;
   float XOf(ListingPos at) const;
 
@@ -169,9 +168,8 @@ class ListingView : public QAbstractScrollArea {
   ListingPos caret_, anchor_;
   bool caret_at_row_end_ = false;
   float wanted_x_ = -1;  // kept while moving up and down
-  bool caret_shown_ = false;
   bool mouse_selecting_ = false;
-  QBasicTimer blink_;
+  CaretBlink blink_{this};
   mutable std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> rows_;
   mutable std::uint64_t cached_rows_ = 0;
 };

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "window/long_line_edit_accessible.h"
+#include "window/qt_translations.h"
 
 namespace {
 
@@ -24,14 +25,9 @@ constexpr int kVerticalMargin = 1;
 // Word and character moves look this far around the caret.
 constexpr qsizetype kReach = 1024;
 
+// Qt's own words for its line edit's menu.
 QString MenuText(const char* text, QKeySequence::StandardKey key) {
-  QString shown = QCoreApplication::translate("QLineEdit", text);
-  const QString shortcut = QKeySequence(key).toString(QKeySequence::NativeText);
-  if (!shortcut.isEmpty() &&
-      !QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus)) {
-    shown += '\t' + shortcut;
-  }
-  return shown;
+  return QtMenuText("QLineEdit", text, key);
 }
 
 // A one-line box shows line breaks and their kin as spaces.
@@ -191,7 +187,7 @@ void LongLineEdit::MoveCursor(qsizetype to, bool select) {
   cursor_ = to;
   if (!select) anchor_ = to;
   EnsureCursorVisible();
-  RestartBlink();
+  blink_.Restart(hasFocus());
   update();
   NotifyCursor();
   if ((had_selection || hasSelectedText()) && QAccessible::isActive()) {
@@ -399,7 +395,7 @@ void LongLineEdit::paintEvent(QPaintEvent*) {
   }
   const QPointF origin(area.x(), TextTop());
   layout_.draw(&painter, origin, selections);
-  if (hasFocus() && cursor_shown_ && cursor_ >= first_ && cursor_ <= shown_end) {
+  if (hasFocus() && blink_.shown() && cursor_ >= first_ && cursor_ <= shown_end) {
     const int relative = static_cast<int>(cursor_ - first_) +
                          (preedit_.isEmpty() ? 0 : preedit_cursor_);
     layout_.drawCursor(&painter, origin, relative,
@@ -622,33 +618,21 @@ QVariant LongLineEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
 
 void LongLineEdit::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
-  RestartBlink();
+  blink_.Restart(true);
   update();
 }
 
 void LongLineEdit::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
-  blink_.stop();
-  cursor_shown_ = false;
+  blink_.Restart(false);
   update();
 }
 
-void LongLineEdit::RestartBlink() {
-  cursor_shown_ = hasFocus();
-  const int flash = QApplication::cursorFlashTime();
-  if (hasFocus() && flash > 0) {
-    blink_.start(flash / 2, this);
-  } else {
-    blink_.stop();
-  }
-}
-
 void LongLineEdit::timerEvent(QTimerEvent* event) {
-  if (event->timerId() != blink_.timerId()) {
+  if (!blink_.Take(event)) {
     QWidget::timerEvent(event);
     return;
   }
-  cursor_shown_ = !cursor_shown_;
   update(cursorRect());  // only the caret: the laid-out text stays as it is
 }
 

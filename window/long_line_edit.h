@@ -6,11 +6,12 @@
 // menu in Qt's words, input methods, and an accessible editable text.
 #pragma once
 
-#include <QBasicTimer>
 #include <QString>
 #include <QTextLayout>
 #include <QWidget>
 #include <vector>
+
+#include "window/caret_blink.h"
 
 class QMenu;
 class QStyleOptionFrame;
@@ -107,7 +108,6 @@ class LongLineEdit : public QWidget {
   qsizetype NextWord(qsizetype at) const;
   qsizetype PreviousWord(qsizetype at) const;
   void WordAt(qsizetype at, qsizetype& from, qsizetype& to) const;
-  void RestartBlink();
   void NotifyCursor();
   qreal TextTop() const;
 
@@ -119,9 +119,8 @@ class LongLineEdit : public QWidget {
   std::vector<Step> steps_;
   std::size_t done_ = 0;  // steps_[0, done_) are applied
   qsizetype undo_chars_ = 0;
-  bool cursor_shown_ = false;
   bool mouse_selecting_ = false;
-  QBasicTimer blink_;
+  CaretBlink blink_{this};
   mutable QTextLayout layout_;
   mutable bool layout_valid_ = false;
   mutable qsizetype layout_first_ = 0;  // where layout_'s text begins
