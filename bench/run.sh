@@ -60,7 +60,7 @@ echo
 echo "== window offscreen: large listings, one process each (peak memory)"
 for shape in random balanced left_chain caterpillar caterpillar_100k; do
   QT_QPA_PLATFORM=offscreen /usr/bin/time -f "$shape: peak %M KiB, %e s in all" \
-    "$build/bench/lab7_window_bench" --benchmark_filter="BM_LargeListing/$shape" 2>&1 |
+    "$build/bench/lab7_window_bench" --benchmark_filter="BM_LargeListing/$shape/" 2>&1 |
     grep -E '^BM_|peak'
 done
 

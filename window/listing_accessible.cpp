@@ -83,7 +83,9 @@ void ListingAccessible::setCursorPosition(int position) {
 
 QString ListingAccessible::text(int start_offset, int end_offset) const {
   if (end_offset < 0) end_offset = characterCount();  // "to the end", as AT-SPI asks
-  return view()->TextBetween(Unsigned(start_offset), Unsigned(end_offset));
+  const std::uint64_t from = Unsigned(start_offset);
+  return view()->TextBetween(
+      from, std::min(Unsigned(end_offset), from + ListingView::kMaxAccessibleChars));
 }
 
 int ListingAccessible::characterCount() const { return Clamped(view()->OffsetCount()); }
@@ -136,7 +138,7 @@ QString ListingAccessible::SegmentText(std::uint64_t from, std::uint64_t to, int
                                        int* end_offset) const {
   *start_offset = Clamped(from);
   *end_offset = Clamped(to);
-  return view()->TextBetween(from, to);
+  return view()->TextBetween(from, std::min(to, from + ListingView::kMaxAccessibleChars));
 }
 
 QString ListingAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundary,

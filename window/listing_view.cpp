@@ -207,7 +207,7 @@ ListingPos ListingView::PosAtOffset(std::uint64_t offset) const {
 }
 
 QString ListingView::TextBetween(std::uint64_t from, std::uint64_t to) const {
-  to = std::min({to, OffsetCount(), from + kMaxAccessibleChars});
+  to = std::min(to, OffsetCount());
   if (from >= to) return {};
   const ListingPos first = PosAtOffset(from), last = PosAtOffset(to);
   std::string bytes;

@@ -87,7 +87,7 @@ class ListingView : public QAbstractScrollArea {
   std::uint64_t OffsetOf(ListingPos at) const;
   ListingPos PosAtOffset(std::uint64_t offset) const;
   std::uint64_t OffsetCount() const;
-  // The text between two offsets, at most kMaxAccessibleChars of it.
+  // The text between two offsets.
   QString TextBetween(std::uint64_t from, std::uint64_t to) const;
   // The row (start and end column) of `at`'s line that holds `at`.
   void RowAround(ListingPos at, std::uint64_t& from, std::uint64_t& to) const;
