@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kMarginX = 4;
-constexpr int kMarginTop = 2;
+constexpr int kMarginTop = 3;
 // Wrapped rows kept for lines out of sight before the cache starts afresh.
 constexpr std::uint64_t kMaxCachedRows = 1 << 20;
 
@@ -123,7 +123,8 @@ void ListingView::MeasureFont() {
       advances_[byte] = static_cast<float>(metrics.averageCharWidth());
     }
   }
-  row_height_ = static_cast<int>(std::ceil(metrics.height()));
+  // As Qt's plain text view spaces lines: height and leading, rounded up.
+  row_height_ = std::max(1, static_cast<int>(std::ceil(metrics.lineSpacing())));
   ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
   rows_.clear();
   cached_rows_ = 0;

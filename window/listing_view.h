@@ -78,6 +78,8 @@ class ListingView : public QAbstractScrollArea {
   // The menu that a right click opens, Copy and Select All; the caller
   // owns it.
   QMenu* createStandardContextMenu();
+  // The height of a row, in pixels.
+  int rowHeight() const { return row_height_; }
   // The first line shown, and the row of it at the top.
   ListingPos topRow() const { return top_; }
   void scrollToLine(std::uint64_t line);

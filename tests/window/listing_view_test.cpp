@@ -146,7 +146,7 @@ class ListingViewTest : public QObject {
   void mouseSelectsAndADoubleClickTakesAWord() {
     List(*view_, Example());
     const QFontMetrics metrics(view_->font());
-    const int row = metrics.height();
+    const int row = view_->rowHeight();
     QWidget* port = view_->viewport();
     QTest::mousePress(port, Qt::LeftButton, {}, {4, 2 + row / 2});
     QTest::mouseMove(port, {200, 2 + 2 * row + row / 2});
@@ -271,7 +271,7 @@ class ListingViewTest : public QObject {
       }
       return count;
     };
-    const int row = QFontMetrics(view_->font()).height();
+    const int row = view_->rowHeight();
     QVERIFY(dark(plain, QRect(0, 2, 20, row)) > 5);         // "D"
     QCOMPARE(dark(plain, QRect(100, 2, 200, 8 * row)), 0);  // short lines only
     view_->selectAll();
