@@ -494,6 +494,13 @@ void LongLineEdit::keyPressEvent(QKeyEvent* event) {
 
 void LongLineEdit::mousePressEvent(QMouseEvent* event) {
   const qsizetype at = PositionAtX(event->position().toPoint().x());
+  if (event->button() == Qt::LeftButton && triple_click_.isValid() &&
+      triple_click_.elapsed() < QApplication::doubleClickInterval()) {
+    // A third click selects the whole line, as in any one-line box.
+    triple_click_.invalidate();
+    selectAll();
+    return;
+  }
   if (event->button() == Qt::LeftButton) {
     mouse_selecting_ = true;
     MoveCursor(at, event->modifiers() & Qt::ShiftModifier);
@@ -535,6 +542,7 @@ void LongLineEdit::mouseDoubleClickEvent(QMouseEvent* event) {
   WordAt(PositionAtX(event->position().toPoint().x()), from, to);
   anchor_ = from;
   MoveCursor(to, true);
+  triple_click_.start();
 }
 
 QMenu* LongLineEdit::createStandardContextMenu() {

@@ -6,6 +6,7 @@
 // menu in Qt's words, input methods, and an accessible editable text.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QTextLayout>
 #include <QWidget>
@@ -120,6 +121,7 @@ class LongLineEdit : public QWidget {
   std::size_t done_ = 0;  // steps_[0, done_) are applied
   qsizetype undo_chars_ = 0;
   bool mouse_selecting_ = false;
+  QElapsedTimer triple_click_;  // since the last double click
   CaretBlink blink_{this};
   mutable QTextLayout layout_;
   mutable bool layout_valid_ = false;

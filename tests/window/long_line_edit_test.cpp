@@ -119,6 +119,9 @@ class LongLineEditTest : public QObject {
     const int beta = left + metrics.horizontalAdvance("alpha be");
     QTest::mouseDClick(edit_.get(), Qt::LeftButton, {}, {beta, 11});
     QCOMPARE(edit_->selectedText(), QString("beta"));
+    QTest::mouseClick(edit_.get(), Qt::LeftButton, {}, {beta, 11});  // a third click
+    QCOMPARE(edit_->selectedText(), QString("alpha beta gamma"));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
     QTest::mousePress(edit_.get(), Qt::LeftButton, {}, {left + 1, 11});
     QTest::mouseMove(edit_.get(), {left + metrics.horizontalAdvance("alpha"), 11});
     QTest::mouseRelease(edit_.get(), Qt::LeftButton, {}, {left + metrics.horizontalAdvance("alpha"), 11});
