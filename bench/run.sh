@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Reproduces the figures of the README's Performance section: the core per
-# node for every shape and size, the window offscreen, and lab7-list as a
-# whole process beside cat. Extra arguments go to the core benchmark, for
-# example --benchmark_filter=BM_ListPaths.
+# node for every shape and size, the window shown under Xvfb and offscreen,
+# and lab7-list as a whole process beside cat. Extra arguments go to the
+# core benchmark, for example --benchmark_filter=BM_ListPaths;
+# `bench/run.sh --window` runs only the window's figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps --test
@@ -12,6 +13,21 @@ cmake --build "$build" --parallel "$(nproc)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+window_only=false
+if [[ ${1:-} == --window ]]; then window_only=true; shift; fi
+
+echo "== window shown under Xvfb (no window manager), one process a case: the text"
+echo "   pasted through the clipboard, then the click; each figure ends when painted"
+for case in 'BM_ClickToFirstLines/random/1000000/' 'BM_ClickToFirstLines/caterpillar/10000/' \
+            'BM_ClickToFirstLines/caterpillar/100000/' 'BM_Scroll/' \
+            'BM_IdleWithLongText/100000/' 'BM_IdleWithLongText/1000000/' 'BM_TypeInLongText/'; do
+  xvfb-run -a -s "-screen 0 1024x768x24" /usr/bin/time -f "  peak %M KiB" \
+    "$build/bench/lab7_shown_window_bench" --benchmark_filter="$case" 2>&1 |
+    grep -E '^BM_|peak|ERROR'
+done
+$window_only && exit 0
+
+echo
 echo "== core: cost per node (Google Benchmark)"
 "$build/bench/lab7_core_bench" --benchmark_repetitions=3 \
   --benchmark_report_aggregates_only=true "$@" | tee "$work/core.txt"
@@ -34,17 +50,17 @@ awk '
   }' "$work/core.txt" | sort
 
 echo
-echo "== window offscreen: build command against one setPlainText (goal: at most 1.2)"
+echo "== window offscreen: build command against one setPlainText into a QPlainTextEdit"
 QT_QPA_PLATFORM=offscreen "$build/bench/lab7_window_bench" \
-  --benchmark_filter='BM_BuildCommand|BM_SetPlainTextFloor' \
+  --benchmark_filter='BM_BuildCommand|BM_SetPlainText' \
   --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 
 echo
 echo
-echo "== window offscreen: the largest listings it takes, one process each (peak memory)"
-for shape in random balanced left_chain caterpillar; do
+echo "== window offscreen: large listings, one process each (peak memory)"
+for shape in random balanced left_chain caterpillar caterpillar_100k; do
   QT_QPA_PLATFORM=offscreen /usr/bin/time -f "$shape: peak %M KiB, %e s in all" \
-    "$build/bench/lab7_window_bench" --benchmark_filter="BM_LargeListing/$shape" 2>&1 |
+    "$build/bench/lab7_window_bench" --benchmark_filter="BM_LargeListing/$shape/" 2>&1 |
     grep -E '^BM_|peak'
 done
 

@@ -1,5 +1,5 @@
-// Offscreen: the build command from click to filled memo, against the floor
-// of one setPlainText of the same lines.
+// Offscreen: the build command from click to filled memo, against one
+// setPlainText of the same lines into a QPlainTextEdit, the memo it replaced.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/lab7_window_bench
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,8 @@
 #include "testing/tree_gen.h"
 #include "text/cp1251.h"
 #include "window/Unit1.h"
+#include "window/listing_view.h"
+#include "window/long_line_edit.h"
 #include "window/missing_faces.h"
 
 namespace {
@@ -28,23 +30,25 @@ void BM_BuildCommand(benchmark::State& state) {
   for (auto _ : state) {
     form.StaticText1Click(form.StaticText1);
   }
-  state.counters["lines"] = form.Memo1->document()->blockCount();
+  state.counters["lines"] = static_cast<double>(form.Memo1->lineCount());
 }
 
-void BM_SetPlainTextFloor(benchmark::State& state) {
+void BM_SetPlainText(benchmark::State& state) {
   TForm1 form;
   form.Edit1->setText(TreeText(state.range(0)));
   form.StaticText1Click(form.StaticText1);
   const QString lines = form.Memo1->toPlainText();
+  QPlainTextEdit memo;
+  memo.resize(form.Memo1->size());
   for (auto _ : state) {
-    form.Memo1->clear();
-    form.Memo1->setPlainText(lines);
+    memo.clear();
+    memo.setPlainText(lines);
   }
-  state.counters["lines"] = form.Memo1->document()->blockCount();
+  state.counters["lines"] = memo.document()->blockCount();
 }
 
-// One click on a listing near the largest that the memo takes, for the
-// time to fill it and the process's peak memory:
+// One click on a large listing, for the time to fill the memo and the
+// process's peak memory:
 //   /usr/bin/time -f "%M KiB" build/bench/lab7_window_bench
 //       --benchmark_filter=BM_LargeListing/caterpillar
 // bench/run.sh runs each shape so, in a process of its own.
@@ -58,8 +62,8 @@ void BM_LargeListing(benchmark::State& state, lab7::TreeShape shape, int n) {
   for (auto _ : state) {
     form.StaticText1Click(form.StaticText1);
   }
-  state.counters["chars"] = form.Memo1->document()->characterCount();
-  state.counters["lines"] = form.Memo1->document()->blockCount();
+  state.counters["chars"] = static_cast<double>(form.Memo1->OffsetCount());
+  state.counters["lines"] = static_cast<double>(form.Memo1->lineCount());
 }
 
 BENCHMARK_CAPTURE(BM_LargeListing, random, lab7::TreeShape::kRandom, 1'000'000)
@@ -70,10 +74,12 @@ BENCHMARK_CAPTURE(BM_LargeListing, left_chain, lab7::TreeShape::kLeftChain, 1'00
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LargeListing, caterpillar, lab7::TreeShape::kCaterpillar, 10'000)
     ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LargeListing, caterpillar_100k, lab7::TreeShape::kCaterpillar, 100'000)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_BuildCommand)
     ->Arg(10'000)->Arg(100'000)->MinTime(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetPlainTextFloor)
+BENCHMARK(BM_SetPlainText)
     ->Arg(10'000)->Arg(100'000)->MinTime(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

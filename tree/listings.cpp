@@ -54,6 +54,9 @@ void ListPaths(Ttree* tree, LineList& lines) {
   tree->cur = tree->root;
   stack.Push(tree->cur);
   std::string path = tree->cur->name;
+  // How much of `path` is still as it was at the last line added: the hint
+  // that lets a compact line list keep only what changed.
+  std::size_t unchanged = 0;
   while (stack.NotEmpty()) {
     ptree* const cur = tree->cur;
     ptree* next = nullptr;
@@ -69,10 +72,15 @@ void ListPaths(Ttree* tree, LineList& lines) {
       path.append(next->name);
       tree->MarkVisited();
     } else {
-      if (cur->left == EmptyLink && cur->right == EmptyLink) lines.Add(path);
+      if (cur->left == EmptyLink && cur->right == EmptyLink) {
+        lines.NextSharesPrefix(unchanged);
+        lines.Add(path);
+        unchanged = path.size();
+      }
       tree->cur = stack.Pop();
       // Unmarks the node returned to, so it will be entered once more.
       CutPath(path, tree->cur, cur);
+      unchanged = std::min(unchanged, path.size());
     }
   }
 }

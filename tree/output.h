@@ -15,6 +15,10 @@ class LineList {
   virtual void Clear() = 0;
   // Appends one line; `line` holds no line break of its own.
   virtual void Add(std::string_view line) = 0;
+  // An optional hint, given just before an Add: that line's first `length`
+  // characters equal the last line's. A list that keeps lines compactly may
+  // use it; any other ignores it, and Add alone always gives the whole line.
+  virtual void NextSharesPrefix(std::size_t length) { static_cast<void>(length); }
 };
 
 // Shows one text (Windows-1251 bytes) to the user and returns once it has

@@ -4,69 +4,27 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStringEncoder>
 #include <QWindow>
 #include <algorithm>
-#include <cstdint>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
 #include "text/cp1251.h"
 #include "tree/build.h"
-#include "tree/listings.h"
 #include "ui_Unit1.h"
 #include "window/command_accessible.h"
+#include "window/listing_view.h"
+#include "window/long_line_edit.h"
 
 namespace {
-
-// What showing a listing costs at the window's peak, measured offscreen
-// (BM_LargeListing in bench/window_bench.cpp): about 8 bytes a character
-// (the lines in Windows-1251, UTF-8 and UTF-16, and the document), 700 a
-// line (a block of the document and its layout), and 40 a character of the
-// longest line, which the memo lays out whole.
-std::uint64_t MemoPeakBytes(const lab7::ListingSize& size) {
-  return 8 * size.chars + 700 * size.lines + 40 * size.longest_line;
-}
-
-// The most a listing may cost to be shown. It takes a random or balanced
-// tree of a million nodes (about 2 GB, 6 to 8 s), and refuses the listings
-// that grow with the square of the text long before they exhaust memory.
-constexpr std::uint64_t kMaxMemoPeakBytes = 2'500'000'000;
-
-// Collects the lines for the memo, which then takes them all at once: one
-// setPlainText is far faster than adding lines one by one.
-class MemoLines : public lab7::LineList {
- public:
-  explicit MemoLines(QPlainTextEdit* memo) : memo_(memo) {}
-
-  void Clear() override {
-    text_.clear();
-    memo_->clear();
-  }
-
-  void Add(std::string_view line) override {
-    if (!text_.empty()) text_ += '\n';
-    text_.append(line);
-  }
-
-  void Reserve(std::uint64_t chars) { text_.reserve(chars); }
-
-  void Show() {
-    memo_->setPlainText(QString::fromStdString(lab7::ToUtf8(text_)));
-  }
-
- private:
-  QPlainTextEdit* memo_;
-  std::string text_;  // Windows-1251, one line break between lines
-};
 
 // The wait cursor for as long as it lives, or until Restore.
 class WaitCursor {
@@ -84,13 +42,6 @@ class WaitCursor {
  private:
   bool shown_ = true;
 };
-
-QString TooLargeMessage(const lab7::ListingSize& size) {
-  const QLocale russian(QLocale::Russian);
-  return QString("Результат слишком велик, чтобы его показать (строк: %1, символов: %2).")
-      .arg(russian.toString(static_cast<qulonglong>(size.lines)),
-           russian.toString(static_cast<qulonglong>(size.chars)));
-}
 
 }  // namespace
 
@@ -123,16 +74,14 @@ TForm1::TForm1(QWidget* parent)
 
   // For screen readers: the window is named after its strip, the prompt
   // labels the input box, and the close mark is spoken as what it does.
-  // The memo keeps a caret, read-only, so that it can be read line by line.
   setAccessibleName(Panel1->text());
   Label1->setBuddy(Edit1);
   Label2->setAccessibleName("Закрыть");
-  Memo1->setTextInteractionFlags(Qt::TextSelectableByKeyboard |
-                                 Qt::TextSelectableByMouse);
 
   Panel1->installEventFilter(this);
   Label2->installEventFilter(this);
   StaticText1->installEventFilter(this);
+  connect(Memo1, &ListingView::messageRequested, this, &TForm1::ShowMessage);
   setMessageShower(nullptr);
   FitCaptions();
 }
@@ -175,7 +124,13 @@ void TForm1::StaticText1Click(QObject*) {
   QString message;
   try {
     message = BuildListings();
+  } catch (const std::bad_alloc&) {
+    // The tree is gone with the unwinding; what was listed goes too.
+    Memo1->Lines().Clear();
+    message = "Не хватило памяти, чтобы построить дерево и показать результат. "
+              "Текст в поле ввода сохранён.";
   } catch (const std::exception& e) {
+    Memo1->Lines().Clear();
     message = QString("Не удалось построить дерево: %1").arg(QString::fromLocal8Bit(e.what()));
   }
   wait.Restore();
@@ -183,30 +138,33 @@ void TForm1::StaticText1Click(QObject*) {
 }
 
 QString TForm1::BuildListings() {
-  // A lone surrogate becomes U+FFFD here, which the conversion refuses.
-  QStringEncoder to_utf8(QStringEncoder::Utf8);
-  const QByteArray typed = to_utf8(Edit1->text());
-  MemoLines lines(Memo1);
+  lab7::LineList& lines = Memo1->Lines();
   lines.Clear();
-
-  const std::string_view typed_text(typed.constData(),
-                                    static_cast<std::size_t>(typed.size()));
   std::string text;
-  lab7::RefusedChar refused;
-  if (!lab7::EncodeTreeText(typed_text, text, refused)) {
-    return QString::fromStdString(lab7::ToUtf8(lab7::InvalidCharMessagePrefix) +
-                                  lab7::ShownForm(refused) +
-                                  lab7::ToUtf8(lab7::InvalidCharMessageSuffix));
+  {
+    // A lone surrogate becomes U+FFFD here, which the conversion refuses.
+    QStringEncoder to_utf8(QStringEncoder::Utf8);
+    const QByteArray typed = to_utf8(Edit1->text());
+    const std::string_view typed_text(typed.constData(),
+                                      static_cast<std::size_t>(typed.size()));
+    lab7::RefusedChar refused;
+    if (!lab7::EncodeTreeText(typed_text, text, refused)) {
+      return QString::fromStdString(lab7::ToUtf8(lab7::InvalidCharMessagePrefix) +
+                                    lab7::ShownForm(refused) +
+                                    lab7::ToUtf8(lab7::InvalidCharMessageSuffix));
+    }
   }
   lab7::KeptMessage display;
   std::unique_ptr<lab7::Ttree> tree;
   lab7::BuildTree(tree, text, display);
   if (tree == nullptr) return QString::fromStdString(lab7::ToUtf8(display.text()));
-  const lab7::ListingSize size = lab7::MeasureListings(*tree);
-  if (MemoPeakBytes(size) > kMaxMemoPeakBytes) return TooLargeMessage(size);
-  lines.Reserve(size.chars + size.lines);
+  std::string().swap(text);  // the tree holds the names now
   lab7::ListInOrderThenPaths(std::move(tree), lines);
-  lines.Show();
+  if (Memo1->overflowed()) {
+    lines.Clear();
+    return QString("Результат не поместится в поле вывода: в нём больше %1 строк.")
+        .arg(QLocale(QLocale::Russian).toString(static_cast<qulonglong>(Memo1->lineLimit())));
+  }
   return {};
 }
 

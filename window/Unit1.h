@@ -20,8 +20,8 @@ namespace Ui {
 class TForm1;
 }
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
+class LongLineEdit;
+class ListingView;
 
 // Where a window whose frame is `frame` goes so that it lies wholly inside
 // `available`: the same place if it does, otherwise moved just inside; a
@@ -42,9 +42,9 @@ class TForm1 : public QWidget {
   void setMessageShower(MessageShower show);
 
   // The build command: reads Edit1, fills Memo1 with both listings or shows
-  // the one message that refuses the text, or says that the listing is too
-  // large to show. The wait cursor shows until the memo is filled or the
-  // message is about to open.
+  // the one message that refuses the text, or says that memory ran out or
+  // that the listing has more lines than the memo can address. The wait
+  // cursor shows until the memo is filled or the message is about to open.
   void StaticText1Click(QObject* sender);
   // Closes the window, which ends the program.
   void Label2Click(QObject* sender);
@@ -59,8 +59,8 @@ class TForm1 : public QWidget {
 
   QLabel* Label1;
   QLabel* Label2;
-  QLineEdit* Edit1;
-  QPlainTextEdit* Memo1;
+  LongLineEdit* Edit1;
+  ListingView* Memo1;
   QLabel* Panel1;
   QLabel* StaticText1;
 
@@ -69,7 +69,7 @@ class TForm1 : public QWidget {
 
  private:
   void ShowMessage(const QString& text);
-  // Fills Memo1, or empties it and returns the message to show.
+  // Fills Memo1, or leaves it empty and returns the message to show.
   QString BuildListings();
 
   static constexpr int kCaptionGap = 4;  // kept free left of the build command

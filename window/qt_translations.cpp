@@ -12,3 +12,13 @@ std::unique_ptr<QTranslator> InstallQtTranslations(const QLocale& locale) {
   }
   return translator;
 }
+
+QString QtMenuText(const char* context, const char* text, QKeySequence::StandardKey key) {
+  QString shown = QCoreApplication::translate(context, text);
+  const QString shortcut = QKeySequence(key).toString(QKeySequence::NativeText);
+  if (!shortcut.isEmpty() &&
+      !QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus)) {
+    shown += '\t' + shortcut;
+  }
+  return shown;
+}

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "window/Unit1.h"
+#include "window/long_line_edit.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Starts the real lab7 window under Xvfb, with no window manager or with
-# openbox, and drives it with xdotool.
-# Usage: real_window_test.sh LAB7 nowm|openbox [SCREENSHOT.png]
+# openbox, and drives it with xdotool; large texts go through the clipboard
+# with xclip, as a person pastes them.
+# Usage: real_window_test.sh LAB7 nowm|openbox [SCREENSHOT.png [LAB7-GENTREE LAB7-LIST]]
 set -uo pipefail
-lab7=$1 mode=$2 screenshot=${3:-}
+lab7=$1 mode=$2 screenshot=${3:-} gentree=${4:-} list=${5:-}
 source "$(dirname "$0")/x_session.sh"
 start_xvfb
 
@@ -46,6 +47,46 @@ geometry
 xdotool mousemove $((X + 300)) $((Y + 185)) click 1; sleep 0.5
 if [[ -n $screenshot ]]; then
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$screenshot"
+fi
+
+# Offers FILE on the clipboard until a program has taken it once.
+offer() { xclip -selection clipboard -loops 1 -i "$1" & sleep 0.3; }
+# The clipboard's text as a program pasting it sees it, into FILE.
+take() { timeout 60 xclip -selection clipboard -o >"$1"; }
+
+if [[ -n $gentree ]]; then
+  # A random tree of 10^5 nodes, pasted over the example, built, and the
+  # memo's whole text copied out again: it is exactly lab7-list's listing.
+  "$gentree" random 100000 >"$work/tree.txt"
+  "$list" <"$work/tree.txt" | head -c -1 >"$work/listing.txt"
+  offer "$work/tree.txt"
+  xdotool mousemove $((X + 100)) $((Y + 160)) click 1 key ctrl+a ctrl+v; sleep 1
+  xdotool mousemove $((X + 300)) $((Y + 185)) click 1; sleep 1
+  xdotool mousemove $((X + 100)) $((Y + 80)) click 1 key ctrl+a ctrl+c; sleep 0.5
+  take "$work/memo.txt"
+  check "the memo holds the pasted tree's listing" \
+    "$(cmp -s "$work/memo.txt" "$work/listing.txt" && echo same || echo differs)" "same"
+  xdotool mousemove $((X + 100)) $((Y + 160)) click 1 key ctrl+a ctrl+c; sleep 0.5
+  take "$work/typed.txt"
+  check "the input box holds the pasted text" \
+    "$(cmp -s "$work/typed.txt" "$work/tree.txt" && echo same || echo differs)" "same"
+
+  # A million nodes, 16.9 MB: pasted, built, the last row of the memo
+  # reached with Ctrl+End and copied with Shift+Home, Ctrl+C: it ends the
+  # listing's last line, which wraps.
+  "$gentree" random 1000000 >"$work/tree.txt"
+  offer "$work/tree.txt"
+  xdotool mousemove $((X + 100)) $((Y + 160)) click 1 key ctrl+a ctrl+v; sleep 2
+  xdotool mousemove $((X + 300)) $((Y + 185)) click 1; sleep 2
+  xdotool mousemove $((X + 100)) $((Y + 80)) click 1 key ctrl+End shift+Home ctrl+c; sleep 0.5
+  take "$work/last.txt"
+  last=$("$list" <"$work/tree.txt" | tail -n1) row=$(cat "$work/last.txt")
+  check "the million-node listing ends with its last path" \
+    "$([[ -n $row && $last == *"$row" ]] && echo ends || echo "'$row' does not end '$last'")" "ends"
+  if [[ -n $screenshot ]]; then
+    xdotool key ctrl+Home; sleep 0.3
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "${screenshot%.png}-large.png"
+  fi
 fi
 
 check_close_mark_ends_the_program

@@ -3,15 +3,17 @@
 #include <QClipboard>
 #include <QFontInfo>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
 #include <iconv.h>
+#include <sys/resource.h>
+
+#include <fstream>
 
 #include "testing/tree_gen.h"
 #include "text/cp1251.h"
@@ -19,6 +21,8 @@
 #include "tree/reader.h"
 #include "tree/output.h"
 #include "window/Unit1.h"
+#include "window/listing_view.h"
+#include "window/long_line_edit.h"
 #include "window/missing_faces.h"
 #include "window/qt_translations.h"
 
@@ -29,6 +33,20 @@ const QStringList kExampleLines = {
     "D", "C", "E", "B", "F", "A", "G", "I", "H", "J",
     "A -> B -> C -> D", "A -> B -> C -> E", "A -> B -> F",
     "A -> G -> H -> I", "A -> G -> H -> J"};
+
+// The process's address space now, from /proc/self/status.
+long long VirtualBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long long kib = 0;
+  while (status >> key) {
+    if (key == "VmSize:") {
+      status >> kib;
+      break;
+    }
+  }
+  return kib * 1024;
+}
 
 QColor PixelAt(QWidget* widget, QPoint at) {
   return widget->grab().toImage().pixelColor(at);
@@ -61,7 +79,7 @@ class Unit1Test : public QObject {
     QCOMPARE(form_->Edit1->text(), kExample);
     QVERIFY(form_->Memo1->toPlainText().isEmpty());
     QList<int> cursor_while_filling;
-    connect(form_->Memo1, &QPlainTextEdit::textChanged, this, [&] {
+    connect(form_->Memo1, &ListingView::cleared, this, [&] {
       const QCursor* cursor = QApplication::overrideCursor();
       cursor_while_filling << (cursor != nullptr ? cursor->shape() : -1);
     });
@@ -130,42 +148,92 @@ class Unit1Test : public QObject {
     QCOMPARE(QApplication::overrideCursor(), nullptr);
   }
 
-  void aListingTooLargeToShowIsRefusedWithItsSize() {
-    // A caterpillar: every path repeats the spine above its leaf, so 20,000
-    // nodes list about 840 million characters.
-    constexpr int kNodes = 20'000;
-    const QString text = QString::fromStdString(lab7::ToUtf8(
-        lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, kNodes)));
-    lab7::ListingSize size;
-    {
-      std::unique_ptr<lab7::Ttree> tree;
-      lab7::KeptMessage display;
-      lab7::BuildTree(tree, lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, kNodes),
-                      display);
-      QVERIFY(tree != nullptr);
-      size = lab7::MeasureListings(*tree);
+  void aCaterpillarOfAHundredThousandNodesIsShownWhole() {
+    // Every path repeats the spine above its leaf: 150,000 lines of 22.2
+    // thousand million characters, the longest some 700,000.
+    constexpr std::size_t kNodes = 100'000;
+    form_->Edit1->setText(QString::fromStdString(
+        lab7::ToUtf8(lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, kNodes))));
+    QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
+    QVERIFY(messages_.isEmpty());
+    ListingView* memo = form_->Memo1;
+    QCOMPARE(memo->lineCount(), 150'000u);
+    auto name = [](std::size_t i) { return QString::fromStdString(lab7::ToUtf8(lab7::NodeName(i))); };
+    // In order: leaf 1, spine 0, leaf 3, spine 2, ... leaf 99999, spine 99998.
+    QCOMPARE(memo->lineText(0), name(1));
+    QCOMPARE(memo->lineText(kNodes - 1), name(kNodes - 2));
+    QCOMPARE(memo->lineText(kNodes), name(0) + " -> " + name(1));
+    QString last;
+    for (std::size_t i = 0; i < kNodes; i += 2) last += name(i) + " -> ";
+    last += name(kNodes - 1);
+    QCOMPARE(memo->lineText(memo->lineCount() - 1), last);
+    // Scrolled to the end, the last row of that line shows at the bottom.
+    QCoreApplication::processEvents();  // the view takes the new lines
+    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+    QCOMPARE(memo->topRow().line, memo->lineCount() - 1);
+    QVERIFY(memo->topRow().col > 1000);
+  }
+
+  void memoSelectionLinesUpWithTheTextInTheFormsFace() {
+    // The style sheet gives the memo its face after it was made; the rows,
+    // the caret and the selection are measured in that face.
+    QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ListingView* memo = form_->Memo1;
+    memo->scrollToLine(0);
+    memo->setCaret({0, 0});
+    memo->setCaret({0, 1}, true);  // "D"
+    QCOMPARE(memo->selectedText(), QString("D"));
+    const QImage shown = memo->viewport()->grab().toImage();
+    const QColor highlight = memo->palette().color(QPalette::Highlight);
+    const int y = memo->CharRect({0, 0}).top();  // above the letter
+    int first = -1, last = -1;
+    for (int x = 0; x < shown.width(); ++x) {
+      if (shown.pixelColor(x, y) != highlight) continue;
+      if (first < 0) first = x;
+      last = x;
     }
-    QVERIFY(size.chars > 800'000'000);
+    const QFontMetrics metrics(memo->font());
+    QCOMPARE(metrics.horizontalAdvance("D"), memo->CharRect({0, 0}).width());
+    QVERIFY2(first == memo->CharRect({0, 0}).left(), qPrintable(QString::number(first)));
+    const int expected = metrics.horizontalAdvance("D");
+    QVERIFY2(std::abs(last - first + 1 - expected) <= 1,
+             qPrintable(QString("%1 px, expected %2").arg(last - first + 1).arg(expected)));
+  }
 
+  void aListingPastTheLineLimitIsRefusedAndTheMemoStaysEmpty() {
+    form_->Memo1->setLineLimit(14);
     QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
-    form_->Edit1->setText(text);
-    QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
-    const QLocale russian(QLocale::Russian);
-    QCOMPARE(messages_,
-             QStringList{QString("Результат слишком велик, чтобы его показать "
-                                 "(строк: %1, символов: %2).")
-                             .arg(russian.toString(qulonglong(size.lines)),
-                                  russian.toString(qulonglong(size.chars)))});
-    QVERIFY(form_->Memo1->toPlainText().isEmpty());
-    QCOMPARE(form_->Edit1->text(), text);
+    QCOMPARE(messages_, QStringList{"Результат не поместится в поле вывода: в нём больше 14 строк."});
+    QCOMPARE(form_->Memo1->lineCount(), 0u);
+    QCOMPARE(form_->Edit1->text(), kExample);
     QCOMPARE(cursor_at_message_, QList<bool>{false});
-
-    // The bound is on the listing, not on the tree: a smaller one builds.
-    form_->Edit1->setText(QString::fromStdString(lab7::ToUtf8(
-        lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, 1'000))));
+    form_->Memo1->setLineLimit(15);
     QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
-    QCOMPARE(messages_.size(), 1);
-    QCOMPARE(form_->Memo1->document()->blockCount(), 1'500);
+    QCOMPARE(form_->Memo1->toPlainText().split('\n'), kExampleLines);
+  }
+
+  void runningOutOfMemoryIsReportedInRussianAndTheWindowGoesOn() {
+    const QString text = QString::fromStdString(
+        lab7::ToUtf8(lab7::MakeTreeText(lab7::TreeShape::kRandom, 1'000'000)));
+    form_->Edit1->setText(text);
+    QCoreApplication::processEvents();
+    // Room for 60 MB more: the tree of a million nodes needs far more.
+    rlimit was{};
+    getrlimit(RLIMIT_AS, &was);
+    rlimit tight = was;
+    tight.rlim_cur = static_cast<rlim_t>(VirtualBytes() + 60'000'000);
+    QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+    form_->StaticText1Click(form_->StaticText1);
+    setrlimit(RLIMIT_AS, &was);
+    QCOMPARE(messages_, QStringList{"Не хватило памяти, чтобы построить дерево и показать "
+                                    "результат. Текст в поле ввода сохранён."});
+    QCOMPARE(form_->Memo1->lineCount(), 0u);
+    QVERIFY(form_->Edit1->text() == text);
+    QCOMPARE(cursor_at_message_, QList<bool>{false});
+    form_->Edit1->setText(kExample);
+    QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
+    QCOMPARE(form_->Memo1->toPlainText().split('\n'), kExampleLines);
   }
 
   void converterThatCannotOpenIsReported() {
@@ -240,7 +308,7 @@ class Unit1Test : public QObject {
     QCOMPARE(form_->Edit1->text().size(), text.size());
     QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
     QVERIFY(messages_.isEmpty());
-    QCOMPARE(form_->Memo1->document()->blockCount(), kNodes + 1);
+    QCOMPARE(form_->Memo1->lineCount(), std::uint64_t{kNodes + 1});
   }
 
   void enterBuildsNothingAndTheMemoTakesNoTyping() {
@@ -252,7 +320,6 @@ class Unit1Test : public QObject {
 
     QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
     const QString listed = form_->Memo1->toPlainText();
-    QVERIFY(form_->Memo1->isReadOnly());
     form_->Memo1->setFocus();
     QTest::keyClicks(form_->Memo1, "typed");
     QTest::keyClick(form_->Memo1, Qt::Key_Backspace);
@@ -305,8 +372,7 @@ class Unit1Test : public QObject {
     QCOMPARE(form_->StaticText1->cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(form_->StaticText1->focusPolicy(), Qt::NoFocus);
     QCOMPARE(form_->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(form_->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QVERIFY(form_->Edit1->maxLength() > 1'000'000);
+    QCOMPARE(form_->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
     // Tab order: the input box, then the memo.
     QWidget* next = form_->Edit1->nextInFocusChain();
@@ -371,25 +437,50 @@ class Unit1Test : public QObject {
             form_->Label2->contentsRect().width());
   }
 
-  void textStaysDarkUnderADarkDesktopTheme() {
-    // A dark theme sets pale text for every widget; the controls on fixed
-    // light backgrounds keep dark text.
-    qApp->setStyleSheet("QWidget { color: #e8e8e8 }");
+  void everyCaptionKeepsItsColoursUnderAnyTheme_data() {
+    QTest::addColumn<QString>("sheet");
+    // Pale text for every widget, as a dark desktop theme sets it.
+    QTest::newRow("dark theme's text") << "QWidget { color: #e8e8e8 }";
+    // A dark style sheet of both colours, as `lab7 -stylesheet` takes it.
+    QTest::newRow("dark style sheet")
+        << "QWidget { background-color: #19232D; color: #E0E1E3; }";
+  }
+  void everyCaptionKeepsItsColoursUnderAnyTheme() {
+    QFETCH(QString, sheet);
+    qApp->setStyleSheet(sheet);
     auto themed = std::make_unique<TForm1>();
     themed->show();
     QVERIFY(QTest::qWaitForWindowExposed(themed.get()));
     themed->StaticText1Click(themed->StaticText1);
+    const QColor black(Qt::black), sky_blue(166, 202, 240), cream(255, 251, 240),
+        money_green(192, 220, 192), teal(0, 128, 128);
+    // Each control that the form colours: its text colour, and a pixel of
+    // its background away from any letter.
     struct Shown {
+      const char* name;
       QWidget* control;
       QPalette::ColorRole role;
-    } const shown[] = {{themed->Label1, QPalette::WindowText},
-                       {themed->StaticText1, QPalette::WindowText},
-                       {themed->Edit1, QPalette::Text},
-                       {themed->Memo1, QPalette::Text}};
+      QColor text;
+      QPoint empty;
+      QColor background;
+    } const shown[] = {
+        {"Label1", themed->Label1, QPalette::WindowText, black, {182, 1}, sky_blue},
+        {"StaticText1", themed->StaticText1, QPalette::WindowText, black, {64, 1}, money_green},
+        {"Edit1", themed->Edit1, QPalette::Text, black, {360, 11}, cream},
+        {"Memo1", themed->Memo1, QPalette::Text, black, {200, 100}, money_green},
+        {"Panel1", themed->Panel1, QPalette::WindowText, money_green, {5, 8}, teal},
+        {"Label2", themed->Label2, QPalette::WindowText, money_green, {0, 0}, teal},
+    };
+    QStringList wrong;
     for (const Shown& s : shown) {
-      QCOMPARE(s.control->palette().color(s.role), QColor(Qt::black));
+      const QColor text = s.control->palette().color(s.role);
+      const QColor background = PixelAt(s.control, s.empty);
+      if (text != s.text || background != s.background) {
+        wrong << QString("%1: text %2 on %3").arg(s.name, text.name(), background.name());
+      }
     }
-    // And it is drawn so: the darkest pixel of the prompt is dark.
+    // And drawn so: the darkest pixel of the prompt is dark, and the close
+    // mark's lightest is its own pale green on teal.
     const QImage prompt = themed->Label1->grab().toImage();
     int darkest = 255;
     for (int y = 0; y < prompt.height(); ++y) {
@@ -397,8 +488,17 @@ class Unit1Test : public QObject {
         darkest = std::min(darkest, qGray(prompt.pixel(x, y)));
       }
     }
+    const QImage mark = themed->Label2->grab().toImage();
+    int lightest = 0;
+    for (int y = 0; y < mark.height(); ++y) {
+      for (int x = 0; x < mark.width(); ++x) {
+        lightest = std::max(lightest, qGray(mark.pixel(x, y)));
+      }
+    }
     qApp->setStyleSheet(QString());
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     QVERIFY2(darkest < 96, qPrintable(QString::number(darkest)));
+    QVERIFY2(lightest > 160, qPrintable(QString::number(lightest)));
   }
 
   void windowIsKeptOnTheScreen_data() {

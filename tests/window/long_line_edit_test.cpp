@@ -1,0 +1,199 @@
+// The input box offscreen: editing anywhere in a long text, the keys of a
+// one-line box, the clipboard, undo, the context menu, input methods and
+// what screen readers read.
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QtTest>
+
+#include "testing/tree_gen.h"
+#include "text/cp1251.h"
+#include "window/long_line_edit.h"
+#include "window/qt_translations.h"
+
+class LongLineEditTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    edit_ = std::make_unique<LongLineEdit>();
+    edit_->resize(370, 23);
+    edit_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(edit_.get()));
+    edit_->setFocus();
+  }
+  void cleanup() { edit_.reset(); }
+
+  void editingInTheMiddleOfAMillionNodeTextKeepsEveryOtherCharacter() {
+    const QString tree = QString::fromStdString(
+        lab7::ToUtf8(lab7::MakeTreeText(lab7::TreeShape::kRandom, 1'000'000)));
+    QVERIFY(tree.size() > 14'000'000);
+    edit_->setText(tree);
+    const qsizetype middle = tree.size() / 2;
+    edit_->setCursorPosition(middle);
+    QVERIFY(edit_->firstShown() <= middle && edit_->firstShown() > middle - 400);
+    QTest::keyClicks(edit_.get(), "xyz");
+    QTest::keyClick(edit_.get(), Qt::Key_Backspace);
+    QTest::keyClick(edit_.get(), Qt::Key_Left);
+    QTest::keyClick(edit_.get(), Qt::Key_Left);
+    QTest::keyClick(edit_.get(), Qt::Key_Delete);
+    QCOMPARE(edit_->cursorPosition(), middle);
+    QString expected = tree;
+    expected.insert(middle, "y");
+    QVERIFY(edit_->text() == expected);
+    // Ctrl+Shift+End, Ctrl+X takes the second half; Ctrl+V puts it back.
+    QTest::keyClick(edit_.get(), Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(edit_.get(), Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(edit_->text().size(), middle);
+    QVERIFY(QApplication::clipboard()->text() == expected.mid(middle));
+    QTest::keyClick(edit_.get(), Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(edit_->text() == expected);
+    // Undo goes back to the text as set, step by step; redo comes again.
+    for (int i = 0; i < 10 && edit_->isUndoAvailable(); ++i) {
+      QTest::keyClick(edit_.get(), Qt::Key_Z, Qt::ControlModifier);
+    }
+    QVERIFY(edit_->text() == tree);
+    while (edit_->isRedoAvailable()) {
+      QTest::keyClick(edit_.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    QVERIFY(edit_->text() == expected);
+    // The end is shown at the end, the start at the start.
+    QTest::keyClick(edit_.get(), Qt::Key_End);
+    QVERIFY(edit_->firstShown() > expected.size() - 400);
+    QTest::keyClick(edit_.get(), Qt::Key_Home);
+    QCOMPARE(edit_->firstShown(), 0);
+  }
+
+  void keysMoveSelectAndEditAsInAOneLineBox() {
+    edit_->setText("alpha beta gamma");
+    struct Step {
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      qsizetype cursor;
+      QString selected;
+    } const steps[] = {
+        {Qt::Key_Home, {}, 0, ""},
+        {Qt::Key_Right, Qt::ControlModifier, 6, ""},
+        {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier, 11, "beta "},
+        {Qt::Key_Right, Qt::ShiftModifier, 12, "beta g"},
+        {Qt::Key_Left, {}, 6, ""},
+        {Qt::Key_End, Qt::ShiftModifier, 16, "beta gamma"},
+        {Qt::Key_Left, Qt::ControlModifier, 11, ""},
+        {Qt::Key_Home, Qt::ShiftModifier, 0, "alpha beta "},
+        {Qt::Key_A, Qt::ControlModifier, 16, "alpha beta gamma"},
+    };
+    for (const Step& step : steps) {
+      QTest::keyClick(edit_.get(), step.key, step.modifiers);
+      QCOMPARE(edit_->cursorPosition(), step.cursor);
+      QCOMPARE(edit_->selectedText(), step.selected);
+    }
+    QTest::keyClick(edit_.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("alpha beta gamma"));
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, "Ёж");
+    QApplication::sendEvent(edit_.get(), &typed);  // typing replaces the selection
+    QCOMPARE(edit_->text(), QString("Ёж"));
+    QTest::keyClick(edit_.get(), Qt::Key_Backspace, Qt::ControlModifier);
+    QCOMPARE(edit_->text(), QString());
+    QTest::keyClick(edit_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit_->text(), QString("Ёж"));
+    QTest::keyClick(edit_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit_->text(), QString("alpha beta gamma"));
+    QCOMPARE(edit_->selectedText(), QString("alpha beta gamma"));
+
+    // Enter and Escape are not the box's: it leaves them to the window.
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QApplication::sendEvent(edit_.get(), &press);
+      QVERIFY(!press.isAccepted());
+    }
+    QCOMPARE(edit_->text(), QString("alpha beta gamma"));
+  }
+
+  void mouseSelectsAndADoubleClickTakesAWord() {
+    edit_->setText("alpha beta gamma");
+    const QFontMetrics metrics(edit_->font());
+    const int left = edit_->cursorRect().x() + 1 - metrics.horizontalAdvance("alpha beta gamma");
+    const int beta = left + metrics.horizontalAdvance("alpha be");
+    QTest::mouseDClick(edit_.get(), Qt::LeftButton, {}, {beta, 11});
+    QCOMPARE(edit_->selectedText(), QString("beta"));
+    QTest::mouseClick(edit_.get(), Qt::LeftButton, {}, {beta, 11});  // a third click
+    QCOMPARE(edit_->selectedText(), QString("alpha beta gamma"));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mousePress(edit_.get(), Qt::LeftButton, {}, {left + 1, 11});
+    QTest::mouseMove(edit_.get(), {left + metrics.horizontalAdvance("alpha"), 11});
+    QTest::mouseRelease(edit_.get(), Qt::LeftButton, {}, {left + metrics.horizontalAdvance("alpha"), 11});
+    QCOMPARE(edit_->selectedText(), QString("alpha"));
+  }
+
+  void contextMenuHasQtsEntriesInTheUsersLanguage() {
+    const auto russian = InstallQtTranslations(QLocale(QLocale::Russian));
+    QVERIFY(russian != nullptr);
+    edit_->setText("(A()())");
+    edit_->setSelection(1, 1);
+    std::unique_ptr<QMenu> menu(edit_->createStandardContextMenu());
+    // Ctrl+Y or Ctrl+Shift+Z, as the platform has it.
+    const QString redo = QKeySequence(QKeySequence::Redo).toString(QKeySequence::NativeText);
+    QStringList entries;
+    for (QAction* action : menu->actions()) {
+      if (!action->isSeparator()) {
+        entries << QString("%1 %2").arg(action->text()).arg(action->isEnabled() ? "on" : "off");
+      }
+    }
+    QCOMPARE(entries, QStringList({"&Отменить действие\tCtrl+Z off",
+                                   "&Повторить действие\t" + redo + " off",
+                                   "&Вырезать\tCtrl+X on", "&Копировать\tCtrl+C on",
+                                   "В&ставить\tCtrl+V on", "Удалить on",
+                                   "Выделить всё\tCtrl+A on"}));
+  }
+
+  void inputMethodsComposeAtTheCaret() {
+    edit_->setText(QString(100'000, 'a'));
+    edit_->setCursorPosition(50'000);
+    QInputMethodEvent compose("ж", {});
+    QApplication::sendEvent(edit_.get(), &compose);
+    QCOMPARE(edit_->text().size(), 100'000);  // a preedit is not text yet
+    QInputMethodEvent commit;
+    commit.setCommitString("жук");
+    QApplication::sendEvent(edit_.get(), &commit);
+    QCOMPARE(edit_->text().mid(50'000, 3), QString("жук"));
+    QCOMPARE(edit_->text().size(), 100'003);
+    // Input methods are told about the text near the caret only.
+    const QString around = edit_->inputMethodQuery(Qt::ImSurroundingText).toString();
+    const int at = edit_->inputMethodQuery(Qt::ImCursorPosition).toInt();
+    QVERIFY(around.size() <= 4096);
+    QCOMPARE(around.mid(at - 3, 3), QString("жук"));
+    QCOMPARE(edit_->inputMethodQuery(Qt::ImAbsolutePosition).toLongLong(), 50'003);
+    QVERIFY(edit_->inputMethodQuery(Qt::ImEnabled).toBool());
+  }
+
+  void screenReadersReadAndEditTheText() {
+    edit_->setText("(A(B()())())");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(edit_.get());
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QVERIFY(accessible->state().editable);
+    QCOMPARE(accessible->text(QAccessible::Value), QString("(A(B()())())"));
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text != nullptr);
+    QCOMPARE(text->characterCount(), 12);
+    QCOMPARE(text->cursorPosition(), 12);
+    text->setCursorPosition(3);
+    QCOMPARE(edit_->cursorPosition(), 3);
+    int start = -1, end = -1;
+    QCOMPARE(text->textAtOffset(3, QAccessible::CharBoundary, &start, &end), QString("B"));
+    QCOMPARE(text->textAtOffset(3, QAccessible::LineBoundary, &start, &end), edit_->text());
+    QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
+    QVERIFY(editable != nullptr);
+    editable->replaceText(3, 4, "Ёж");
+    QCOMPARE(edit_->text(), QString("(A(Ёж()())())"));
+  }
+
+ private:
+  std::unique_ptr<LongLineEdit> edit_;
+};
+
+QTEST_MAIN(LongLineEditTest)
+#include "long_line_edit_test.moc"

@@ -1,0 +1,35 @@
+// Clipboard data for a part of the memo's listing, whose text is made only
+// when a program asks for it. It shares the listing's store, so the text is
+// the one selected even after the memo has been filled anew.
+#pragma once
+
+#include <QMimeData>
+#include <memory>
+
+#include "window/front_coded_lines.h"
+#include "window/listing_view.h"
+
+class ListingMimeData : public QMimeData {
+  Q_OBJECT
+
+ public:
+  // The text from `from` up to `to`, lines joined by line feeds.
+  ListingMimeData(std::shared_ptr<const FrontCodedLines> lines, ListingPos from,
+                  ListingPos to);
+
+  QStringList formats() const override;
+  bool hasFormat(const QString& mime_type) const override;
+
+  // How many times the text was made, for a look at its laziness.
+  int timesMade() const { return times_made_; }
+
+ protected:
+  QVariant retrieveData(const QString& mime_type, QMetaType type) const override;
+
+ private:
+  QByteArray Utf8() const;
+
+  std::shared_ptr<const FrontCodedLines> lines_;
+  ListingPos from_, to_;
+  mutable int times_made_ = 0;
+};

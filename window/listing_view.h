@@ -1,0 +1,177 @@
+// The memo: a read-only view of the listing that keeps it compactly
+// (FrontCodedLines) and lays out and paints only the rows in sight, so a
+// listing of any length shows at once. Lines wrap at spaces; only a word
+// wider than a row breaks inside it. It has a keyboard caret, selection by
+// mouse and keyboard, and a copy that is made only when something pastes it.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "tree/output.h"
+#include "window/caret_blink.h"
+#include "window/front_coded_lines.h"
+#include "window/row_wrap.h"
+
+class QMenu;
+class QMimeData;
+
+// A place in the listing: a line and a character of it (0-based).
+struct ListingPos {
+  std::uint64_t line = 0;
+  std::uint64_t col = 0;
+  friend bool operator==(const ListingPos&, const ListingPos&) = default;
+  friend auto operator<=>(const ListingPos&, const ListingPos&) = default;
+};
+
+class ListingView : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  explicit ListingView(QWidget* parent = nullptr);
+  ~ListingView() override;
+  ListingView(const ListingView&) = delete;
+  ListingView& operator=(const ListingView&) = delete;
+
+  // The most characters a copy may hold, line breaks included (their UTF-8
+  // takes at most three times as many bytes).
+  static constexpr std::uint64_t kMaxCopyChars = 268'435'456;
+  // The most characters one accessible text request gives.
+  static constexpr int kMaxAccessibleChars = 4'194'304;
+
+  // The memo's lines: Clear empties the view, Add appends a line. The view
+  // shows them once the event loop runs again.
+  lab7::LineList& Lines() { return lines_; }
+  // True once the listing had more lines than the view can address; the
+  // lines past the limit are not kept.
+  bool overflowed() const { return store_->overflowed(); }
+
+  // The most lines the view keeps; a lower limit is for tests.
+  std::uint64_t lineLimit() const { return line_limit_; }
+  void setLineLimit(std::uint64_t limit);
+
+  std::uint64_t lineCount() const { return store_->LineCount(); }
+  QString lineText(std::uint64_t line) const;
+  // The whole text, lines joined by line feeds (for small listings).
+  QString toPlainText() const;
+
+  ListingPos caret() const { return caret_; }
+  ListingPos anchor() const { return anchor_; }
+  ListingPos end() const;
+  bool hasSelection() const { return caret_ != anchor_; }
+  // Puts the caret at `at` (clamped), moving the anchor too unless `select`.
+  void setCaret(ListingPos at, bool select = false);
+  void selectAll();
+  QString selectedText() const;
+  // The selection as clipboard data whose text is made only when asked
+  // for, or nullptr when it is larger than kMaxCopyChars.
+  QMimeData* createMimeDataFromSelection() const;
+  // Puts the selection on the clipboard; a selection too large for it
+  // emits messageRequested instead and leaves the clipboard as it was.
+  void copy();
+  // The menu that a right click opens, Copy and Select All; the caller
+  // owns it.
+  QMenu* createStandardContextMenu();
+  // The height of a row, in pixels.
+  int rowHeight() const { return row_height_; }
+  // The first line shown, and the row of it at the top.
+  ListingPos topRow() const { return top_; }
+  void scrollToLine(std::uint64_t line);
+
+  // Offsets of the accessible text: characters from the start with one
+  // for each line break.
+  std::uint64_t OffsetOf(ListingPos at) const;
+  ListingPos PosAtOffset(std::uint64_t offset) const;
+  std::uint64_t OffsetCount() const;
+  // The text between two offsets.
+  QString TextBetween(std::uint64_t from, std::uint64_t to) const;
+  // The row (start and end column) of `at`'s line that holds `at`.
+  void RowAround(ListingPos at, std::uint64_t& from, std::uint64_t& to) const;
+  // The word, run of spaces or run of other signs around `at`.
+  void WordAround(ListingPos at, std::uint64_t& from, std::uint64_t& to) const;
+  // Where a character is drawn, in the viewport, or an empty rect when it
+  // is out of sight; and the place under a viewport point.
+  QRect CharRect(ListingPos at) const;
+  ListingPos PosAtPoint(QPoint point) const;
+
+ signals:
+  // A Russian message for the user, such as a refused copy.
+  void messageRequested(const QString& text);
+  // Emitted as the lines are emptied, before a new listing.
+  void cleared();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  // The line list the tree core writes to.
+  class ViewLines : public lab7::LineList {
+   public:
+    explicit ViewLines(ListingView* view) : view_(view) {}
+    void Clear() override;
+    void Add(std::string_view line) override;
+    void NextSharesPrefix(std::size_t length) override;
+
+   private:
+    ListingView* view_;
+  };
+  friend class ViewLines;
+
+  // Scroll range, caret and screen readers after the lines have changed.
+  void Sync();
+  void ScheduleSync();
+  void MeasureFont();
+  std::string LineBytes(std::uint64_t line, std::uint64_t from, std::uint64_t to) const;
+  QString Decode(const std::string& cp1251) const;
+  float Width(const std::string& bytes, std::size_t from, std::size_t to) const;
+  const std::vector<std::uint64_t>& Rows(std::uint64_t line) const;
+  std::uint64_t RowOf(ListingPos at) const;
+  // `at` (a line and a row of it) moved by `rows` rows, within the listing.
+  ListingPos MoveRows(ListingPos at, std::int64_t rows) const;
+  int FullRows() const;
+  float WrapWidth() const;
+  ListingPos LastTop() const;
+  void SetTop(ListingPos top);
+  void ScrollRows(std::int64_t rows);
+  void EnsureCaretVisible();
+  void CaretMoved();
+  ListingPos ColumnAtX(std::uint64_t line, std::uint64_t row, float x) const;
+  float XOf(ListingPos at) const;
+
+  std::uint64_t line_limit_ = FrontCodedLines::kMaxLines;
+  std::shared_ptr<FrontCodedLines> store_;
+  ViewLines lines_{this};
+  bool sync_pending_ = false;
+  bool syncing_bar_ = false;
+  QFont face_;  // the widget's font without kerning
+  CharAdvances advances_{};
+  int row_height_ = 13;
+  int ascent_ = 10;
+  ListingPos top_;  // col is the row of that line
+  ListingPos caret_, anchor_;
+  bool caret_at_row_end_ = false;
+  float wanted_x_ = -1;  // kept while moving up and down
+  bool mouse_selecting_ = false;
+  CaretBlink blink_{this};
+  mutable std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> rows_;
+  mutable std::uint64_t cached_rows_ = 0;
+};

@@ -1,0 +1,20 @@
+// Word wrap of one line of Windows-1251 text into rows of a given width.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// The width of each of the 256 characters, in pixels.
+using CharAdvances = std::array<float, 256>;
+
+// The row starts of `line` (the first is 0) for rows at most `width` wide.
+// A row breaks after a run of spaces or tabs, which may hang past the width;
+// only a word wider than a row breaks inside it, and every row holds at
+// least one character. Nothing else is a place to break, so " -> " is never
+// split after its "-".
+void WrapRows(std::string_view line, const CharAdvances& advances, float width,
+              std::vector<std::uint64_t>& starts);
+
+inline bool IsWrapSpace(char c) { return c == ' ' || c == '\t'; }
