@@ -17,6 +17,7 @@
 #include "cli/draw.h"
 #include "cli/json_records.h"
 #include "cli/options.h"
+#include "cli/trace.h"
 #include "cli/tree_text.h"
 #include "tree/dot.h"
 
@@ -88,6 +89,11 @@ constexpr const char kUsage[] =
 bool WriteTree(std::string_view utf8, const Options& options,
                std::optional<std::size_t> line, BlockWriter& out,
                std::string& refusal, std::string* utf8_owner = nullptr) {
+  if (options.trace) {
+    const lab7::cli::TraceOptions trace{options.mode == OutputMode::kJson,
+                                        options.max_steps, line};
+    return lab7::cli::TraceTree(utf8, trace, out, refusal);
+  }
   if (options.mode == OutputMode::kListing) {
     return lab7::cli::ListTree(utf8, out, refusal, utf8_owner);
   }
@@ -107,6 +113,11 @@ bool WriteTree(std::string_view utf8, const Options& options,
     case OutputMode::kListing: break;
   }
   return true;
+}
+
+// JSON records and traces carry a refusal's message themselves.
+bool MessageInOutput(const Options& options) {
+  return options.mode == OutputMode::kJson || options.trace;
 }
 
 void DropByteOrderMark(std::string_view& text) {
@@ -173,7 +184,7 @@ int RunOne(const Options& options, BlockWriter& out) {
   std::string refusal;
   const bool built = WriteTree(text, options, std::nullopt, out, refusal,
                                options.text_given ? nullptr : &input);
-  if (!built && options.mode != OutputMode::kJson) {
+  if (!built && !MessageInOutput(options)) {
     std::fprintf(stderr, "%s\n", refusal.c_str());
   }
   if (const int error = Finish(out)) return WriteError(error);
@@ -212,7 +223,7 @@ int RunLines(const Options& options, BlockWriter& out) {
     if (IsBlank(line)) continue;
     if (!WriteTree(line, options, number, out, refusal)) {
       refused = true;
-      if (options.mode != OutputMode::kJson) {
+      if (!MessageInOutput(options)) {
         std::fprintf(stderr, "lab7-list: line %zu: %s\n", number, refusal.c_str());
       }
     }
