@@ -47,10 +47,16 @@ std::string Name(std::string_view name) {
   return out;
 }
 
-// «name», as the trace's words quote names, paths and lines.
+// «name», as the trace's words quote names, paths and lines; a visited
+// mark is drawn in front, outside the name.
 std::string Quoted(std::string_view cp1251) {
-  std::string out = "\xC2\xAB";
-  AppendName(cp1251, out);
+  std::string out;
+  if (!cp1251.empty() && cp1251.front() == VisitedMark) {
+    out.append(kDrawnMark);
+    cp1251.remove_prefix(1);
+  }
+  out.append("\xC2\xAB");
+  AppendUtf8(cp1251, out);
   out.append("\xC2\xBB");
   return out;
 }
