@@ -232,6 +232,33 @@ std::string Numbered(std::uint64_t step, std::string_view what) {
   return "step " + std::to_string(step) + ": " + std::string(what);
 }
 
+// One line of JSON, parsed into memory of its own: a trace has many short
+// lines, which then cost no allocation each.
+class JsonLine {
+ public:
+  using Document =
+      rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>,
+                                 rapidjson::MemoryPoolAllocator<>>;
+  explicit JsonLine(const std::string& line)
+      : values_(value_memory_, sizeof value_memory_),
+        parsing_(parse_memory_, sizeof parse_memory_),
+        d_(&values_, sizeof parse_memory_, &parsing_) {
+    d_.Parse(line.data(), line.size());
+  }
+  JsonLine(const JsonLine&) = delete;
+  JsonLine& operator=(const JsonLine&) = delete;
+
+  bool IsObject() const { return !d_.HasParseError() && d_.IsObject(); }
+  const Document& operator*() const { return d_; }
+
+ private:
+  char value_memory_[8192];
+  char parse_memory_[2048];
+  rapidjson::MemoryPoolAllocator<> values_;
+  rapidjson::MemoryPoolAllocator<> parsing_;
+  Document d_;
+};
+
 // The step lines of a JSON trace, parsed; the objects after them are
 // {"more_steps": K} and {"error": MESSAGE}.
 struct ParsedTrace {
@@ -245,9 +272,9 @@ struct ParsedTrace {
 
 std::string Parse(const std::vector<std::string>& trace, ParsedTrace& parsed) {
   for (const std::string& line : trace) {
-    rapidjson::Document d;
-    d.Parse(line.data(), line.size());
-    if (d.HasParseError() || !d.IsObject()) return "a line is no JSON object: " + line;
+    const JsonLine json(line);
+    if (!json.IsObject()) return "a line is no JSON object: " + line;
+    const auto& d = *json;
     if (parsed.error) return "a line after the refusal: " + line;
     if (d.HasMember("error") && d["error"].IsString()) {
       parsed.error = d["error"].GetString();
@@ -302,17 +329,21 @@ std::string CheckWalkSteps(std::string_view cp1251) {
   return "";
 }
 
-std::string CheckJsonTrace(const std::vector<std::string>& trace,
-                           const PlainListing& plain) {
+namespace {
+
+// CheckJsonTrace, which also gives the steps' routines and words.
+std::string CheckJsonSteps(const std::vector<std::string>& trace,
+                           const PlainListing& plain,
+                           std::vector<ParsedTrace::Step>& steps) {
   std::string routine;
   std::vector<std::string> stack;  // bottom first
   std::vector<std::string> written;
   std::uint64_t expected_step = 0;
   std::string last_action;
   for (const std::string& line : trace) {
-    rapidjson::Document d;
-    d.Parse(line.data(), line.size());
-    if (d.HasParseError() || !d.IsObject()) return "a line is no JSON object: " + line;
+    const JsonLine json(line);
+    if (!json.IsObject()) return "a line is no JSON object: " + line;
+    const auto& d = *json;
     if (d.HasMember("error")) {
       if (&line != &trace.back()) return "the refusal does not end the trace";
       if (plain.built) return "a trace of a built tree ends with a refusal";
@@ -324,9 +355,10 @@ std::string CheckJsonTrace(const std::vector<std::string>& trace,
     if (!d.HasMember("step") || !d["step"].IsUint64() || !d.HasMember("routine") ||
         !d["routine"].IsString() || !d.HasMember("action") ||
         !d["action"].IsString() || !d.HasMember("stack") || !d["stack"].IsArray() ||
-        !d.HasMember("cur")) {
+        !d.HasMember("cur") || !d.HasMember("words") || !d["words"].IsString()) {
       return "not a step: " + line;
     }
+    steps.push_back({d["routine"].GetString(), d["words"].GetString()});
     ++expected_step;
     if (d["step"].GetUint64() != expected_step) {
       return Numbered(expected_step, "numbered otherwise");
@@ -372,57 +404,85 @@ std::string CheckJsonTrace(const std::vector<std::string>& trace,
   return "";
 }
 
-std::string CheckTraceOfText(std::string_view utf8) {
+}  // namespace
+
+std::string CheckJsonTrace(const std::vector<std::string>& trace,
+                           const PlainListing& plain) {
+  std::vector<ParsedTrace::Step> steps;
+  return CheckJsonSteps(trace, plain, steps);
+}
+
+std::string CheckTraceOfText(std::string_view utf8, std::uint64_t max_steps) {
   const PlainListing plain = ListPlainly(utf8);
+  const auto unlimited = std::numeric_limits<std::uint64_t>::max();
+  ParsedTrace parsed;
+  if (std::string fault = CheckJsonSteps(Trace(utf8, true, unlimited), plain,
+                                         parsed.steps);
+      !fault.empty()) {
+    return "JSON: " + fault;
+  }
+  parsed.error = plain.built ? std::nullopt : std::optional(plain.refusal);
+  const std::uint64_t steps = parsed.steps.size();
+  const std::uint64_t shown = std::min(max_steps, steps);
+  const std::string at = " at --max-steps " + std::to_string(max_steps);
+
+  ParsedTrace bounded;
+  if (std::string fault = Parse(Trace(utf8, true, max_steps), bounded);
+      !fault.empty()) {
+    return fault + at;
+  }
+  if (bounded.steps.size() != shown || bounded.error != parsed.error) {
+    return "JSON: not the first steps and the message" + at;
+  }
+  for (std::uint64_t i = 0; i < shown; ++i) {
+    if (bounded.steps[i].words != parsed.steps[i].words) {
+      return Numbered(i + 1, "JSON: not the step of the whole trace" + at);
+    }
+  }
+  const std::optional<std::uint64_t> more =
+      steps > max_steps ? std::optional<std::uint64_t>(steps - max_steps)
+                        : std::nullopt;
+  if (bounded.more_steps != more) return "JSON: the wrong count of more steps" + at;
+
+  const std::vector<std::string> text = Trace(utf8, false, max_steps);
+  const std::size_t expected_lines = shown + (more ? 1 : 0) + (plain.built ? 0 : 1);
+  if (text.size() != expected_lines) return "plain: the wrong number of lines" + at;
+  for (std::uint64_t i = 0; i < shown; ++i) {
+    std::string number = std::to_string(i + 1);
+    if (number.size() < 4) number.insert(0, 4 - number.size(), ' ');
+    const std::string prefix = number + "  " + parsed.steps[i].routine;
+    if (!text[i].starts_with(prefix) ||
+        text[i].find(parsed.steps[i].words) == std::string::npos) {
+      return Numbered(i + 1, "the plain line is not the JSON step" + at);
+    }
+  }
+  if (more) {
+    const std::string expected = "\xE2\x80\xA6 " + std::to_string(*more) +
+                                 (*more == 1 ? " more step" : " more steps");
+    if (text[shown] != expected) return "plain: the wrong count of more steps" + at;
+  }
+  if (!plain.built && text.back() != plain.refusal) {
+    return "plain: the trace does not end with the message" + at;
+  }
+  return "";
+}
+
+std::string CheckTraceAtEveryLimit(std::string_view utf8) {
   std::string cp1251, refusal;
   if (EncodeTreeText(utf8, cp1251, refusal)) {
     if (std::string fault = CheckWalkSteps(cp1251); !fault.empty()) return fault;
   }
-  const auto unlimited = std::numeric_limits<std::uint64_t>::max();
-  const std::vector<std::string> full = Trace(utf8, true, unlimited);
-  if (std::string fault = CheckJsonTrace(full, plain); !fault.empty()) {
-    return "JSON: " + fault;
-  }
   ParsedTrace parsed;
-  if (std::string fault = Parse(full, parsed); !fault.empty()) return fault;
+  const auto unlimited = std::numeric_limits<std::uint64_t>::max();
+  if (std::string fault = Parse(Trace(utf8, true, unlimited), parsed); !fault.empty()) {
+    return fault;
+  }
   const std::uint64_t steps = parsed.steps.size();
-
-  // Around the edges of the limit: none, one, all but one, all, more.
   for (const std::uint64_t limit : {std::uint64_t{0}, std::uint64_t{1}, steps - 1,
                                     steps, steps + 1}) {
-    if (limit > steps + 1) continue;  // steps - 1 of no steps
-    const std::uint64_t shown = std::min(limit, steps);
-    const std::string at = " at --max-steps " + std::to_string(limit);
-    ParsedTrace bounded;
-    if (std::string fault = Parse(Trace(utf8, true, limit), bounded); !fault.empty()) {
-      return fault + at;
-    }
-    if (bounded.steps.size() != shown || bounded.error != parsed.error) {
-      return "JSON: not the first steps and the message" + at;
-    }
-    const std::optional<std::uint64_t> more =
-        steps > limit ? std::optional<std::uint64_t>(steps - limit) : std::nullopt;
-    if (bounded.more_steps != more) return "JSON: the wrong count of more steps" + at;
-
-    const std::vector<std::string> text = Trace(utf8, false, limit);
-    const std::size_t expected_lines = shown + (more ? 1 : 0) + (plain.built ? 0 : 1);
-    if (text.size() != expected_lines) return "plain: the wrong number of lines" + at;
-    for (std::uint64_t i = 0; i < shown; ++i) {
-      std::string number = std::to_string(i + 1);
-      if (number.size() < 4) number.insert(0, 4 - number.size(), ' ');
-      const std::string prefix = number + "  " + parsed.steps[i].routine;
-      if (!text[i].starts_with(prefix) ||
-          text[i].find(parsed.steps[i].words) == std::string::npos) {
-        return Numbered(i + 1, "the plain line is not the JSON step" + at);
-      }
-    }
-    if (more) {
-      const std::string expected = "\xE2\x80\xA6 " + std::to_string(*more) +
-                                   (*more == 1 ? " more step" : " more steps");
-      if (text[shown] != expected) return "plain: the wrong count of more steps" + at;
-    }
-    if (!plain.built && text.back() != plain.refusal) {
-      return "plain: the trace does not end with the message" + at;
+    if (limit > steps + 1) continue;  // all but one of no steps
+    if (std::string fault = CheckTraceOfText(utf8, limit); !fault.empty()) {
+      return fault;
     }
   }
   return "";

@@ -2,6 +2,7 @@
 // fuzz targets. Each returns an empty string, or what broke first.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +32,13 @@ std::string CheckWalkSteps(std::string_view cp1251);
 std::string CheckJsonTrace(const std::vector<std::string>& trace,
                            const PlainListing& plain);
 
-// Traces the UTF-8 text as lab7-list --trace does, in JSON and plain form
-// and at the limits around its step count, and checks each against the
-// others and against the plain listing.
-std::string CheckTraceOfText(std::string_view utf8);
+// Traces the UTF-8 text as lab7-list --trace does: in JSON with no limit,
+// checked as above, and in both forms at `max_steps`, checked against that
+// whole trace: its first steps, the count of the rest, the message.
+std::string CheckTraceOfText(std::string_view utf8, std::uint64_t max_steps);
+
+// CheckWalkSteps on the text, and CheckTraceOfText at the edges of the
+// limit: none, one, all steps but one, all, one more.
+std::string CheckTraceAtEveryLimit(std::string_view utf8);
 
 }  // namespace lab7::testing

@@ -214,7 +214,7 @@ TEST_P(TraceOfGeneratedTree, AgreesWithTheWalksAndTheListing) {
   const GeneratedCase& c = GetParam();
   const std::string text = MakeTreeText(c.shape, c.nodes, c.seed);
   EXPECT_EQ(testing::CheckWalkSteps(text), "");
-  EXPECT_EQ(testing::CheckTraceOfText(ToUtf8(text)), "");
+  EXPECT_EQ(testing::CheckTraceAtEveryLimit(ToUtf8(text)), "");
 }
 
 std::vector<GeneratedCase> GeneratedCases() {
@@ -251,7 +251,7 @@ TEST(TraceOfNames, AgreesWhateverTheNamesHold) {
     std::string cp1251, refusal;
     ASSERT_TRUE(EncodeTreeText(text, cp1251, refusal)) << text;
     EXPECT_EQ(testing::CheckWalkSteps(cp1251), "") << text;
-    EXPECT_EQ(testing::CheckTraceOfText(text), "") << text;
+    EXPECT_EQ(testing::CheckTraceAtEveryLimit(text), "") << text;
   }
 }
 
@@ -296,7 +296,7 @@ TEST_P(TraceOfRefusal, EndsWithTheMessage) {
           << traced.lines[c.steps - 1];
     }
   }
-  EXPECT_EQ(testing::CheckTraceOfText(c.text), "");
+  EXPECT_EQ(testing::CheckTraceAtEveryLimit(c.text), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
