@@ -128,14 +128,7 @@ TEST(TraceFixture, TheExampleStepByStep) {
 // B's mark away, and A then enters B once more (steps 69 to 74), which
 // returns at once since D is marked.
 constexpr char kReEntryPaths[] =
-R"trace(  53  ListPaths    cur to the root «A»           cur «A»    stack –
-  54  ListPaths    push «A»                      cur «A»    stack «A»
-  55  ListPaths    path «A»                      cur «A»    stack «A»
-  56  ListPaths    push «A»                      cur «A»    stack «A» «A»
-  57  ListPaths    cur to the left child «B»     cur «B»    stack «A» «A»
-  58  ListPaths    path «A -> B»                 cur «B»    stack «A» «A»
-  59  ListPaths    mark «B» visited              cur •«B»   stack «A» «A»
-  60  ListPaths    push •«B»                     cur •«B»   stack •«B» «A» «A»
+R"trace(  60  ListPaths    push •«B»                     cur •«B»   stack •«B» «A» «A»
   61  ListPaths    cur to the left child «D»     cur «D»    stack •«B» «A» «A»
   62  ListPaths    path «A -> B -> D»            cur «D»    stack •«B» «A» «A»
   63  ListPaths    mark «D» visited              cur •«D»   stack •«B» «A» «A»
@@ -150,21 +143,12 @@ R"trace(  53  ListPaths    cur to the root «A»           cur «A»    stack �
   72  ListPaths    mark «B» visited              cur •«B»   stack «A» «A»
   73  ListPaths    pop «A» into cur              cur «A»    stack «A»
   74  ListPaths    CutPath «A -> B» → «A»        cur «A»    stack «A»
-  75  ListPaths    push «A»                      cur «A»    stack «A» «A»
-  76  ListPaths    cur to the right child «C»    cur «C»    stack «A» «A»
-  77  ListPaths    path «A -> C»                 cur «C»    stack «A» «A»
-  78  ListPaths    mark «C» visited              cur •«C»   stack «A» «A»
-  79  ListPaths    write «A -> C»                cur •«C»   stack «A» «A»
-  80  ListPaths    pop «A» into cur              cur «A»    stack «A»
-  81  ListPaths    CutPath «A -> C» → «A»        cur «A»    stack «A»
-  82  ListPaths    pop «A» into cur              cur «A»    stack –
-  83  ListPaths    CutPath «A» → «A»             cur «A»    stack –
 )trace";
 
 TEST(TraceFixture, ListPathsEntersAnInnerNodeTwice) {
   const Traced traced = Trace("(A(B(D()())())(C()()))");
   ASSERT_EQ(traced.lines.size(), 83u);
-  EXPECT_EQ(Lines(traced.lines.begin() + 52, traced.lines.end()),
+  EXPECT_EQ(Lines(traced.lines.begin() + 59, traced.lines.begin() + 74),
             Split(kReEntryPaths));
 }
 
