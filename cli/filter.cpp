@@ -2,6 +2,7 @@
 
 #include "cli/draw.h"
 #include "cli/json_records.h"
+#include "cli/trace.h"
 #include "cli/tree_text.h"
 #include "tree/build.h"
 #include "tree/dot.h"
@@ -31,9 +32,18 @@ std::string_view TextOfInput(std::string_view input) {
   return input;
 }
 
+bool MessageInOutput(const Options& options) {
+  return options.mode == OutputMode::kJson || options.trace;
+}
+
 bool WriteTree(std::string&& utf8, const Options& options,
                std::optional<std::size_t> line, BlockWriter& out,
                std::string& refusal) {
+  if (options.trace) {
+    const TraceOptions trace{options.mode == OutputMode::kJson,
+                             options.max_steps, line};
+    return TraceTree(utf8, trace, out, refusal);
+  }
   auto tree = ReadTree(std::move(utf8), refusal);
   if (tree == nullptr) {
     if (options.mode == OutputMode::kJson) WriteJsonRefusal(refusal, line, out);
@@ -70,7 +80,7 @@ LinesDone WriteEachLine(LineReader& in, const Options& options,
     text.assign(line);
     if (!WriteTree(std::move(text), options, number, out, refusal)) {
       refused = true;
-      if (options.mode != OutputMode::kJson) {
+      if (!MessageInOutput(options)) {
         std::fprintf(messages, "lab7-list: line %zu: %s\n", number, refusal.c_str());
       }
     }

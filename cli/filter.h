@@ -27,6 +27,10 @@ bool WriteTree(std::string&& utf8, const Options& options,
                std::optional<std::size_t> line, BlockWriter& out,
                std::string& refusal);
 
+// JSON records and traces carry a refusal's message themselves: it is not
+// written to standard error.
+bool MessageInOutput(const Options& options);
+
 enum class LinesDone { kAllBuilt, kSomeRefused, kReadFailed };
 
 // Writes one block for each non-blank line of `in` (blank: only spaces and

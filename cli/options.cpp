@@ -14,6 +14,28 @@ bool ParseCount(std::string_view text, std::size_t& value) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
+// The number of `name` N or `name`=N at argv[i], which moves past it.
+bool CountOption(int argc, const char* const* argv, int& i,
+                 std::string_view name, std::size_t& value, std::string& error) {
+  const std::string_view arg = argv[i];
+  std::string_view text;
+  if (arg == name) {
+    if (i + 1 == argc) {
+      error = std::string(name) + " needs a number";
+      return false;
+    }
+    text = argv[++i];
+  } else {
+    text = arg.substr(name.size() + 1);
+  }
+  if (!ParseCount(text, value)) {
+    error = std::string(name) + " takes a whole number, not '" +
+            std::string(text) + "'";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseOptions(int argc, const char* const* argv, Options& options,
@@ -21,6 +43,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
   bool options_done = false;
   bool mode_given = false;
   bool depth_given = false;
+  bool steps_given = false;
   bool input_given = false;  // TEXT, "-" or -f FILE
   bool ascii_given = false;
   auto set_input = [&]() {
@@ -85,20 +108,15 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
       if (!set_input()) return false;
       // "-f -" is standard input, as no TEXT is.
       if (value != "-") options.file = value;
-    } else if (arg == "--max-depth" || arg.starts_with("--max-depth=")) {
-      std::string_view value;
-      if (arg == "--max-depth") {
-        if (i + 1 == argc) {
-          error = "--max-depth needs a number";
-          return false;
-        }
-        value = argv[++i];
-      } else {
-        value = arg.substr(arg.find('=') + 1);
+    } else if (arg == "--trace") {
+      options.trace = true;
+    } else if (arg == "--max-steps" || arg.starts_with("--max-steps=")) {
+      if (!CountOption(argc, argv, i, "--max-steps", options.max_steps, error)) {
+        return false;
       }
-      if (!ParseCount(value, options.max_depth)) {
-        error = "--max-depth takes a whole number, not '" +
-                std::string(value) + "'";
+      steps_given = true;
+    } else if (arg == "--max-depth" || arg.starts_with("--max-depth=")) {
+      if (!CountOption(argc, argv, i, "--max-depth", options.max_depth, error)) {
         return false;
       }
       depth_given = true;
@@ -113,6 +131,15 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
   }
   if (ascii_given && options.mode != OutputMode::kDraw) {
     error = "--ascii goes with --draw";
+    return false;
+  }
+  if (options.trace && (options.mode == OutputMode::kDot ||
+                        options.mode == OutputMode::kDraw)) {
+    error = "--trace goes with --json or alone, not with --dot or --draw";
+    return false;
+  }
+  if (steps_given && !options.trace) {
+    error = "--max-steps goes with --trace";
     return false;
   }
   return true;

@@ -12,6 +12,8 @@ struct Options {
   OutputMode mode = OutputMode::kListing;
   bool per_line = false;           // --lines: one tree per input line
   std::size_t max_depth = 64;      // --max-depth, for --draw
+  bool trace = false;              // --trace: the walks' steps, plain or JSON
+  std::size_t max_steps = 1000;    // --max-steps, for --trace
   bool help = false;
   bool version = false;
   bool ascii = false;              // --ascii, for --draw

@@ -1,13 +1,15 @@
 // Feeds arbitrary bytes, as lab7-list would read them, through every output
 // mode of the filter with its own writers, into memory, and checks that the
 // modes agree: the JSON records parse and hold the plain listing, the
-// drawing and the graph account for every node, and --lines gives one block
-// per non-blank line, each the listing of its line alone.
+// drawing and the graph account for every node, --lines gives one block per
+// non-blank line, each the listing of its line alone, and --trace shows the
+// walks' steps as they are taken.
 #include <rapidjson/document.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@
 #include "cli/input.h"
 #include "cli/options.h"
 #include "cli/tree_text.h"
+#include "testing/trace_checks.h"
 
 namespace {
 
@@ -249,6 +252,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Written drawn = WriteOne(text, options);
   options.ascii = true;
   const Written ascii = WriteOne(text, options);
+  // A limit from none to past the steps of most texts, the same for a text
+  // on every run.
+  Options traced;
+  traced.trace = true;
+  traced.max_steps = std::hash<std::string_view>{}(text) % (4 * text.size() + 2);
+  const Written trace = WriteOne(text, traced);
+  Require(trace.built == plain.built && trace.refusal == plain.refusal,
+          "the trace refuses the texts that the listing refuses, alike");
+  Require(lab7::testing::CheckTraceOfText(text, traced.max_steps).empty(),
+          "the trace holds");
 
   for (const Written* mode : {&json, &dot, &cut, &drawn, &ascii}) {
     Require(mode->built == plain.built && mode->refusal == plain.refusal,

@@ -1,10 +1,12 @@
 // Feeds arbitrary bytes to the reader and, after a build, to every listing,
-// and checks what must hold for any text. Also checks that the text
-// conversion either refuses or goes there and back exactly.
+// also watched step by step and traced as lab7-list --trace does, and checks
+// what must hold for any text. Also checks that the text conversion either
+// refuses or goes there and back exactly.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +17,7 @@
 #include <unicode/utf8.h>
 
 #include "testing/recorder.h"
+#include "testing/trace_checks.h"
 #include "text/cp1251.h"
 #include "tree/build.h"
 #include "tree/dot.h"
@@ -115,6 +118,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   CheckConversion(text);
   CheckConversion(CodePointsOf(text));
+  // The bytes as the core's text, and as the filter's UTF-8.
+  Require(lab7::testing::CheckWalkSteps(text).empty(), "the walks' steps hold");
+  // The trace costs ten times the rest: one text in four, the same ones on
+  // every run, at a limit from none to past the steps of most texts.
+  const std::size_t hash = std::hash<std::string_view>{}(text);
+  if (hash % 4 == 0) {
+    const std::uint64_t max_steps = hash / 4 % (4 * size + 2);
+    Require(lab7::testing::CheckTraceOfText(text, max_steps).empty(),
+            "the trace holds");
+  }
 
   lab7::KeptMessage display;
   lab7::testing::Recorder out, dot;

@@ -13,29 +13,51 @@ std::size_t BareLength(const std::string& name) {
   return IsVisited(name) ? name.size() - 1 : name.size();
 }
 
-}  // namespace
-
-void ListInOrder(Ttree* tree, LineList& lines) {
+// Each listing is one loop, compiled for each kind of observer.
+template <typename Observer>
+void ListInOrderWatched(Ttree* tree, LineList& lines, Observer& observer) {
   if (tree == nullptr || tree->root == nullptr) return;
   // The stack holds the nodes whose name is not yet listed, innermost on top.
   TStack stack;
+  const auto step = [&](WalkAction action, std::string_view text = {}) {
+    observer.Step(WalkRoutine::kListInOrder, action, tree, stack, text);
+  };
   tree->cur = tree->root;
+  step(WalkAction::kMovedToRoot);
   stack.Push(tree->cur);
+  step(WalkAction::kPushed);
   bool just_reached = true;
   while (stack.NotEmpty()) {
     if (just_reached && tree->cur->left != EmptyLink) {
       tree->cur = tree->cur->left;
+      step(WalkAction::kMovedLeft);
       stack.Push(tree->cur);
+      step(WalkAction::kPushed);
     } else {
       tree->cur = stack.Pop();
+      step(WalkAction::kPopped);
       lines.Add(tree->cur->name);
+      step(WalkAction::kLineWritten, tree->cur->name);
       just_reached = tree->cur->right != EmptyLink;
       if (just_reached) {
         tree->cur = tree->cur->right;
+        step(WalkAction::kMovedRight);
         stack.Push(tree->cur);
+        step(WalkAction::kPushed);
       }
     }
   }
+}
+
+}  // namespace
+
+void ListInOrder(Ttree* tree, LineList& lines) {
+  NoWalkObserver none;
+  ListInOrderWatched(tree, lines, none);
+}
+
+void ListInOrder(Ttree* tree, LineList& lines, WalkObserver& observer) {
+  ListInOrderWatched(tree, lines, observer);
 }
 
 void CutPath(std::string& path, ptree* node, const ptree* leaving) {
@@ -46,14 +68,23 @@ void CutPath(std::string& path, ptree* node, const ptree* leaving) {
   }
 }
 
-void ListPaths(Ttree* tree, LineList& lines) {
+namespace {
+
+template <typename Observer>
+void ListPathsWatched(Ttree* tree, LineList& lines, Observer& observer) {
   if (tree == nullptr || tree->root == nullptr) return;
   // Below the root's own first push, the stack holds the ancestors of cur,
   // its parent on top; `path` names the nodes from the root to cur.
   TStack stack;
+  const auto step = [&](WalkAction action, std::string_view text = {}) {
+    observer.Step(WalkRoutine::kListPaths, action, tree, stack, text);
+  };
   tree->cur = tree->root;
+  step(WalkAction::kMovedToRoot);
   stack.Push(tree->cur);
+  step(WalkAction::kPushed);
   std::string path = tree->cur->name;
+  step(WalkAction::kPathSet, path);
   // How much of `path` is still as it was at the last line added: the hint
   // that lets a compact line list keep only what changed.
   std::size_t unchanged = 0;
@@ -67,22 +98,42 @@ void ListPaths(Ttree* tree, LineList& lines) {
     }
     if (next != nullptr) {
       stack.Push(cur);
+      step(WalkAction::kPushed);
       tree->cur = next;
+      step(next == cur->left ? WalkAction::kMovedLeft
+                             : WalkAction::kMovedRight);
       path.append(kPathSeparator);
       path.append(next->name);
+      step(WalkAction::kPathSet, path);
       tree->MarkVisited();
+      step(WalkAction::kMarkSet);
     } else {
       if (cur->left == EmptyLink && cur->right == EmptyLink) {
         lines.NextSharesPrefix(unchanged);
         lines.Add(path);
+        step(WalkAction::kLineWritten, path);
         unchanged = path.size();
       }
       tree->cur = stack.Pop();
+      step(WalkAction::kPopped);
+      step(WalkAction::kCutStarts, path);
       // Unmarks the node returned to, so it will be entered once more.
       CutPath(path, tree->cur, cur);
+      step(WalkAction::kPathCut, path);
       unchanged = std::min(unchanged, path.size());
     }
   }
+}
+
+}  // namespace
+
+void ListPaths(Ttree* tree, LineList& lines) {
+  NoWalkObserver none;
+  ListPathsWatched(tree, lines, none);
+}
+
+void ListPaths(Ttree* tree, LineList& lines, WalkObserver& observer) {
+  ListPathsWatched(tree, lines, observer);
 }
 
 ListingSize MeasureListings(const Ttree& tree) {

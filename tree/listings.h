@@ -6,17 +6,22 @@
 
 #include "tree/output.h"
 #include "tree/tree.h"
+#include "tree/walk_observer.h"
 
 namespace lab7 {
 
 // Appends the names of all nodes in symmetric order (left, node, right), one
 // per line. `tree` is a complete tree or nullptr (nothing is listed).
 void ListInOrder(Ttree* tree, LineList& lines);
+// The same, reporting every step to `observer`.
+void ListInOrder(Ttree* tree, LineList& lines, WalkObserver& observer);
 
 // Appends one line per leaf, left to right: the names from the root to the
 // leaf joined by " -> ". Marks node names as it walks, so it runs after every
 // other reader of the tree. `tree` is a complete tree or nullptr.
 void ListPaths(Ttree* tree, LineList& lines);
+// The same, reporting every step to `observer`.
+void ListPaths(Ttree* tree, LineList& lines, WalkObserver& observer);
 
 // The walk returns from `leaving` to its parent `node`: removes node's
 // VisitedMark and shortens `path`, which ends with " -> " and leaving's bare

@@ -33,9 +33,20 @@ void GetToken(std::string_view S, std::size_t& pos, std::string& token) {
   pos = open == std::string_view::npos ? S.size() : open + 1;
 }
 
-void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,
-               MessageDisplay& display) {
+namespace {
+
+// The one reader, compiled for each kind of observer.
+template <typename Observer>
+void BuildTreeWatched(std::unique_ptr<Ttree>& tree, std::string_view S,
+                      MessageDisplay& display, Observer& observer) {
   tree.reset();
+  std::unique_ptr<Ttree> built;
+  // Every node on the stack has an undecided right link; the top one is the
+  // node whose first undecided link the next token decides.
+  TStack stack;
+  const auto step = [&](WalkAction action, std::string_view text = {}) {
+    observer.Step(WalkRoutine::kBuildTree, action, built.get(), stack, text);
+  };
   if (S.empty()) {
     display.Show(EnterTreeMessage);
     return;
@@ -43,6 +54,7 @@ void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,
   std::size_t pos = 1;
   std::string token;
   GetToken(S, pos, token);
+  step(WalkAction::kTokenRead, token);
   if (token.empty()) {
     display.Show(NoRootNameMessage);
     return;
@@ -56,14 +68,14 @@ void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,
     return;
   }
 
-  auto built = std::make_unique<Ttree>(std::move(token));
-  // Every node on the stack has an undecided right link; the top one is the
-  // node whose first undecided link the next token decides.
-  TStack stack;
+  built = std::make_unique<Ttree>(std::move(token));
+  step(WalkAction::kRootMade);
   stack.Push(built->cur);
+  step(WalkAction::kPushed);
   while (stack.NotEmpty()) {
     do {
       GetToken(S, pos, token);
+      step(WalkAction::kTokenRead, token);
     } while (token.empty());
     if (token.front() == EndToken[0]) {
       display.Show(IncompleteTreeMessage);
@@ -71,24 +83,45 @@ void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,
     }
     const bool empty = token.front() == EmptyToken[0];
     built->cur = stack.Pop();
+    step(WalkAction::kPopped);
     if (built->HasLeft()) {
       if (empty) {
         built->cur->right = EmptyLink;
+        step(WalkAction::kRightEmpty);
       } else {
         built->AddRight(std::move(token));
+        step(WalkAction::kAddedRight);
         stack.Push(built->cur);
+        step(WalkAction::kPushed);
       }
     } else {
       stack.Push(built->cur);
+      step(WalkAction::kPushed);
       if (empty) {
         built->cur->left = EmptyLink;
+        step(WalkAction::kLeftEmpty);
       } else {
         built->AddLeft(std::move(token));
+        step(WalkAction::kAddedLeft);
         stack.Push(built->cur);
+        step(WalkAction::kPushed);
       }
     }
   }
   tree = std::move(built);
+}
+
+}  // namespace
+
+void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,
+               MessageDisplay& display) {
+  NoWalkObserver none;
+  BuildTreeWatched(tree, S, display, none);
+}
+
+void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,
+               MessageDisplay& display, WalkObserver& observer) {
+  BuildTreeWatched(tree, S, display, observer);
 }
 
 }  // namespace lab7

@@ -10,6 +10,7 @@
 
 #include "tree/output.h"
 #include "tree/tree.h"
+#include "tree/walk_observer.h"
 
 namespace lab7 {
 
@@ -49,5 +50,8 @@ void GetToken(std::string_view S, std::size_t& pos, std::string& token);
 // message on `display`, and `tree` is left empty.
 void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,
                MessageDisplay& display);
+// The same, reporting every step to `observer`.
+void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,
+               MessageDisplay& display, WalkObserver& observer);
 
 }  // namespace lab7

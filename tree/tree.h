@@ -95,6 +95,14 @@ class TStack {
   ptree* Pop();
   bool NotEmpty() const { return top != nullptr; }
 
+  // Calls f on each item from the top down, for a watcher of a walk.
+  template <typename F>
+  void ForEachFromTop(F&& f) const {
+    for (const pcell* cell = top; cell != nullptr; cell = cell->next) {
+      f(static_cast<const ptree*>(cell->item));
+    }
+  }
+
  private:
   pcell* NewCell();
 

@@ -1,0 +1,29 @@
+// lab7-list --trace: every step that the reader and both listings take on a
+// text, one line a step, for watching the walks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tree/output.h"
+
+namespace lab7::cli {
+
+struct TraceOptions {
+  bool json = false;                // one JSON object a step
+  std::uint64_t max_steps = 1000;   // steps written; the rest are counted
+  std::optional<std::size_t> line;  // the input line, in each JSON object
+};
+
+// Reads the UTF-8 text and lists it, watching every step, and writes one
+// line (UTF-8) per step to `out` in place of the listing: the first
+// max_steps steps, then "… K more steps" when there were more. Returns true;
+// a refused text is traced up to the refusal, its message (UTF-8) ends the
+// trace and goes into `refusal`, and false is returned.
+bool TraceTree(std::string_view utf8, const TraceOptions& options,
+               LineList& out, std::string& refusal);
+
+}  // namespace lab7::cli

@@ -1,0 +1,523 @@
+// The walks watched: the steps that the reader and both listings report,
+// and lab7-list --trace, which writes them.
+#include "cli/trace.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "testing/trace_checks.h"
+#include "testing/tree_gen.h"
+#include "text/cp1251.h"
+
+namespace lab7 {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class CollectedLines : public LineList {
+ public:
+  void Clear() override { lines.clear(); }
+  void Add(std::string_view line) override { lines.emplace_back(line); }
+  Lines lines;
+};
+
+struct Traced {
+  bool built = false;
+  Lines lines;
+  std::string refusal;
+};
+
+Traced Trace(std::string_view utf8, bool json = false,
+             std::uint64_t max_steps = 1000) {
+  cli::TraceOptions options;
+  options.json = json;
+  options.max_steps = max_steps;
+  Traced traced;
+  CollectedLines out;
+  traced.built = cli::TraceTree(utf8, options, out, traced.refusal);
+  traced.lines = out.lines;
+  return traced;
+}
+
+Lines Split(const std::string& text) {
+  Lines lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+constexpr char kExample[] = "(A(B()())(C()()))";
+
+// Checked by hand, step by step, against the reader and both listings.
+constexpr char kExampleTrace[] =
+R"trace(   1  BuildTree    read «A»                      cur –      stack –
+   2  BuildTree    make the tree, root «A»       cur «A»    stack –
+   3  BuildTree    push «A»                      cur «A»    stack «A»
+   4  BuildTree    read «B»                      cur «A»    stack «A»
+   5  BuildTree    pop «A» into cur              cur «A»    stack –
+   6  BuildTree    push «A»                      cur «A»    stack «A»
+   7  BuildTree    add «B» left of «A»           cur «B»    stack «A»
+   8  BuildTree    push «B»                      cur «B»    stack «B» «A»
+   9  BuildTree    read ()                       cur «B»    stack «B» «A»
+  10  BuildTree    pop «B» into cur              cur «B»    stack «A»
+  11  BuildTree    push «B»                      cur «B»    stack «B» «A»
+  12  BuildTree    set the left of «B» to ()     cur «B»    stack «B» «A»
+  13  BuildTree    read ()                       cur «B»    stack «B» «A»
+  14  BuildTree    pop «B» into cur              cur «B»    stack «A»
+  15  BuildTree    set the right of «B» to ()    cur «B»    stack «A»
+  16  BuildTree    read a blank token            cur «B»    stack «A»
+  17  BuildTree    read «C»                      cur «B»    stack «A»
+  18  BuildTree    pop «A» into cur              cur «A»    stack –
+  19  BuildTree    add «C» right of «A»          cur «C»    stack –
+  20  BuildTree    push «C»                      cur «C»    stack «C»
+  21  BuildTree    read ()                       cur «C»    stack «C»
+  22  BuildTree    pop «C» into cur              cur «C»    stack –
+  23  BuildTree    push «C»                      cur «C»    stack «C»
+  24  BuildTree    set the left of «C» to ()     cur «C»    stack «C»
+  25  BuildTree    read ()                       cur «C»    stack «C»
+  26  BuildTree    pop «C» into cur              cur «C»    stack –
+  27  BuildTree    set the right of «C» to ()    cur «C»    stack –
+  28  ListInOrder  cur to the root «A»           cur «A»    stack –
+  29  ListInOrder  push «A»                      cur «A»    stack «A»
+  30  ListInOrder  cur to the left child «B»     cur «B»    stack «A»
+  31  ListInOrder  push «B»                      cur «B»    stack «B» «A»
+  32  ListInOrder  pop «B» into cur              cur «B»    stack «A»
+  33  ListInOrder  write «B»                     cur «B»    stack «A»
+  34  ListInOrder  pop «A» into cur              cur «A»    stack –
+  35  ListInOrder  write «A»                     cur «A»    stack –
+  36  ListInOrder  cur to the right child «C»    cur «C»    stack –
+  37  ListInOrder  push «C»                      cur «C»    stack «C»
+  38  ListInOrder  pop «C» into cur              cur «C»    stack –
+  39  ListInOrder  write «C»                     cur «C»    stack –
+  40  ListPaths    cur to the root «A»           cur «A»    stack –
+  41  ListPaths    push «A»                      cur «A»    stack «A»
+  42  ListPaths    path «A»                      cur «A»    stack «A»
+  43  ListPaths    push «A»                      cur «A»    stack «A» «A»
+  44  ListPaths    cur to the left child «B»     cur «B»    stack «A» «A»
+  45  ListPaths    path «A -> B»                 cur «B»    stack «A» «A»
+  46  ListPaths    mark «B» visited              cur •«B»   stack «A» «A»
+  47  ListPaths    write «A -> B»                cur •«B»   stack «A» «A»
+  48  ListPaths    pop «A» into cur              cur «A»    stack «A»
+  49  ListPaths    CutPath «A -> B» → «A»        cur «A»    stack «A»
+  50  ListPaths    push «A»                      cur «A»    stack «A» «A»
+  51  ListPaths    cur to the right child «C»    cur «C»    stack «A» «A»
+  52  ListPaths    path «A -> C»                 cur «C»    stack «A» «A»
+  53  ListPaths    mark «C» visited              cur •«C»   stack «A» «A»
+  54  ListPaths    write «A -> C»                cur •«C»   stack «A» «A»
+  55  ListPaths    pop «A» into cur              cur «A»    stack «A»
+  56  ListPaths    CutPath «A -> C» → «A»        cur «A»    stack «A»
+  57  ListPaths    pop «A» into cur              cur «A»    stack –
+  58  ListPaths    CutPath «A» → «A»             cur «A»    stack –
+)trace";
+
+TEST(TraceFixture, TheExampleStepByStep) {
+  const Traced traced = Trace(kExample);
+  EXPECT_TRUE(traced.built);
+  EXPECT_EQ(traced.lines, Split(kExampleTrace));
+}
+
+// B has a child and an empty right side: coming back from D, CutPath takes
+// B's mark away, and A then enters B once more (steps 69 to 74), which
+// returns at once since D is marked.
+constexpr char kReEntryPaths[] =
+R"trace(  60  ListPaths    push •«B»                     cur •«B»   stack •«B» «A» «A»
+  61  ListPaths    cur to the left child «D»     cur «D»    stack •«B» «A» «A»
+  62  ListPaths    path «A -> B -> D»            cur «D»    stack •«B» «A» «A»
+  63  ListPaths    mark «D» visited              cur •«D»   stack •«B» «A» «A»
+  64  ListPaths    write «A -> B -> D»           cur •«D»   stack •«B» «A» «A»
+  65  ListPaths    pop •«B» into cur             cur •«B»   stack «A» «A»
+  66  ListPaths    CutPath «A -> B -> D» → «A -> B», unmarks «B»  cur «B»    stack «A» «A»
+  67  ListPaths    pop «A» into cur              cur «A»    stack «A»
+  68  ListPaths    CutPath «A -> B» → «A»        cur «A»    stack «A»
+  69  ListPaths    push «A»                      cur «A»    stack «A» «A»
+  70  ListPaths    cur to the left child «B»     cur «B»    stack «A» «A»
+  71  ListPaths    path «A -> B»                 cur «B»    stack «A» «A»
+  72  ListPaths    mark «B» visited              cur •«B»   stack «A» «A»
+  73  ListPaths    pop «A» into cur              cur «A»    stack «A»
+  74  ListPaths    CutPath «A -> B» → «A»        cur «A»    stack «A»
+)trace";
+
+TEST(TraceFixture, ListPathsEntersAnInnerNodeTwice) {
+  const Traced traced = Trace("(A(B(D()())())(C()()))");
+  ASSERT_EQ(traced.lines.size(), 83u);
+  EXPECT_EQ(Lines(traced.lines.begin() + 59, traced.lines.begin() + 74),
+            Split(kReEntryPaths));
+}
+
+TEST(TraceFixture, JsonOfOneNode) {
+  const Lines expected = {
+      R"j({"step":1,"routine":"BuildTree","action":"read-name","token":"A","words":"read «A»","cur":null,"stack":[]})j",
+      R"j({"step":2,"routine":"BuildTree","action":"make-root","words":"make the tree, root «A»","cur":"A","stack":[]})j",
+      R"j({"step":3,"routine":"BuildTree","action":"push","words":"push «A»","cur":"A","stack":["A"]})j",
+      R"j({"step":4,"routine":"BuildTree","action":"read-empty","words":"read ()","cur":"A","stack":["A"]})j",
+      R"j({"step":5,"routine":"BuildTree","action":"pop","words":"pop «A» into cur","cur":"A","stack":[]})j",
+      R"j({"step":6,"routine":"BuildTree","action":"push","words":"push «A»","cur":"A","stack":["A"]})j",
+      R"j({"step":7,"routine":"BuildTree","action":"empty-left","words":"set the left of «A» to ()","cur":"A","stack":["A"]})j",
+      R"j({"step":8,"routine":"BuildTree","action":"read-empty","words":"read ()","cur":"A","stack":["A"]})j",
+      R"j({"step":9,"routine":"BuildTree","action":"pop","words":"pop «A» into cur","cur":"A","stack":[]})j",
+      R"j({"step":10,"routine":"BuildTree","action":"empty-right","words":"set the right of «A» to ()","cur":"A","stack":[]})j",
+      R"j({"step":11,"routine":"ListInOrder","action":"cur-root","words":"cur to the root «A»","cur":"A","stack":[]})j",
+      R"j({"step":12,"routine":"ListInOrder","action":"push","words":"push «A»","cur":"A","stack":["A"]})j",
+      R"j({"step":13,"routine":"ListInOrder","action":"pop","words":"pop «A» into cur","cur":"A","stack":[]})j",
+      R"j({"step":14,"routine":"ListInOrder","action":"write","text":"A","words":"write «A»","cur":"A","stack":[]})j",
+      R"j({"step":15,"routine":"ListPaths","action":"cur-root","words":"cur to the root «A»","cur":"A","stack":[]})j",
+      R"j({"step":16,"routine":"ListPaths","action":"push","words":"push «A»","cur":"A","stack":["A"]})j",
+      R"j({"step":17,"routine":"ListPaths","action":"path","path":"A","words":"path «A»","cur":"A","stack":["A"]})j",
+      R"j({"step":18,"routine":"ListPaths","action":"write","text":"A","words":"write «A»","cur":"A","stack":["A"]})j",
+      R"j({"step":19,"routine":"ListPaths","action":"pop","words":"pop «A» into cur","cur":"A","stack":[]})j",
+      R"j({"step":20,"routine":"ListPaths","action":"cut","before":"A","after":"A","words":"CutPath «A» → «A»","cur":"A","stack":[]})j",
+  };
+  EXPECT_EQ(Trace("(A()())", true).lines, expected);
+}
+
+// Every shape, from one node up, and a few seeds of the random one.
+struct GeneratedCase {
+  TreeShape shape;
+  std::size_t nodes;
+  std::uint32_t seed;
+};
+
+void PrintTo(const GeneratedCase& c, std::ostream* os) {
+  *os << ShapeName(c.shape) << "_" << c.nodes << "_" << c.seed;
+}
+
+class TraceOfGeneratedTree : public ::testing::TestWithParam<GeneratedCase> {};
+
+// The steps agree with the tree and with the stack kept from the pushes and
+// pops; the written lines are the plain listing; ListPaths leaves one mark
+// on every node but the root; both forms and every limit agree.
+TEST_P(TraceOfGeneratedTree, AgreesWithTheWalksAndTheListing) {
+  const GeneratedCase& c = GetParam();
+  const std::string text = MakeTreeText(c.shape, c.nodes, c.seed);
+  EXPECT_EQ(testing::CheckWalkSteps(text), "");
+  EXPECT_EQ(testing::CheckTraceAtEveryLimit(ToUtf8(text)), "");
+}
+
+std::vector<GeneratedCase> GeneratedCases() {
+  std::vector<GeneratedCase> cases;
+  for (int shape = 0; shape <= static_cast<int>(TreeShape::kCaterpillar); ++shape) {
+    for (std::size_t nodes : {1, 2, 3, 8, 63, 300}) {
+      cases.push_back({static_cast<TreeShape>(shape), nodes, 1});
+    }
+  }
+  for (std::uint32_t seed : {2, 3, 4, 5}) {
+    cases.push_back({TreeShape::kRandom, 40, seed});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TraceOfGeneratedTree,
+                         ::testing::ValuesIn(GeneratedCases()),
+                         [](const auto& info) {
+                           std::ostringstream name;
+                           PrintTo(info.param, &name);
+                           return name.str();
+                         });
+
+// Names that the notation allows but that look like the trace's own signs.
+TEST(TraceOfNames, AgreesWhateverTheNamesHold) {
+  for (const char* text : {
+           "(Корень(Лист()())(Ветка(Ё()())()))",
+           "(A(A()())(A()()))",            // repeated names
+           "(A -> B(C -> D()())())",       // the separator in names
+           "(•A(«B»()())( ()()))",         // the mark's sign, quotes, a space
+           "(\"q\\\\\t(x()())())",         // JSON's escapes, a tab
+           "(A(AB(ABC()())())(B()()))",    // names inside names
+       }) {
+    std::string cp1251;
+    RefusedChar refused;
+    ASSERT_TRUE(EncodeTreeText(text, cp1251, refused)) << text;
+    EXPECT_EQ(testing::CheckWalkSteps(cp1251), "") << text;
+    EXPECT_EQ(testing::CheckTraceAtEveryLimit(text), "") << text;
+  }
+}
+
+TEST(TraceOfNames, DrawsTheMarkOutsideTheName) {
+  // A root named "•A" is told apart from a marked node: the drawn mark
+  // stands outside the quotes.
+  const Traced traced = Trace("(•A(B C()())())");
+  const Lines& lines = traced.lines;
+  ASSERT_EQ(lines.size(), 39u);
+  EXPECT_NE(lines[33].find("mark «B C» visited"), std::string::npos) << lines[33];
+  EXPECT_NE(lines[33].find("cur •«B C»  stack «•A» «•A»"), std::string::npos)
+      << lines[33];
+  EXPECT_NE(lines[34].find("write «•A -> B C»"), std::string::npos) << lines[34];
+}
+
+struct RefusalCase {
+  const char* name;
+  const char* text;
+  const char* message;
+  std::size_t steps;
+  const char* last_step;  // the words of the last step, if any
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class TraceOfRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(TraceOfRefusal, EndsWithTheMessage) {
+  const RefusalCase& c = GetParam();
+  for (const bool json : {false, true}) {
+    const Traced traced = Trace(c.text, json);
+    EXPECT_FALSE(traced.built);
+    EXPECT_EQ(traced.refusal, c.message);
+    ASSERT_EQ(traced.lines.size(), c.steps + 1);
+    if (json) {
+      EXPECT_EQ(traced.lines.back(), std::string(R"({"error":")") + c.message + "\"}");
+    } else {
+      EXPECT_EQ(traced.lines.back(), c.message);
+    }
+    if (c.steps > 0) {
+      EXPECT_NE(traced.lines[c.steps - 1].find(c.last_step), std::string::npos)
+          << traced.lines[c.steps - 1];
+    }
+  }
+  EXPECT_EQ(testing::CheckTraceAtEveryLimit(c.text), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TraceOfRefusal,
+    ::testing::Values(
+        RefusalCase{"Empty", "", "Введите дерево!!!", 0, ""},
+        RefusalCase{"EmptyTree", "()(A()())", "Дерево пустое.", 1, "read ()"},
+        RefusalCase{"NoRootName", "((A()())", "Не указано имя корня.", 1,
+                    "read a blank token"},
+        RefusalCase{"OneCharacter", "x", "Дерево введено не полностью.", 1,
+                    "read the end of the text"},
+        RefusalCase{"EndsEarly", "(A(B", "Дерево введено не полностью.", 9,
+                    "read the end of the text"},
+        RefusalCase{"NoWindows1251Code", "(A(日()())())",
+                    "Недопустимый символ: «日».", 0, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The example takes 58 steps.
+TEST(TraceLimit, CountsTheStepsPastIt) {
+  const Lines all = Split(kExampleTrace);
+  ASSERT_EQ(all.size(), 58u);
+  struct {
+    std::uint64_t max_steps;
+    std::size_t shown;
+    const char* more;  // the last line, or "" when every step is shown
+  } const cases[] = {
+      {0, 0, "… 58 more steps"},  {1, 1, "… 57 more steps"},
+      {57, 57, "… 1 more step"},  {58, 58, ""},
+      {59, 58, ""},               {1000, 58, ""},
+  };
+  for (const auto& c : cases) {
+    Lines expected(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(c.shown));
+    if (*c.more != '\0') expected.push_back(c.more);
+    EXPECT_EQ(Trace(kExample, false, c.max_steps).lines, expected) << c.max_steps;
+    const Lines json = Trace(kExample, true, c.max_steps).lines;
+    ASSERT_EQ(json.size(), expected.size()) << c.max_steps;
+    if (*c.more != '\0') {
+      EXPECT_EQ(json.back(), "{\"more_steps\":" + std::to_string(58 - c.shown) + "}");
+    }
+  }
+}
+
+TEST(TraceLimit, TheRoutinesRunToTheEndPastIt) {
+  // A refusal after the limit still ends the trace, after the count.
+  const Traced refused = Trace("(A(B", false, 2);
+  EXPECT_EQ(refused.lines.size(), 4u);
+  EXPECT_EQ(refused.lines[2], "… 7 more steps");
+  EXPECT_EQ(refused.lines[3], "Дерево введено не полностью.");
+  // A tree of 10^4 nodes: every step counted, and the counts add up over
+  // limits.
+  const std::string text = ToUtf8(MakeTreeText(TreeShape::kRandom, 10'000));
+  const Lines none = Trace(text, false, 0).lines;
+  ASSERT_EQ(none.size(), 1u);
+  const Lines some = Trace(text, false, 1000).lines;
+  ASSERT_EQ(some.size(), 1001u);
+  const auto count = [](const std::string& line) {
+    return std::stoull(line.substr(line.find(' ') + 1));
+  };
+  EXPECT_EQ(count(none[0]), count(some.back()) + 1000);
+}
+
+// The JSON checks find a trace that lies about its walk.
+TEST(TraceChecks, FindATamperedTrace) {
+  const testing::PlainListing plain = testing::ListPlainly(kExample);
+  const Lines json = Trace(kExample, true, UINT64_MAX).lines;
+  ASSERT_EQ(testing::CheckJsonTrace(json, plain), "");
+  const auto replaced = [&json](std::size_t i, const std::string& from,
+                                const std::string& to) {
+    Lines changed = json;
+    changed[i].replace(changed[i].find(from), from.size(), to);
+    return changed;
+  };
+  Lines dropped = json;
+  dropped.erase(dropped.begin() + 4);  // step 5, the first pop
+  const struct {
+    const char* name;
+    Lines trace;
+  } cases[] = {
+      {"a step left out", dropped},
+      {"a pop of another node", replaced(4, R"("cur":"A")", R"("cur":"B")")},
+      {"a stack shown wrong", replaced(7, R"(["B","A"])", R"(["A","B"])")},
+      {"another line written", replaced(32, R"("text":"B")", R"("text":"C")")},
+      {"a step numbered twice", replaced(9, R"("step":10)", R"("step":9)")},
+      {"not JSON", replaced(0, "{", "[")},
+      {"a refusal at the end of a built tree",
+       [&json] {
+         Lines more = json;
+         more.push_back(R"({"error":"Дерево пустое."})");
+         return more;
+       }()},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NE(testing::CheckJsonTrace(c.trace, plain), "") << c.name;
+  }
+  EXPECT_NE(testing::CheckJsonTrace(Lines(json.begin(), json.end() - 1), plain), "");
+}
+
+TEST(TraceOptions, ParseWithTheirLimits) {
+  struct {
+    std::vector<const char*> args;
+    bool ok;
+    bool trace;
+    std::size_t max_steps;
+    const char* error;  // part of it
+  } const cases[] = {
+      {{"--trace"}, true, true, 1000, ""},
+      {{"--trace", "--max-steps", "0"}, true, true, 0, ""},
+      {{"--max-steps=7", "--trace", "--json"}, true, true, 7, ""},
+      {{"--lines", "--trace"}, true, true, 1000, ""},
+      {{"--max-steps", "3"}, false, false, 0, "--max-steps goes with --trace"},
+      {{"--trace", "--max-steps"}, false, false, 0, "needs a number"},
+      {{"--trace", "--max-steps", "-1"}, false, false, 0, "'-1'"},
+      {{"--trace", "--max-steps=x"}, false, false, 0, "'x'"},
+      {{"--trace", "--dot"}, false, false, 0, "--trace goes with --json"},
+      {{"--draw", "--trace"}, false, false, 0, "--trace goes with --json"},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv{"lab7-list"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    cli::Options options;
+    std::string error;
+    const bool ok = cli::ParseOptions(static_cast<int>(argv.size()), argv.data(),
+                                      options, error);
+    const std::string named = c.args[0] + std::string(" ") +
+                              (c.args.size() > 1 ? c.args[1] : "");
+    EXPECT_EQ(ok, c.ok) << named << ": " << error;
+    if (c.ok) {
+      EXPECT_EQ(options.trace, c.trace) << named;
+      EXPECT_EQ(options.max_steps, c.max_steps) << named;
+    } else {
+      EXPECT_NE(error.find(c.error), std::string::npos) << named << ": " << error;
+    }
+  }
+}
+
+// lab7-list itself, as a script runs it.
+struct Finished {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Quote(const std::string& arg) {
+  std::string quoted = "'";
+  for (const char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+Finished RunList(const std::vector<std::string>& args, const std::string& input = "") {
+  char dir_template[] = "/tmp/lab7-trace-XXXXXX";
+  const std::string dir = mkdtemp(dir_template);
+  const std::string in = dir + "/in", err = dir + "/err";
+  std::ofstream(in, std::ios::binary) << input;
+  std::string command = Quote(LAB7_LIST);
+  for (const std::string& arg : args) command += " " + Quote(arg);
+  command += " < " + in + " 2> " + err;
+  Finished run;
+  if (std::FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  run.err = Slurp(err);
+  std::remove(in.c_str());
+  std::remove(err.c_str());
+  rmdir(dir.c_str());
+  return run;
+}
+
+TEST(Lab7ListTrace, WritesTheTraceInPlaceOfTheListing) {
+  const Finished run = RunList({"--trace", kExample});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, kExampleTrace);
+  EXPECT_EQ(run.err, "");
+
+  const Finished refused = RunList({"--trace"}, "(A(B\n");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(refused.out.ends_with("read the end of the text      cur «B»    "
+                                    "stack «B» «A»\nДерево введено не полностью.\n"))
+      << refused.out;
+  EXPECT_EQ(refused.err, "");  // the trace holds the message
+}
+
+TEST(Lab7ListTrace, TracesEachLineInTurn) {
+  const Finished run = RunList({"--lines", "--trace", "--max-steps", "1"},
+                          "(A()())\n\n(B\n(C()())\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "   1  BuildTree    read «A»                      cur –      stack –\n"
+            "… 19 more steps\n\n"
+            "   1  BuildTree    read «B»                      cur –      stack –\n"
+            "… 3 more steps\nДерево введено не полностью.\n\n"
+            "   1  BuildTree    read «C»                      cur –      stack –\n"
+            "… 19 more steps\n\n");
+  EXPECT_EQ(run.err, "");
+
+  const Finished json = RunList({"--lines", "--trace", "--json", "--max-steps=0"},
+                           "(A()())\n\n(B\n");
+  EXPECT_EQ(json.status, 1);
+  EXPECT_EQ(json.out,
+            "{\"line\":1,\"more_steps\":20}\n"
+            "{\"line\":3,\"more_steps\":4}\n"
+            "{\"line\":3,\"error\":\"Дерево введено не полностью.\"}\n");
+}
+
+TEST(Lab7ListTrace, StreamsALargeTreeToItsEnd) {
+  const std::string text = ToUtf8(MakeTreeText(TreeShape::kLeftChain, 100'000));
+  const Finished run = RunList({"--trace"}, text);
+  EXPECT_EQ(run.status, 0);
+  const Lines lines = Split(run.out);
+  ASSERT_EQ(lines.size(), 1001u);
+  EXPECT_EQ(lines.back(), Trace(text, false, 1000).lines.back());
+}
+
+// The help and the README show the example as lab7-list really traces it.
+TEST(Lab7ListTrace, HelpAndReadmeShowTheExampleTrace) {
+  std::string indented;
+  for (const std::string& line : Split(kExampleTrace)) indented += "  " + line + "\n";
+  const Finished help = RunList({"--help"});
+  EXPECT_NE(help.out.find("\nWatching the walks:\n"), std::string::npos);
+  EXPECT_NE(help.out.find("  lab7-list --trace '(A(B()())(C()()))' writes:\n\n" + indented),
+            std::string::npos);
+  const std::string readme = Slurp(LAB7_SOURCE_DIR "/README.md");
+  EXPECT_NE(readme.find("\n## Watching the walks\n"), std::string::npos);
+  EXPECT_NE(readme.find("$ lab7-list --trace '(A(B()())(C()()))'\n" +
+                        std::string(kExampleTrace) + "```\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace lab7
