@@ -15,6 +15,7 @@
 #include "tree/build.h"
 #include "window/listing_mime_data.h"
 #include "window/listing_view.h"
+#include "window/missing_faces.h"
 #include "window/qt_translations.h"
 
 namespace {
@@ -63,6 +64,9 @@ class ListingViewTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The faces the program itself asks for, whatever this machine has.
+  void initTestCase() { SubstituteMissingFaces(); }
+
   void init() {
     view_ = std::make_unique<ListingView>();
     view_->resize(373, 121);

@@ -12,12 +12,16 @@
 #include "testing/tree_gen.h"
 #include "text/cp1251.h"
 #include "window/long_line_edit.h"
+#include "window/missing_faces.h"
 #include "window/qt_translations.h"
 
 class LongLineEditTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The faces the program itself asks for, whatever this machine has.
+  void initTestCase() { SubstituteMissingFaces(); }
+
   void init() {
     edit_ = std::make_unique<LongLineEdit>();
     edit_->resize(370, 23);
