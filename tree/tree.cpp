@@ -5,19 +5,15 @@
 
 namespace lab7 {
 
-pcell* TStack::NewCell() {
+void TStack::Push(ptree* p) {
   if (spare_ != nullptr) {
     pcell* cell = spare_;
     spare_ = cell->next;
-    return cell;
+    *cell = {p, top};
+    top = cell;
+  } else {
+    top = cells_.New(p, top);
   }
-  return cells_.New();
-}
-
-void TStack::Push(ptree* p) {
-  pcell* cell = NewCell();
-  *cell = {p, top};
-  top = cell;
 }
 
 ptree* TStack::Pop() {
@@ -34,9 +30,9 @@ Ttree::Ttree(std::string name) : root(nullptr), cur(nullptr) {
 }
 
 ptree* Ttree::NewNode(std::string name) {
-  ptree* node = nodes_.New();
-  node->name = std::move(name);
-  return node;
+  ++node_count_;
+  name_length_ += name.size();
+  return nodes_.New(std::move(name), nullptr, nullptr);
 }
 
 void Ttree::AddLeft(std::string name) {
