@@ -5,25 +5,7 @@
 
 namespace lab7 {
 
-void TStack::Push(ptree* p) {
-  if (spare_ != nullptr) {
-    pcell* cell = spare_;
-    spare_ = cell->next;
-    *cell = {p, top};
-    top = cell;
-  } else {
-    top = cells_.New(p, top);
-  }
-}
-
-ptree* TStack::Pop() {
-  assert(NotEmpty());
-  pcell* cell = top;
-  top = cell->next;
-  cell->next = spare_;
-  spare_ = cell;
-  return cell->item;
-}
+void TStack::PushOnNewCell(ptree* p) { top = cells_.New(p, top); }
 
 Ttree::Ttree(std::string name) : root(nullptr), cur(nullptr) {
   root = cur = NewNode(std::move(name));

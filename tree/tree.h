@@ -137,9 +137,27 @@ class TStack {
   TStack& operator=(const TStack&) = delete;
   ~TStack() = default;
 
-  void Push(ptree* p);
+  // Every walk pushes and pops once or twice a node: both are inline, and
+  // only a push that needs a new block leaves the walk's loop.
+  void Push(ptree* p) {
+    if (spare_ == nullptr) {
+      PushOnNewCell(p);
+      return;
+    }
+    pcell* cell = spare_;
+    spare_ = cell->next;
+    *cell = {p, top};
+    top = cell;
+  }
   // Removes and returns the top item; only called when NotEmpty().
-  ptree* Pop();
+  ptree* Pop() {
+    assert(NotEmpty());
+    pcell* cell = top;
+    top = cell->next;
+    cell->next = spare_;
+    spare_ = cell;
+    return cell->item;
+  }
   bool NotEmpty() const { return top != nullptr; }
 
   // Calls f on each item from the top down, for a watcher of a walk.
@@ -151,6 +169,8 @@ class TStack {
   }
 
  private:
+  void PushOnNewCell(ptree* p);
+
   pcell* top = nullptr;
   pcell* spare_ = nullptr;  // released cells, linked through `next`
   BlockPool<pcell> cells_{&BlockShelf::ThisThread()};
