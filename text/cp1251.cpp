@@ -148,18 +148,29 @@ bool AllPrintableAscii(const char* at) {
   return ((word | (word + kOnes) | ((word - 0x20 * kOnes) & ~word)) & kHighBits) == 0;
 }
 
+// Where converted bytes go: into a buffer, or nowhere when only the check
+// that everything converts is wanted.
+struct Nowhere {};
+
+void Put(char*& out, char c) { *out++ = c; }
+void Put(Nowhere&, char) {}
+void PutRun(char*& out, const char* run) {
+  std::memcpy(out, run, 8);
+  out += 8;
+}
+void PutRun(Nowhere&, const char*) {}
+
 // Copies runs of eight printable ASCII bytes from `at` to `out` and hands
 // everything else to `convert`, which converts one character, advancing
 // both, or returns false to stop. False when `convert` stopped.
-template <typename Convert>
-bool ConvertWithAsciiRuns(const char*& at, const char* end, char*& out,
+template <typename Out, typename Convert>
+bool ConvertWithAsciiRuns(const char*& at, const char* end, Out& out,
                           Convert convert) {
   while (at != end) {
     // A text of Cyrillic letters seldom has a run: one byte tells.
     if (kAsciiRuns && static_cast<unsigned char>(*at) < 0x80 && end - at >= 8 &&
         AllPrintableAscii(at)) {
-      std::memcpy(out, at, 8);
-      out += 8;
+      PutRun(out, at);
       at += 8;
     } else if (!convert(at, out)) {
       return false;
@@ -168,20 +179,21 @@ bool ConvertWithAsciiRuns(const char*& at, const char* end, char*& out,
   return true;
 }
 
-// The lookup's conversion of UTF-8 to Windows-1251; false on anything it
-// does not know and on a control character, which iconv then sorts out.
-bool EncodeByLookup(std::string_view utf8, std::string& cp1251) {
+// The lookup's conversion of UTF-8 to Windows-1251, written to `out`, a
+// buffer with room for as many bytes as `utf8` has, or nowhere; false on
+// anything it does not know and on a control character, which iconv then
+// sorts out.
+template <typename Out>
+bool ConvertByLookup(std::string_view utf8, Out& out) {
   const Windows1251Tables& t = Tables();
-  cp1251.resize(utf8.size());  // never more bytes than UTF-8
-  char* out = cp1251.data();
   const char* at = utf8.data();
   const char* const end = at + utf8.size();
-  const bool known = ConvertWithAsciiRuns(
-      at, end, out, [&](const char*& from, char*& to) {
+  return ConvertWithAsciiRuns(
+      at, end, out, [&](const char*& from, Out& to) {
         const auto lead = static_cast<unsigned char>(*from);
         if (lead < 0x80) {
           if (IsControlChar(*from)) return false;
-          *to++ = *from++;
+          Put(to, *from++);
           return true;
         }
         const std::size_t length = lead >= 0xE0 ? 3 : 2;
@@ -191,7 +203,7 @@ bool EncodeByLookup(std::string_view utf8, std::string& cp1251) {
           if (lead < 0xC2 || (next & 0xC0) != 0x80) return false;
           const unsigned char byte = t.two_byte[(lead & 0x1F) << 6 | (next & 0x3F)];
           if (byte == 0) return false;
-          *to++ = static_cast<char>(byte);
+          Put(to, static_cast<char>(byte));
           from += 2;
           return true;
         }
@@ -200,11 +212,16 @@ bool EncodeByLookup(std::string_view utf8, std::string& cp1251) {
             t.three_byte.begin(), t.three_byte.end(), key,
             [](const auto& entry, std::uint32_t k) { return entry.key < k; });
         if (found == t.three_byte.end() || found->key != key) return false;
-        *to++ = static_cast<char>(found->byte);
+        Put(to, static_cast<char>(found->byte));
         from += length;
         return true;
       });
-  if (!known) return false;
+}
+
+bool EncodeByLookup(std::string_view utf8, std::string& cp1251) {
+  cp1251.resize(utf8.size());  // never more bytes than UTF-8
+  char* out = cp1251.data();
+  if (!ConvertByLookup(utf8, out)) return false;
   cp1251.resize(static_cast<std::size_t>(out - cp1251.data()));
   return true;
 }
@@ -306,6 +323,14 @@ bool EncodeTreeText(std::string_view utf8, std::string& cp1251,
   }
   cp1251 = std::move(converted);
   return true;
+}
+
+bool CheckTreeText(std::string_view utf8, RefusedChar& refused) {
+  Nowhere out;
+  if (ConvertByLookup(utf8, out)) return true;
+  // What the lookup does not know, iconv decides, and finds the character.
+  std::string converted;
+  return EncodeTreeText(utf8, converted, refused);
 }
 
 std::string ShownForm(const RefusedChar& refused) {
