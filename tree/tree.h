@@ -190,9 +190,10 @@ class Ttree {
   ~Ttree() { BlockShelf::ThisThread().Clear(); }
 
   // Hangs a new node named `name` on cur's left (right) link, which must be
-  // undecided, and moves cur to it. The new node's links are undecided.
-  void AddLeft(std::string name);
-  void AddRight(std::string name);
+  // undecided, and moves cur to it. The new node's links are undecided. The
+  // name is taken over: the reader's token goes into the node as it is.
+  void AddLeft(std::string&& name);
+  void AddRight(std::string&& name);
 
   // cur's left (right) link is decided: a child or EmptyLink.
   bool HasLeft() const { return cur->left != nullptr; }
@@ -227,7 +228,7 @@ class Ttree {
   ptree* cur;
 
  private:
-  ptree* NewNode(std::string name);
+  ptree* NewNode(std::string&& name);
 
   BlockPool<ptree> nodes_;
   std::size_t node_count_ = 0;
