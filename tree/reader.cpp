@@ -1,8 +1,31 @@
 #include "tree/reader.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <utility>
 
 namespace lab7 {
+namespace {
+
+// The first bracket of either kind in [from, end), or end. Names are short
+// and a text is long: sixteen bytes are looked at a step.
+const char* FindBracket(const char* from, const char* end) {
+#if defined(__SSE2__)
+  while (end - from >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const int brackets = _mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('(')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(')'))));
+    if (brackets != 0) return from + __builtin_ctz(static_cast<unsigned>(brackets));
+    from += 16;
+  }
+#endif
+  while (from != end && *from != '(' && *from != ')') ++from;
+  return from;
+}
+
+}  // namespace
 
 void GetToken(const TreeText& S, std::size_t& pos, std::string& token) {
   const std::string_view bytes = S.bytes;
@@ -20,19 +43,18 @@ void GetToken(const TreeText& S, std::size_t& pos, std::string& token) {
   // The character at pos (normally the "(" opening a node) is passed over.
   // The name runs up to the next "(" or the end, less any ")" in it.
   pos += S.CharLength(pos);
-  const std::size_t from = pos - 1;
-  const std::size_t open = bytes.find('(', from);
-  std::string_view scan = bytes.substr(from, open == std::string_view::npos
-                                                 ? std::string_view::npos
-                                                 : open - from);
-  while (!scan.empty()) {
-    const std::size_t close = scan.find(')');
-    token.append(scan.substr(0, close));
-    scan.remove_prefix(close == std::string_view::npos ? scan.size()
-                                                       : close + 1);
+  const char* const end = bytes.data() + bytes.size();
+  const char* at = bytes.data() + (pos - 1);
+  const char* bracket;
+  for (;;) {
+    bracket = FindBracket(at, end);
+    token.append(at, bracket);
+    if (bracket == end || *bracket == '(') break;
+    at = bracket + 1;  // a ")" is dropped
   }
   // pos stands on the "(" that ended the scan, or on the last byte.
-  pos = open == std::string_view::npos ? bytes.size() : open + 1;
+  pos = bracket == end ? bytes.size()
+                       : static_cast<std::size_t>(bracket - bytes.data()) + 1;
 }
 
 void GetToken(std::string_view S, std::size_t& pos, std::string& token) {
