@@ -114,6 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"SpaceInName", "(AB C()())", "(AB C()())"},
         // Closing brackets inside a name are dropped.
         ReadCase{"CloseInsideName", "(A)B()())", "(AB()())"},
+        // Names longer than the reader's sixteen-byte look, closing brackets
+        // on either side of where one look ends.
+        ReadCase{"CloseInsideLongNames",
+                 "(0123456789abcde)fghijklmnopqrstu)v(0123456789abcdef)g()()))()",
+                 "(0123456789abcdefghijklmnopqrstuv(0123456789abcdefg()())())"},
+        ReadCase{"LongNameBeforeItsSubtrees", "(A()(0123456789)abcdefghijklmn()()",
+                 "(A()(0123456789abcdefghijklmn()()))"},
         // Text after the tree is never read.
         ReadCase{"TextAfterTree", "(A()())(B()())", "(A()())"},
         // Missing and extra closing brackets.
