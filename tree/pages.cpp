@@ -68,7 +68,7 @@ void FreeBlock(void* block, std::size_t size) {
   if (size >= kLargePageSize) {
     FreePages(block, size);
   } else {
-    ::operator delete(block, size);
+    ::operator delete(block);
   }
 }
 
