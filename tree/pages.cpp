@@ -81,8 +81,13 @@ BlockShelf& BlockShelf::ThisThread() {
   return shelf;
 }
 
-void BlockShelf::Put(void* block, std::size_t size) {
-  kept_.push_back({block, size});
+void BlockShelf::Put(void* block, std::size_t size) noexcept {
+  // Called as a stack goes: with no room to keep the block, it goes back.
+  try {
+    kept_.push_back({block, size});
+  } catch (const std::bad_alloc&) {
+    FreeBlock(block, size);
+  }
 }
 
 bool BlockShelf::Take(void*& block, std::size_t& size) {

@@ -38,7 +38,7 @@ class BlockShelf {
   // The shelf of this thread.
   static BlockShelf& ThisThread();
 
-  void Put(void* block, std::size_t size);
+  void Put(void* block, std::size_t size) noexcept;
   // Takes the last block put, with its size; false when there is none.
   bool Take(void*& block, std::size_t& size);
   // Gives every block on the shelf back to the system.
