@@ -161,6 +161,18 @@ void BM_EncodeTreeText(benchmark::State& state) {
   state.SetLabel(ConversionName(state.range(0)));
 }
 
+// Bytes: the UTF-8 read. The filter's check, which converts nothing.
+void BM_CheckTreeText(benchmark::State& state) {
+  const std::string utf8 = lab7::ToUtf8(ConversionText(state.range(0)));
+  lab7::RefusedChar refused;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(lab7::CheckTreeText(utf8, refused));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(utf8.size()) *
+                          static_cast<std::int64_t>(state.iterations()));
+  state.SetLabel(ConversionName(state.range(0)));
+}
+
 // Bytes: the Windows-1251 read.
 void BM_AppendUtf8(benchmark::State& state) {
   const std::string& cp1251 = ConversionText(state.range(0));
@@ -180,6 +192,7 @@ BENCHMARK(BM_ListInOrder)->Apply(Sizes);
 BENCHMARK(BM_ListPaths)->Apply(Sizes);
 BENCHMARK(BM_ReleaseTree)->Apply(Sizes);
 BENCHMARK(BM_EncodeTreeText)->DenseRange(0, 2)->ArgName("text")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckTreeText)->DenseRange(0, 2)->ArgName("text")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendUtf8)->DenseRange(0, 2)->ArgName("text")->Unit(benchmark::kMillisecond);
 
 }  // namespace

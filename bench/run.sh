@@ -3,7 +3,8 @@
 # node for every shape and size, the window shown under Xvfb and offscreen,
 # and lab7-list as a whole process beside cat. Extra arguments go to the
 # core benchmark, for example --benchmark_filter=BM_ListPaths;
-# `bench/run.sh --window` runs only the window's figures.
+# `bench/run.sh --window` runs only the window's figures, and
+# `bench/run.sh --filter` only those of lab7-list.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps --test
@@ -15,6 +16,64 @@ trap 'rm -rf "$work"' EXIT
 
 window_only=false
 if [[ ${1:-} == --window ]]; then window_only=true; shift; fi
+filter_only=false
+if [[ ${1:-} == --filter ]]; then filter_only=true; shift; fi
+
+# lab7-list beside cat, each with its output read through a pipe. The
+# machine is shared, and its speed drifts over a minute as much as the gap
+# measured: hyperfine therefore runs the commands in ten rounds of three runs
+# each, one after the other, and the figures pool the rounds. Given: the mean
+# and standard deviation of each command, the ratio of the means with its
+# spread, and the range of the ten rounds' ratios.
+filter_figures() {
+  echo "== whole process, output read through a pipe: lab7-list on 10^6-node trees beside cat"
+  echo "   passing the same listing (goal: at most 2x balanced and random, 8x the left chain;"
+  echo "   peak memory at most 100 MiB), and --json (goal: at most 1.5x the plain listing)"
+  for shape in balanced random left_chain; do
+    "$build/testing/lab7-gentree" "$shape" 1000000 > "$work/$shape.txt"
+    "$build/lab7-list" < "$work/$shape.txt" > "$work/$shape.out"
+    local commands=("bash -c '$build/lab7-list < $work/$shape.txt | cat > /dev/null'"
+                    "bash -c 'cat $work/$shape.out | cat > /dev/null'")
+    if [[ $shape == balanced ]]; then
+      commands+=("bash -c '$build/lab7-list --json < $work/$shape.txt | cat > /dev/null'")
+    fi
+    hyperfine -N --warmup 3 --runs 3 "${commands[@]}" > /dev/null 2>> "$work/hyperfine.log"
+    for round in $(seq 10); do
+      hyperfine -N --runs 3 --export-json "$work/$shape.$round.json" "${commands[@]}" \
+        > /dev/null 2>> "$work/hyperfine.log"
+    done
+    local peak
+    peak=$( { /usr/bin/time -f %M "$build/lab7-list" < "$work/$shape.txt" > /dev/null; } 2>&1 )
+    python3 - "$shape" "$work/$shape" "$(stat -c %s "$work/$shape.txt")" \
+      "$(stat -c %s "$work/$shape.out")" "$peak" <<'PY'
+import json, math, statistics, sys
+shape, stem, size_in, size_out, peak = sys.argv[1:]
+rounds = [json.load(open(f"{stem}.{r}.json"))["results"] for r in range(1, 11)]
+times = [[t for results in rounds for t in results[i]["times"]] for i in range(len(rounds[0]))]
+def ms(t): return f"{statistics.mean(t) * 1e3:6.1f} ± {statistics.stdev(t) * 1e3:4.1f} ms"
+def ratio(i, j):
+    a, b = times[i], times[j]
+    q = statistics.mean(a) / statistics.mean(b)
+    spread = q * math.hypot(statistics.stdev(a) / statistics.mean(a),
+                            statistics.stdev(b) / statistics.mean(b))
+    each = sorted(r[i]["mean"] / r[j]["mean"] for r in rounds)
+    return f"{q:.2f} ± {spread:.2f} (rounds {each[0]:.2f} to {each[-1]:.2f})"
+print(f"{shape:10s} {int(size_in) / 1e6:.1f} MB in, {int(size_out) / 1e6:.1f} MB out; "
+      f"peak {int(peak) / 1024:.0f} MiB")
+print(f"  lab7-list {ms(times[0])}   cat {ms(times[1])}   ratio {ratio(0, 1)}")
+if len(times) > 2:
+    print(f"  --json    {ms(times[2])}   against the plain listing {ratio(2, 0)}")
+PY
+    if [[ $shape == balanced ]]; then
+      /usr/bin/time -f "  --json    peak %M KiB" "$build/lab7-list" --json < "$work/$shape.txt" > /dev/null
+    fi
+  done
+}
+
+if $filter_only; then
+  filter_figures
+  exit 0
+fi
 
 echo "== window shown under Xvfb (no window manager), one process a case: the text"
 echo "   pasted through the clipboard, then the click; each figure ends when painted"
@@ -65,17 +124,4 @@ for shape in random balanced left_chain caterpillar caterpillar_100k; do
 done
 
 echo
-echo "== whole process, output read through a pipe: lab7-list on a balanced 10^6-node tree"
-echo "   beside cat passing the same listing (goal: at most 3), and --json (goal: at most 1.5x plain)"
-"$build/testing/lab7-gentree" balanced 1000000 > "$work/tree.txt"
-"$build/lab7-list" < "$work/tree.txt" > "$work/listing.txt"
-ls -l "$work/tree.txt" "$work/listing.txt" | awk '{print $5, $NF}'
-hyperfine -N --warmup 3 --runs 30 \
-  "bash -c '$build/lab7-list < $work/tree.txt | cat > /dev/null'" \
-  "bash -c 'cat $work/listing.txt | cat > /dev/null'" \
-  "bash -c '$build/lab7-list --json < $work/tree.txt | cat > /dev/null'"
-echo
-echo "== peak resident memory of those runs (goal: under 150 MiB)"
-for mode in "" --json; do
-  /usr/bin/time -f "lab7-list $mode: %M KiB" "$build/lab7-list" $mode < "$work/tree.txt" > /dev/null
-done
+filter_figures

@@ -1,47 +1,48 @@
 #include "cli/block_writer.h"
 
+#if defined(__linux__)
+#include <fcntl.h>
+#endif
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <utility>
 
 namespace lab7::cli {
 
-BlockWriter::~BlockWriter() {
-  Flush();
-  if (writer_.joinable()) {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    changed_.notify_all();
-    writer_.join();
+BlockWriter::BlockWriter(std::FILE* file) : file_(file), block_(kBlockSize) {
+#if defined(__linux__)
+  // A pipe holds 64 KiB unless asked for more: with room for several blocks
+  // the reader of a large output seldom waits for the next, nor the writer
+  // for the reader. Only a wish; a pipe that stays narrow works the same.
+  struct stat st;
+  const int fd = fileno(file);
+  if (fd >= 0 && fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode) &&
+      fcntl(fd, F_GETPIPE_SZ) < static_cast<int>(kPipeSize)) {
+    fcntl(fd, F_SETPIPE_SZ, static_cast<int>(kPipeSize));
   }
+#endif
 }
+
+BlockWriter::~BlockWriter() { Flush(); }
 
 void BlockWriter::WriteNow(const char* bytes, std::size_t size) {
   if (size > 0 && !Failed() && std::fwrite(bytes, 1, size, file_) != size) {
-    error_.store(errno != 0 ? errno : EIO);
+    error_ = errno != 0 ? errno : EIO;
   }
 }
 
 bool BlockWriter::Flush() {
-  if (!writer_.joinable()) {
-    // Output that never filled a block: no thread was needed.
-    WriteNow(block_.data(), used_);
-    used_ = 0;
-  } else {
-    if (used_ > 0) HandOff();
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return queued_.empty() && !writing_; });
-  }
-  // The writing thread is idle: the file is this thread's now.
-  if (!Failed() && std::fflush(file_) != 0) error_.store(errno != 0 ? errno : EIO);
+  WriteNow(block_.data(), used_);
+  used_ = 0;
+  if (!Failed() && std::fflush(file_) != 0) error_ = errno != 0 ? errno : EIO;
   return !Failed();
 }
 
 void BlockWriter::NextBlock() {
   if (Failed()) throw WriteFailed(Error());
-  HandOff();
+  WriteNow(block_.data(), used_);
+  used_ = 0;
 }
 
 void BlockWriter::WriteAcrossBlocks(std::string_view bytes) {
@@ -51,40 +52,6 @@ void BlockWriter::WriteAcrossBlocks(std::string_view bytes) {
     std::memcpy(block_.data() + used_, bytes.data(), part);
     used_ += part;
     bytes.remove_prefix(part);
-  }
-}
-
-void BlockWriter::HandOff() {
-  std::unique_lock lock(mutex_);
-  if (!writer_.joinable()) writer_ = std::thread(&BlockWriter::WriteBlocks, this);
-  queued_.push_back({std::move(block_), used_});
-  changed_.notify_all();
-  if (spare_.empty() && blocks_made_ < kBlocks) {
-    ++blocks_made_;
-    lock.unlock();
-    block_.assign(kBlockSize, '\0');
-  } else {
-    changed_.wait(lock, [this] { return !spare_.empty(); });
-    block_ = std::move(spare_.back());
-    spare_.pop_back();
-  }
-  used_ = 0;
-}
-
-void BlockWriter::WriteBlocks() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
-    if (queued_.empty()) return;
-    Filled block = std::move(queued_.front());
-    queued_.pop_front();
-    writing_ = true;
-    lock.unlock();
-    WriteNow(block.bytes.data(), block.used);
-    lock.lock();
-    writing_ = false;
-    spare_.push_back(std::move(block.bytes));
-    changed_.notify_all();
   }
 }
 

@@ -2,16 +2,11 @@
 // one of these, so output of any size costs a few fixed buffers.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <exception>
-#include <mutex>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "tree/output.h"
@@ -31,17 +26,17 @@ class WriteFailed : public std::exception {
 };
 
 // Writes bytes as they are; as a line list, each line and then "\n". Full
-// blocks are written by a thread of the writer's own, so that the program
-// goes on making output while the system takes the last block (into a pipe
-// that is a copy and often a wait for the reader). Only one thread may call
-// the writer's functions. Once a write has failed, the next block that fills
-// throws WriteFailed: output stops within one block.
+// blocks go to the file as they fill, one write each. A pipe given to the
+// writer is widened to hold several blocks, so the program goes on making
+// output while the reader takes the last ones, without a thread of its own.
+// Once a write has failed, the block that fills next throws WriteFailed:
+// output stops within one block.
 class BlockWriter : public LineList {
  public:
-  explicit BlockWriter(std::FILE* file) : file_(file), block_(kBlockSize) {}
+  explicit BlockWriter(std::FILE* file);
   BlockWriter(const BlockWriter&) = delete;
   BlockWriter& operator=(const BlockWriter&) = delete;
-  // Writes what is pending, then stops the writing thread.
+  // Writes what is pending.
   ~BlockWriter() override;
 
   // A stream cannot take back what it has written: nothing to clear.
@@ -64,49 +59,28 @@ class BlockWriter : public LineList {
     block_[used_++] = c;
   }
 
-  // Hands what is pending to the file, flushes it and waits until it is
-  // written; false once any write has failed. It never throws.
+  // Writes what is pending to the file and flushes it; false once any write
+  // has failed. It never throws.
   bool Flush();
   // A write has failed: nothing more reaches the file.
-  bool Failed() const { return error_.load() != 0; }
+  bool Failed() const { return error_ != 0; }
   // The errno of the first failed write, or 0.
-  int Error() const { return error_.load(); }
+  int Error() const { return error_; }
 
   static constexpr std::size_t kBlockSize = 1 << 18;
+  // What a pipe is widened to: four blocks.
+  static constexpr std::size_t kPipeSize = 4 * kBlockSize;
 
  private:
-  // Blocks made at most: the one being filled and those waiting or being
-  // written.
-  static constexpr std::size_t kBlocks = 4;
-
-  struct Filled {
-    std::vector<char> bytes;
-    std::size_t used;
-  };
-
   void WriteAcrossBlocks(std::string_view bytes);
-  // HandOff() for a full block; throws WriteFailed after a failed write.
+  // Writes the full block; throws WriteFailed after a failed write.
   void NextBlock();
-  // Queues the current block for writing and makes an empty one current,
-  // waiting for one to come back when all kBlocks are in use.
-  void HandOff();
-  void WriteBlocks();  // the writing thread
   void WriteNow(const char* bytes, std::size_t size);
 
   std::FILE* file_;
   std::vector<char> block_;
   std::size_t used_ = 0;
-  std::atomic<int> error_{0};
-
-  // Shared with the writing thread, under `mutex_`.
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Filled> queued_;
-  std::vector<std::vector<char>> spare_;
-  std::size_t blocks_made_ = 1;
-  bool writing_ = false;  // the thread holds a block
-  bool stopping_ = false;
-  std::thread writer_;  // started with the first full block
+  int error_ = 0;
 };
 
 }  // namespace lab7::cli

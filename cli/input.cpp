@@ -7,13 +7,17 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tree/pages.h"
+
 namespace lab7::cli {
 
 bool ReadAll(int fd, std::string& text) {
-  // A file's size is known: one buffer then takes all of it.
+  // A file's size is known: one buffer then takes all of it, in large pages
+  // where the system has them (a large tree text is megabytes).
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     text.reserve(text.size() + static_cast<std::size_t>(st.st_size) + 1);
+    PreferLargePages(text.data() + text.size(), text.capacity() - text.size());
   }
   char buffer[1 << 16];
   for (;;) {

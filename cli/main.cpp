@@ -219,8 +219,7 @@ int ReadError(const Source& source, int error = errno) {
   return kUsageOrIoError;
 }
 
-// `error` is the errno of the failed write, which may have been another
-// thread's.
+// `error` is the errno of the failed write, as the writer kept it.
 int WriteError(int error = errno) {
   std::fprintf(stderr, "lab7-list: cannot write standard output: %s\n",
                std::strerror(error));

@@ -1,6 +1,7 @@
 // One tree text through the core, for every output mode of lab7-list: the
-// typed UTF-8 is converted for the reader, and the built tree's names are
-// given back in UTF-8 for the output.
+// reader takes the typed UTF-8 as it is, a whole UTF-8 character at a step,
+// so the tree's names are UTF-8 as typed and the output is copied, never
+// converted.
 #pragma once
 
 #include <memory>
@@ -10,16 +11,13 @@
 
 namespace lab7::cli {
 
-// Reads the UTF-8 text into a tree whose names are UTF-8. The text is
-// emptied once it is converted (a large one's memory goes, a line's stays
-// for the caller to fill again), and the converted text goes once the tree
-// is built, so a large input is not kept while its tree is built and
-// written. On a refusal returns nullptr with the message (UTF-8) in
+// Reads the UTF-8 text into a tree whose names are UTF-8, once the converter
+// has found that every character has a Windows-1251 code (what the window's
+// reader gets from the same text is then the same tree). The text is
+// emptied once the tree is built (a large one's memory goes, a line's stays
+// for the caller to fill again), so a large input is not kept while its
+// tree is written. On a refusal returns nullptr with the message (UTF-8) in
 // `refusal`.
 std::unique_ptr<Ttree> ReadTree(std::string&& utf8, std::string& refusal);
-
-// Converts every name of `tree` from Windows-1251 to UTF-8, once per node
-// however often the output repeats it.
-void NamesToUtf8(Ttree& tree);
 
 }  // namespace lab7::cli

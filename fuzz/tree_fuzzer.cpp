@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the reader and, after a build, to every listing,
 // also watched step by step and traced as lab7-list --trace does, and checks
 // what must hold for any text. Also checks that the text conversion either
-// refuses or goes there and back exactly.
+// refuses or goes there and back exactly, and that the reader gives the same
+// tree from UTF-8 as from Windows-1251.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -93,6 +94,55 @@ void CheckConversion(std::string_view bytes) {
           "a refused character is shown as itself, by its code, or as U+FFFD");
 }
 
+// The same node for node, links alike and names alike once `cp1251`'s are
+// in UTF-8.
+bool SameTree(const lab7::Ttree& utf8, const lab7::Ttree& cp1251) {
+  std::vector<std::pair<const lab7::ptree*, const lab7::ptree*>> todo{
+      {utf8.root, cp1251.root}};
+  while (!todo.empty()) {
+    const auto [u, c] = todo.back();
+    todo.pop_back();
+    if (u->name != lab7::ToUtf8(c->name)) return false;
+    for (const auto& [a, b] : {std::pair{u->left, c->left}, std::pair{u->right, c->right}}) {
+      if (lab7::IsChild(a) != lab7::IsChild(b)) return false;
+      if (lab7::IsChild(a)) {
+        todo.push_back({a, b});
+      } else if (a != b) {
+        return false;  // one undecided, the other EmptyLink
+      }
+    }
+  }
+  return true;
+}
+
+// The filter reads UTF-8 as it is, a whole character a step, where the
+// window reads the Windows-1251 bytes of the same text. The converter's
+// check answers as its conversion does, and for every text that it accepts
+// both readers give the same tree or the same message.
+void CheckUtf8Reading(std::string_view utf8) {
+  std::string cp1251;
+  lab7::RefusedChar refused, checked;
+  const bool converts = lab7::EncodeTreeText(utf8, cp1251, refused);
+  Require(lab7::CheckTreeText(utf8, checked) == converts,
+          "the check accepts what the conversion accepts");
+  if (!converts) {
+    Require(checked.offset == refused.offset && checked.bytes == refused.bytes,
+            "the check refuses the character that the conversion refuses");
+    return;
+  }
+  lab7::KeptMessage read_utf8, read_cp1251;
+  std::unique_ptr<lab7::Ttree> from_utf8, from_cp1251;
+  lab7::BuildTree(from_utf8, lab7::Utf8Text(utf8), read_utf8);
+  lab7::BuildTree(from_cp1251, cp1251, read_cp1251);
+  Require(read_utf8.count() == read_cp1251.count() &&
+              read_utf8.text() == read_cp1251.text(),
+          "both readers show the same message");
+  Require((from_utf8 == nullptr) == (from_cp1251 == nullptr),
+          "both readers build, or neither does");
+  Require(from_utf8 == nullptr || SameTree(*from_utf8, *from_cp1251),
+          "both readers build the same tree");
+}
+
 // The same bytes read as code points of three bytes each, from every plane
 // (the tag characters U+E0000 to U+E007F among them), in UTF-8.
 std::string CodePointsOf(std::string_view bytes) {
@@ -118,6 +168,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   CheckConversion(text);
   CheckConversion(CodePointsOf(text));
+  CheckUtf8Reading(text);
+  CheckUtf8Reading(CodePointsOf(text));
+  // The bytes as Windows-1251: nearly always a text that every character of
+  // converts, with characters of two and three UTF-8 bytes.
+  CheckUtf8Reading(lab7::ToUtf8(text));
   // The bytes as the core's text, and as the filter's UTF-8.
   Require(lab7::testing::CheckWalkSteps(text).empty(), "the walks' steps hold");
   // The trace costs ten times the rest: one text in four, the same ones on

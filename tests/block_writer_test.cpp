@@ -1,7 +1,11 @@
 #include "cli/block_writer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -101,6 +105,29 @@ TEST(BlockWriterTest, ReportsAFailureOfASmallOutputOnFlush) {
   }
   std::fclose(file);
   EXPECT_EQ(device.taken, "");
+}
+
+TEST(BlockWriterTest, WidensAPipeToHoldSeveralBlocks) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  std::FILE* file = fdopen(ends[1], "w");
+  ASSERT_NE(file, nullptr);
+  std::size_t most = BlockWriter::kPipeSize;  // what the system lets anyone ask
+  if (std::FILE* limit = std::fopen("/proc/sys/fs/pipe-max-size", "r")) {
+    if (std::fscanf(limit, "%zu", &most) != 1) most = BlockWriter::kPipeSize;
+    std::fclose(limit);
+  }
+  {
+    BlockWriter out(file);
+    EXPECT_GE(static_cast<std::size_t>(fcntl(ends[1], F_GETPIPE_SZ)),
+              std::min(BlockWriter::kPipeSize, most));
+    out.Add("through the pipe");
+  }
+  std::fclose(file);
+  char read_back[64] = {};
+  EXPECT_EQ(read(ends[0], read_back, sizeof read_back), 17);
+  EXPECT_STREQ(read_back, "through the pipe\n");
+  close(ends[0]);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "testing/cp1251_text.h"
+#include "testing/tree_gen.h"
 #include "text/cp1251.h"
 
 namespace lab7 {
@@ -113,6 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"SpaceInName", "(AB C()())", "(AB C()())"},
         // Closing brackets inside a name are dropped.
         ReadCase{"CloseInsideName", "(A)B()())", "(AB()())"},
+        // Names longer than the reader's sixteen-byte look, closing brackets
+        // on either side of where one look ends.
+        ReadCase{"CloseInsideLongNames",
+                 "(0123456789abcde)fghijklmnopqrstu)v(0123456789abcdef)g()()))()",
+                 "(0123456789abcdefghijklmnopqrstuv(0123456789abcdefg()())())"},
+        ReadCase{"LongNameBeforeItsSubtrees", "(A()(0123456789)abcdefghijklmn()()",
+                 "(A()(0123456789abcdefghijklmn()()))"},
         // Text after the tree is never read.
         ReadCase{"TextAfterTree", "(A()())(B()())", "(A()())"},
         // Missing and extra closing brackets.
@@ -186,6 +194,90 @@ TEST(BuildTreeTest, ReadsCyrillicAndEveryOtherByteAsNameCharacters) {
   ASSERT_TRUE(IsChild(tree->root->left));
   EXPECT_EQ(tree->root->left->name,
             std::string("A\xA0\0z\xff", 5));
+}
+
+// What the reader makes of a text: the tree in canonical form, its names in
+// UTF-8, or the message it shows (UTF-8).
+std::string ReadingOf(const TreeText& text) {
+  KeptMessage display;
+  std::unique_ptr<Ttree> tree;
+  BuildTree(tree, text, display);
+  if (tree == nullptr) return "refused: " + ToUtf8(display.text());
+  const std::string canonical = Canonical(*tree);
+  return text.units == TreeText::Units::kUtf8 ? canonical : ToUtf8(canonical);
+}
+
+// The filter's reading of UTF-8 as it is, beside the window's reading of
+// the same characters in Windows-1251.
+void ExpectSameReading(const std::string& utf8) {
+  RefusedChar refused;
+  ASSERT_TRUE(CheckTreeText(utf8, refused)) << utf8;
+  EXPECT_EQ(ReadingOf(Utf8Text(utf8)), ReadingOf(Windows1251Text(Cp(utf8))))
+      << "«" << utf8 << "»";
+}
+
+struct Utf8Case {
+  const char* name;
+  const char* text;
+  const char* reading;  // as ReadingOf gives it
+};
+
+void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name << " «" << c.text << "»"; }
+
+class ReadsUtf8AsWindows1251 : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(ReadsUtf8AsWindows1251, AWholeCharacterAStep) {
+  ExpectSameReading(GetParam().text);
+  EXPECT_EQ(ReadingOf(Utf8Text(GetParam().text)), GetParam().reading);
+}
+
+// Where a character of two or three UTF-8 bytes meets a step of the reader:
+// passed over, last in the text, right after "()", inside a name.
+INSTANTIATE_TEST_SUITE_P(
+    CharactersOfSeveralBytes, ReadsUtf8AsWindows1251,
+    ::testing::Values(
+        Utf8Case{"Names", "(Корень(Ё()())(№€()()))", "(Корень(Ё()())(№€()()))"},
+        Utf8Case{"FirstCharPassedOver", "ЖA()()", "(A()())"},
+        Utf8Case{"FirstCharOfThreeBytes", "€A()()", "(A()())"},
+        Utf8Case{"FirstCharThenOpen", "Ж(A()())", "refused: Не указано имя корня."},
+        Utf8Case{"AfterEmptyPassedOver", "(A()Ж()())", "(A()())"},
+        Utf8Case{"AfterEmptyThreeBytes", "(A()€()())", "(A()())"},
+        Utf8Case{"OneChar", "Ж", "refused: Дерево введено не полностью."},
+        Utf8Case{"OneCharOfThreeBytes", "€", "refused: Дерево введено не полностью."},
+        Utf8Case{"TwoChars", "ЖЖ", "refused: Дерево введено не полностью."},
+        Utf8Case{"NameEndsTheText", "(AЖ", "refused: Дерево введено не полностью."},
+        Utf8Case{"LastCharAfterEmpty", "(A()()Ж", "(A()())"},
+        Utf8Case{"CloseInsideName", "(Ж)Ё()())", "(ЖЁ()())"},
+        Utf8Case{"NameOfOneChar", "(A(Ж()())())", "(A(Ж()())())"},
+        Utf8Case{"EmptyTree", "()Ж", "refused: Дерево пустое."},
+        Utf8Case{"TextAfterTree", "(A()())Жизнь", "(A()())"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadsUtf8AsWindows1251Test, EveryShortText) {
+  // Every text of up to six characters from brackets, a space and letters
+  // of one, two and three UTF-8 bytes.
+  const std::vector<std::string> alphabet = {"(", ")", " ", "A", "Ж", "€"};
+  std::vector<std::string> shorter = {""};
+  std::size_t read = 0;
+  for (int length = 1; length <= 6; ++length) {
+    std::vector<std::string> texts;
+    for (const std::string& text : shorter) {
+      for (const std::string& c : alphabet) texts.push_back(text + c);
+    }
+    for (const std::string& text : texts) ExpectSameReading(text);
+    read += texts.size();
+    shorter = std::move(texts);
+  }
+  EXPECT_EQ(read, 55'986u);
+}
+
+TEST(ReadsUtf8AsWindows1251Test, LargeTreesOfEveryShape) {
+  for (const TreeShape shape : {TreeShape::kBalanced, TreeShape::kRandom,
+                                TreeShape::kLeftChain, TreeShape::kZigZag}) {
+    const std::string cp1251 = MakeTreeText(shape, 20'000);
+    EXPECT_EQ(ReadingOf(Utf8Text(ToUtf8(cp1251))), ReadingOf(Windows1251Text(cp1251)))
+        << ShapeName(shape);
+  }
 }
 
 }  // namespace

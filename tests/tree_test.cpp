@@ -36,6 +36,65 @@ TEST(TStackTest, ReusesPoppedCellsWithoutMixingItems) {
   }
 }
 
+TEST(TStackTest, StacksInARowShareCellMemoryButNeverItems) {
+  // Each stack's cells outgrow several blocks; the blocks of a stack that
+  // has gone serve the next one, while a stack still in use keeps its own.
+  constexpr int kDepth = 300'000;
+  std::vector<ptree> nodes(kDepth);
+  TStack kept;
+  for (int i = 0; i < kDepth; i += 2) kept.Push(&nodes[static_cast<std::size_t>(i)]);
+  for (int round = 0; round < 3; ++round) {
+    TStack stack;
+    for (auto& node : nodes) stack.Push(&node);
+    if (round == 1) {
+      // A tree released mid-walk empties the shelf, not this stack.
+      Ttree released("T");
+    }
+    for (int i = kDepth - 1; i >= 0; --i) {
+      ASSERT_EQ(stack.Pop(), &nodes[static_cast<std::size_t>(i)]) << round;
+    }
+    EXPECT_FALSE(stack.NotEmpty());
+  }
+  for (int i = (kDepth - 1) / 2 * 2; i >= 0; i -= 2) {
+    ASSERT_EQ(kept.Pop(), &nodes[static_cast<std::size_t>(i)]);
+  }
+  EXPECT_FALSE(kept.NotEmpty());
+}
+
+TEST(TtreeTest, KeepsEveryNodeWhereItWasMadeWithItsWholeName) {
+  // Names short enough to sit in the node and long ones that the name keeps
+  // elsewhere; enough nodes for blocks of every size. Leak checkers see the
+  // long names go with the tree.
+  constexpr int kNodes = 200'000;
+  auto name_of = [](int i) {
+    return std::string(static_cast<std::size_t>(1 + i % 40), static_cast<char>('a' + i % 26));
+  };
+  Ttree tree(name_of(0));
+  std::vector<ptree*> made{tree.root};
+  std::size_t length = tree.root->name.size();
+  for (int i = 1; i < kNodes; ++i) {
+    tree.cur->right = EmptyLink;
+    tree.AddLeft(name_of(i));
+    made.push_back(tree.cur);
+    length += tree.cur->name.size();
+  }
+  tree.cur->left = tree.cur->right = EmptyLink;
+  EXPECT_EQ(tree.NodeCount(), static_cast<std::size_t>(kNodes));
+  EXPECT_EQ(tree.NameLength(), length);
+
+  std::size_t i = 0;
+  tree.ForEachNode([&](ptree& node) {
+    ASSERT_LT(i, made.size());
+    EXPECT_EQ(&node, made[i]);
+    EXPECT_EQ(node.name, name_of(static_cast<int>(i)));
+    ++i;
+  });
+  EXPECT_EQ(i, made.size());
+  for (std::size_t k = 0; k + 1 < made.size(); ++k) {
+    ASSERT_EQ(made[k]->left, made[k + 1]);
+  }
+}
+
 TEST(TtreeTest, NewNodesHaveUndecidedLinksAndTakeTheCursor) {
   Ttree tree("A");
   EXPECT_EQ(tree.root, tree.cur);

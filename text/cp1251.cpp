@@ -1,6 +1,9 @@
 #include "text/cp1251.h"
 
 #include <iconv.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -17,7 +20,7 @@ namespace {
 
 constexpr std::string_view kReplacementChar = "\xEF\xBF\xBD";  // U+FFFD
 
-// Whether runs of eight printable ASCII bytes are copied whole. They halve
+// Whether runs of printable ASCII bytes are copied whole. They halve
 // the conversion of a tree's text both ways and cost Cyrillic text nothing
 // (BM_EncodeTreeText and BM_AppendUtf8 in bench/core_bench.cpp, run with
 // this false to compare).
@@ -137,51 +140,77 @@ bool IsControlChar(char c) {
   return (code < 0x20 && c != '\t') || code == 0x7F;
 }
 
-// Eight bytes that are all printable ASCII, 0x20 to 0x7E: no high bit, none
-// below 0x20 (the subtraction borrows into the high bit), no 0x7F (the
-// addition carries into it). A control character anywhere falls through.
-bool AllPrintableAscii(const char* at) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  std::uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-  return ((word | (word + kOnes) | ((word - 0x20 * kOnes) & ~word)) & kHighBits) == 0;
+// How many of the 16 bytes from `at` are printable ASCII, 0x20 to 0x7E,
+// before the first that is not.
+std::size_t PrintableAsciiRun(const char* at) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  // As signed bytes, printable ASCII lies above 0x1F and below 0x7F; every
+  // byte from 0x80 up is negative.
+  const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F)),
+                                          _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x7F)));
+  const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(printable));
+  // A whole run is the common case, and a constant step lets the next one
+  // start before this one is counted.
+  if (mask == 0xFFFF) return 16;
+  return static_cast<std::size_t>(__builtin_ctz(~mask));
+#else
+  std::size_t n = 0;
+  while (n < 16 && at[n] >= 0x20 && at[n] < 0x7F) ++n;
+  return n;
+#endif
 }
 
-// Copies runs of eight printable ASCII bytes from `at` to `out` and hands
-// everything else to `convert`, which converts one character, advancing
-// both, or returns false to stop. False when `convert` stopped.
-template <typename Convert>
-bool ConvertWithAsciiRuns(const char*& at, const char* end, char*& out,
+// Where converted bytes go: into a buffer, or nowhere when only the check
+// that everything converts is wanted.
+struct Nowhere {};
+
+void Put(char*& out, char c) { *out++ = c; }
+void Put(Nowhere&, char) {}
+// Copies the first `n` of the 16 bytes at `run`; `out` has room for 16.
+void PutRun(char*& out, const char* run, std::size_t n) {
+  std::memcpy(out, run, 16);
+  out += n;
+}
+void PutRun(Nowhere&, const char*, std::size_t) {}
+
+// Copies runs of printable ASCII from `at` to `out`, up to 16 bytes a step,
+// and hands everything else to `convert`, which converts one character,
+// advancing both, or returns false to stop. False when `convert` stopped.
+// `out` must have room for 16 bytes wherever a step of 16 starts, as it has
+// when the output takes at least a byte for each byte read.
+template <typename Out, typename Convert>
+bool ConvertWithAsciiRuns(const char*& at, const char* end, Out& out,
                           Convert convert) {
   while (at != end) {
     // A text of Cyrillic letters seldom has a run: one byte tells.
-    if (kAsciiRuns && static_cast<unsigned char>(*at) < 0x80 && end - at >= 8 &&
-        AllPrintableAscii(at)) {
-      std::memcpy(out, at, 8);
-      out += 8;
-      at += 8;
-    } else if (!convert(at, out)) {
-      return false;
+    if (kAsciiRuns && static_cast<unsigned char>(*at) < 0x80 && end - at >= 16) {
+      if (const std::size_t run = PrintableAsciiRun(at); run > 0) {
+        PutRun(out, at, run);
+        at += run;
+        continue;
+      }
     }
+    if (!convert(at, out)) return false;
   }
   return true;
 }
 
-// The lookup's conversion of UTF-8 to Windows-1251; false on anything it
-// does not know and on a control character, which iconv then sorts out.
-bool EncodeByLookup(std::string_view utf8, std::string& cp1251) {
+// The lookup's conversion of UTF-8 to Windows-1251, written to `out`, a
+// buffer with room for as many bytes as `utf8` has, or nowhere; false on
+// anything it does not know and on a control character, which iconv then
+// sorts out.
+template <typename Out>
+bool ConvertByLookup(std::string_view utf8, Out& out) {
   const Windows1251Tables& t = Tables();
-  cp1251.resize(utf8.size());  // never more bytes than UTF-8
-  char* out = cp1251.data();
   const char* at = utf8.data();
   const char* const end = at + utf8.size();
-  const bool known = ConvertWithAsciiRuns(
-      at, end, out, [&](const char*& from, char*& to) {
+  return ConvertWithAsciiRuns(
+      at, end, out, [&](const char*& from, Out& to) {
         const auto lead = static_cast<unsigned char>(*from);
         if (lead < 0x80) {
           if (IsControlChar(*from)) return false;
-          *to++ = *from++;
+          Put(to, *from++);
           return true;
         }
         const std::size_t length = lead >= 0xE0 ? 3 : 2;
@@ -191,7 +220,7 @@ bool EncodeByLookup(std::string_view utf8, std::string& cp1251) {
           if (lead < 0xC2 || (next & 0xC0) != 0x80) return false;
           const unsigned char byte = t.two_byte[(lead & 0x1F) << 6 | (next & 0x3F)];
           if (byte == 0) return false;
-          *to++ = static_cast<char>(byte);
+          Put(to, static_cast<char>(byte));
           from += 2;
           return true;
         }
@@ -200,11 +229,16 @@ bool EncodeByLookup(std::string_view utf8, std::string& cp1251) {
             t.three_byte.begin(), t.three_byte.end(), key,
             [](const auto& entry, std::uint32_t k) { return entry.key < k; });
         if (found == t.three_byte.end() || found->key != key) return false;
-        *to++ = static_cast<char>(found->byte);
+        Put(to, static_cast<char>(found->byte));
         from += length;
         return true;
       });
-  if (!known) return false;
+}
+
+bool EncodeByLookup(std::string_view utf8, std::string& cp1251) {
+  cp1251.resize(utf8.size());  // never more bytes than UTF-8
+  char* out = cp1251.data();
+  if (!ConvertByLookup(utf8, out)) return false;
   cp1251.resize(static_cast<std::size_t>(out - cp1251.data()));
   return true;
 }
@@ -306,6 +340,14 @@ bool EncodeTreeText(std::string_view utf8, std::string& cp1251,
   }
   cp1251 = std::move(converted);
   return true;
+}
+
+bool CheckTreeText(std::string_view utf8, RefusedChar& refused) {
+  Nowhere out;
+  if (ConvertByLookup(utf8, out)) return true;
+  // What the lookup does not know, iconv decides, and finds the character.
+  std::string converted;
+  return EncodeTreeText(utf8, converted, refused);
 }
 
 std::string ShownForm(const RefusedChar& refused) {

@@ -27,6 +27,10 @@ struct RefusedChar {
 bool EncodeTreeText(std::string_view utf8, std::string& cp1251,
                     RefusedChar& refused);
 
+// The same check as EncodeTreeText, with the same answer, for a reader that
+// takes the UTF-8 as it is: nothing is converted or written.
+bool CheckTreeText(std::string_view utf8, RefusedChar& refused);
+
 // How a message names a refused character (UTF-8): the character itself,
 // U+FFFD for bytes that are not UTF-8, or, for a character with no visible
 // form, its code as "U+000A": the controls, format characters, line and

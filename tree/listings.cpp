@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tree/pages.h"
+
 namespace lab7 {
 namespace {
 
@@ -83,7 +85,12 @@ void ListPathsWatched(Ttree* tree, LineList& lines, Observer& observer) {
   step(WalkAction::kMovedToRoot);
   stack.Push(tree->cur);
   step(WalkAction::kPushed);
-  std::string path = tree->cur->name;
+  // Room for the longest path there can be, taken at once: the pages past
+  // the longest path the tree has are never touched.
+  std::string path;
+  path.reserve(tree->NameLength() + kPathSeparator.size() * tree->NodeCount());
+  PreferLargePages(path.data(), path.capacity());
+  path = tree->cur->name;
   step(WalkAction::kPathSet, path);
   // How much of `path` is still as it was at the last line added: the hint
   // that lets a compact line list keep only what changed.

@@ -1,43 +1,71 @@
 #include "tree/reader.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <utility>
 
 namespace lab7 {
+namespace {
 
-void GetToken(std::string_view S, std::size_t& pos, std::string& token) {
+// The first bracket of either kind in [from, end), or end. Names are short
+// and a text is long: sixteen bytes are looked at a step.
+const char* FindBracket(const char* from, const char* end) {
+#if defined(__SSE2__)
+  while (end - from >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const int brackets = _mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('(')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(')'))));
+    if (brackets != 0) return from + __builtin_ctz(static_cast<unsigned>(brackets));
+    from += 16;
+  }
+#endif
+  while (from != end && *from != '(' && *from != ')') ++from;
+  return from;
+}
+
+}  // namespace
+
+void GetToken(const TreeText& S, std::size_t& pos, std::string& token) {
+  const std::string_view bytes = S.bytes;
   token.clear();
-  if (S.size() <= pos) {
+  // The character at pos is the last one, or there is none.
+  if (bytes.size() <= pos || bytes.size() < pos + S.CharLength(pos)) {
     token.push_back(EndToken[0]);
     return;
   }
-  if (S[pos - 1] == '(' && S[pos] == ')') {
+  if (bytes[pos - 1] == '(' && bytes[pos] == ')') {
     pos += 2;
     token.push_back(EmptyToken[0]);
     return;
   }
   // The character at pos (normally the "(" opening a node) is passed over.
   // The name runs up to the next "(" or the end, less any ")" in it.
-  ++pos;
-  const std::size_t from = pos - 1;
-  const std::size_t open = S.find('(', from);
-  std::string_view scan = S.substr(from, open == std::string_view::npos
-                                             ? std::string_view::npos
-                                             : open - from);
-  while (!scan.empty()) {
-    const std::size_t close = scan.find(')');
-    token.append(scan.substr(0, close));
-    scan.remove_prefix(close == std::string_view::npos ? scan.size()
-                                                       : close + 1);
+  pos += S.CharLength(pos);
+  const char* const end = bytes.data() + bytes.size();
+  const char* at = bytes.data() + (pos - 1);
+  const char* bracket;
+  for (;;) {
+    bracket = FindBracket(at, end);
+    token.append(at, bracket);
+    if (bracket == end || *bracket == '(') break;
+    at = bracket + 1;  // a ")" is dropped
   }
-  // pos stands on the "(" that ended the scan, or on the last character.
-  pos = open == std::string_view::npos ? S.size() : open + 1;
+  // pos stands on the "(" that ended the scan, or on the last byte.
+  pos = bracket == end ? bytes.size()
+                       : static_cast<std::size_t>(bracket - bytes.data()) + 1;
+}
+
+void GetToken(std::string_view S, std::size_t& pos, std::string& token) {
+  GetToken(Windows1251Text(S), pos, token);
 }
 
 namespace {
 
 // The one reader, compiled for each kind of observer.
 template <typename Observer>
-void BuildTreeWatched(std::unique_ptr<Ttree>& tree, std::string_view S,
+void BuildTreeWatched(std::unique_ptr<Ttree>& tree, const TreeText& S,
                       MessageDisplay& display, Observer& observer) {
   tree.reset();
   std::unique_ptr<Ttree> built;
@@ -47,7 +75,7 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, std::string_view S,
   const auto step = [&](WalkAction action, std::string_view text = {}) {
     observer.Step(WalkRoutine::kBuildTree, action, built.get(), stack, text);
   };
-  if (S.empty()) {
+  if (S.bytes.empty()) {
     display.Show(EnterTreeMessage);
     return;
   }
@@ -113,15 +141,20 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, std::string_view S,
 
 }  // namespace
 
-void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,
+void BuildTree(std::unique_ptr<Ttree>& tree, const TreeText& S,
                MessageDisplay& display) {
   NoWalkObserver none;
   BuildTreeWatched(tree, S, display, none);
 }
 
 void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,
+               MessageDisplay& display) {
+  BuildTree(tree, Windows1251Text(S), display);
+}
+
+void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,
                MessageDisplay& display, WalkObserver& observer) {
-  BuildTreeWatched(tree, S, display, observer);
+  BuildTreeWatched(tree, Windows1251Text(S), display, observer);
 }
 
 }  // namespace lab7

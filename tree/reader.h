@@ -41,13 +41,49 @@ inline constexpr std::string_view InvalidCharMessagePrefix =
     "\xf1\xe8\xec\xe2\xee\xeb: \xab";
 inline constexpr std::string_view InvalidCharMessageSuffix = "\xbb.";
 
+// A text for the reader: its bytes, and what one character of them is. The
+// reader steps from one character to the next, and positions are 1-based
+// positions of bytes; the brackets are one byte in either kind of text, so
+// the two kinds give the same tree for the same characters.
+struct TreeText {
+  enum class Units {
+    kWindows1251,  // every byte is a character (the window)
+    kUtf8,         // a character is a whole UTF-8 sequence (the filter)
+  };
+  std::string_view bytes;
+  Units units = Units::kWindows1251;
+
+  // The length in bytes of the character that begins at position `pos`.
+  std::size_t CharLength(std::size_t pos) const {
+    if (units == Units::kWindows1251) return 1;
+    const auto lead = static_cast<unsigned char>(bytes[pos - 1]);
+    return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  }
+};
+
+// Windows-1251 text, as the window gives it.
+inline TreeText Windows1251Text(std::string_view bytes) {
+  return {bytes, TreeText::Units::kWindows1251};
+}
+// UTF-8 text, as the filter gives it: well-formed, every character with a
+// Windows-1251 code and no control character (CheckTreeText in text/).
+// The names are then UTF-8 too; the messages stay Windows-1251.
+inline TreeText Utf8Text(std::string_view bytes) {
+  return {bytes, TreeText::Units::kUtf8};
+}
+
 // Cuts the next token out of S, starting at the 1-based position `pos`, and
 // advances `pos` past it. At the end of S, gives EndToken and leaves `pos`.
+void GetToken(const TreeText& S, std::size_t& pos, std::string& token);
+// The same for Windows-1251 text.
 void GetToken(std::string_view S, std::size_t& pos, std::string& token);
 
 // Reads S into a new tree in `tree`. A text that is empty, begins with "()",
 // has no root name or ends before every link is decided is refused with one
 // message on `display`, and `tree` is left empty.
+void BuildTree(std::unique_ptr<Ttree>& tree, const TreeText& S,
+               MessageDisplay& display);
+// The same for Windows-1251 text.
 void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,
                MessageDisplay& display);
 // The same, reporting every step to `observer`.

@@ -5,47 +5,25 @@
 
 namespace lab7 {
 
-pcell* TStack::NewCell() {
-  if (spare_ != nullptr) {
-    pcell* cell = spare_;
-    spare_ = cell->next;
-    return cell;
-  }
-  return cells_.New();
-}
-
-void TStack::Push(ptree* p) {
-  pcell* cell = NewCell();
-  *cell = {p, top};
-  top = cell;
-}
-
-ptree* TStack::Pop() {
-  assert(NotEmpty());
-  pcell* cell = top;
-  top = cell->next;
-  cell->next = spare_;
-  spare_ = cell;
-  return cell->item;
-}
+void TStack::PushOnNewCell(ptree* p) { top = cells_.New(p, top); }
 
 Ttree::Ttree(std::string name) : root(nullptr), cur(nullptr) {
   root = cur = NewNode(std::move(name));
 }
 
-ptree* Ttree::NewNode(std::string name) {
-  ptree* node = nodes_.New();
-  node->name = std::move(name);
-  return node;
+ptree* Ttree::NewNode(std::string&& name) {
+  ++node_count_;
+  name_length_ += name.size();
+  return nodes_.New(std::move(name), nullptr, nullptr);
 }
 
-void Ttree::AddLeft(std::string name) {
+void Ttree::AddLeft(std::string&& name) {
   assert(cur->left == nullptr);
   cur->left = NewNode(std::move(name));
   cur = cur->left;
 }
 
-void Ttree::AddRight(std::string name) {
+void Ttree::AddRight(std::string&& name) {
   assert(cur->right == nullptr);
   cur->right = NewNode(std::move(name));
   cur = cur->right;

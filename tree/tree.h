@@ -7,8 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+#include "tree/pages.h"
 
 namespace lab7 {
 
@@ -38,40 +43,80 @@ struct ptree {
   ptree* right = nullptr;
 };
 
-// Hands out default-made objects of T from blocks that double in size, so a
-// small pool stays small and a large one takes few allocations. Objects never
-// move once made, and all of them go with the pool.
+// Hands out objects of T, each made in place in blocks that double in size,
+// so a small pool stays small and a large one takes few allocations. A block
+// is memory the objects are made in, not a row of objects made in advance:
+// each page is first written when an object is made there. Objects never
+// move once made, and all of them go with the pool. A pool given a shelf
+// takes its blocks from there first and puts them back when it goes.
 template <typename T>
 class BlockPool {
  public:
-  T* New() {
-    if (blocks_.empty() || blocks_.back().used == block_size_) {
-      block_size_ = block_size_ == 0 ? kFirstBlock
-                                     : std::min(2 * block_size_, kLargestBlock);
-      blocks_.push_back({std::make_unique<T[]>(block_size_), 0});
+  explicit BlockPool(BlockShelf* shelf = nullptr) : shelf_(shelf) {
+    assert(shelf == nullptr || std::is_trivially_destructible_v<T>);
+  }
+  BlockPool(const BlockPool&) = delete;
+  BlockPool& operator=(const BlockPool&) = delete;
+  ~BlockPool() {
+    if constexpr (!std::is_trivially_destructible_v<T>) {
+      ForEach([](T& object) { object.~T(); });
     }
-    Block& block = blocks_.back();
-    return &block.objects[block.used++];
+    for (const Block& block : blocks_) {
+      if (shelf_ != nullptr) {
+        shelf_->Put(block.objects, block.capacity * sizeof(T));
+      } else {
+        FreeBlock(block.objects, block.capacity * sizeof(T));
+      }
+    }
+  }
+
+  template <typename... Args>
+  T* New(Args&&... args) {
+    if (next_ == end_) Grow();
+    return new (next_++) T{std::forward<Args>(args)...};
   }
 
   // Calls f on every object made, in the order they were made.
   template <typename F>
   void ForEach(F&& f) {
-    for (Block& block : blocks_) {
-      for (std::size_t i = 0; i < block.used; ++i) f(block.objects[i]);
+    for (const Block& block : blocks_) {
+      const T* const end =
+          &block == &blocks_.back() ? next_ : block.objects + block.capacity;
+      for (T* object = block.objects; object != end; ++object) f(*object);
     }
   }
 
  private:
   static constexpr std::size_t kFirstBlock = 16;
-  static constexpr std::size_t kLargestBlock = 1 << 16;
+  // Blocks grow to 16 MiB; from 2 MiB on they are mapped in large pages.
+  static constexpr std::size_t kLargestBlock =
+      (std::size_t{16} << 20) / sizeof(T);
 
   struct Block {
-    std::unique_ptr<T[]> objects;
-    std::size_t used;
+    T* objects;
+    std::size_t capacity;
   };
+
+  void Grow() {
+    blocks_.reserve(blocks_.size() + 1);
+    void* memory;
+    std::size_t bytes;
+    if (shelf_ == nullptr || !shelf_->Take(memory, bytes)) {
+      bytes = sizeof(T) * (blocks_.empty() ? kFirstBlock
+                                           : std::min(2 * blocks_.back().capacity,
+                                                      kLargestBlock));
+      memory = AllocateBlock(bytes);
+    }
+    T* objects = static_cast<T*>(memory);
+    blocks_.push_back({objects, bytes / sizeof(T)});
+    next_ = objects;
+    end_ = objects + bytes / sizeof(T);
+  }
+
+  BlockShelf* shelf_;
   std::vector<Block> blocks_;
-  std::size_t block_size_ = 0;  // of the newest block
+  T* next_ = nullptr;  // where the next object goes, in the newest block
+  T* end_ = nullptr;   // the end of the newest block
 };
 
 // One cell of a TStack.
@@ -82,7 +127,9 @@ struct pcell {
 
 // A stack of node references. It owns its cells, not the nodes. A popped
 // cell goes back to the stack's own spare list for the next push, so a walk
-// costs no allocation per step; the memory goes with the stack.
+// costs no allocation per step. The cells' blocks go on this thread's shelf
+// when the stack goes, for the next walk's stack; releasing a tree empties
+// the shelf.
 class TStack {
  public:
   TStack() = default;
@@ -90,9 +137,27 @@ class TStack {
   TStack& operator=(const TStack&) = delete;
   ~TStack() = default;
 
-  void Push(ptree* p);
+  // Every walk pushes and pops once or twice a node: both are inline, and
+  // only a push that needs a new block leaves the walk's loop.
+  void Push(ptree* p) {
+    if (spare_ == nullptr) {
+      PushOnNewCell(p);
+      return;
+    }
+    pcell* cell = spare_;
+    spare_ = cell->next;
+    *cell = {p, top};
+    top = cell;
+  }
   // Removes and returns the top item; only called when NotEmpty().
-  ptree* Pop();
+  ptree* Pop() {
+    assert(NotEmpty());
+    pcell* cell = top;
+    top = cell->next;
+    cell->next = spare_;
+    spare_ = cell;
+    return cell->item;
+  }
   bool NotEmpty() const { return top != nullptr; }
 
   // Calls f on each item from the top down, for a watcher of a walk.
@@ -104,11 +169,11 @@ class TStack {
   }
 
  private:
-  pcell* NewCell();
+  void PushOnNewCell(ptree* p);
 
   pcell* top = nullptr;
   pcell* spare_ = nullptr;  // released cells, linked through `next`
-  BlockPool<pcell> cells_;
+  BlockPool<pcell> cells_{&BlockShelf::ThisThread()};
 };
 
 // A tree with a cursor `cur`: the node that the current step of a walk works
@@ -120,12 +185,15 @@ class Ttree {
   explicit Ttree(std::string name);
   Ttree(const Ttree&) = delete;
   Ttree& operator=(const Ttree&) = delete;
-  ~Ttree() = default;
+  // Releases the nodes, and the stack cells kept on this thread's shelf: the
+  // walks of a tree are done when it goes.
+  ~Ttree() { BlockShelf::ThisThread().Clear(); }
 
   // Hangs a new node named `name` on cur's left (right) link, which must be
-  // undecided, and moves cur to it. The new node's links are undecided.
-  void AddLeft(std::string name);
-  void AddRight(std::string name);
+  // undecided, and moves cur to it. The new node's links are undecided. The
+  // name is taken over: the reader's token goes into the node as it is.
+  void AddLeft(std::string&& name);
+  void AddRight(std::string&& name);
 
   // cur's left (right) link is decided: a child or EmptyLink.
   bool HasLeft() const { return cur->left != nullptr; }
@@ -145,6 +213,11 @@ class Ttree {
   // Puts VisitedMark in front of cur's name.
   void MarkVisited() { cur->name.insert(cur->name.begin(), VisitedMark); }
 
+  // How many nodes were made, and the length of all their names as made:
+  // together a bound on the length of any text that joins names along a path.
+  std::size_t NodeCount() const { return node_count_; }
+  std::size_t NameLength() const { return name_length_; }
+
   // Calls f on every node, in the order they were made (root first).
   template <typename F>
   void ForEachNode(F&& f) {
@@ -155,9 +228,11 @@ class Ttree {
   ptree* cur;
 
  private:
-  ptree* NewNode(std::string name);
+  ptree* NewNode(std::string&& name);
 
   BlockPool<ptree> nodes_;
+  std::size_t node_count_ = 0;
+  std::size_t name_length_ = 0;
 };
 
 }  // namespace lab7

@@ -1,0 +1,55 @@
+// Large blocks of memory straight from the system, for the tree's nodes and
+// the stacks' cells. A block's pages cost nothing until they are first
+// written, and where the system has large pages the block asks for them, so
+// a million-node tree takes a few dozen page faults instead of thousands.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace lab7 {
+
+// Blocks at least this large are mapped on their own; smaller ones come from
+// the heap, as they are not worth a mapping.
+inline constexpr std::size_t kLargePageSize = std::size_t{2} << 20;
+
+// Returns `size` bytes aligned for any object, untouched; throws
+// std::bad_alloc when the system has no room.
+void* AllocateBlock(std::size_t size);
+
+// Gives back a block from AllocateBlock of the same `size`.
+void FreeBlock(void* block, std::size_t size);
+
+// Asks for large pages for the whole large pages inside [start, start+size),
+// memory not yet written, such as a large string just reserved. Only a hint.
+void PreferLargePages(void* start, std::size_t size);
+
+// Blocks that one pool gave back, kept for the next pool of the same thread:
+// a deep walk's stack then takes memory already in place instead of fresh
+// pages. Each walk makes its own stack, and the three walks of a tree reach
+// the same depth. Only pools of objects without destructors use a shelf.
+class BlockShelf {
+ public:
+  BlockShelf() = default;
+  BlockShelf(const BlockShelf&) = delete;
+  BlockShelf& operator=(const BlockShelf&) = delete;
+  ~BlockShelf() { Clear(); }
+
+  // The shelf of this thread.
+  static BlockShelf& ThisThread();
+
+  void Put(void* block, std::size_t size) noexcept;
+  // Takes the last block put, with its size; false when there is none.
+  bool Take(void*& block, std::size_t& size);
+  // Gives every block on the shelf back to the system.
+  void Clear();
+
+ private:
+  struct Kept {
+    void* block;
+    std::size_t size;
+  };
+  std::vector<Kept> kept_;
+};
+
+}  // namespace lab7
