@@ -199,7 +199,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   Require(display.count() == 0, "a build shows no message");
   const Expected expected = Survey(*tree);
   const std::string root = tree->root->name;
-  const lab7::ListingSize measured = lab7::MeasureListings(*tree);
   lab7::ListDot(tree.get(), dot);
   Require(dot.lines.size() == 3 + 3 * expected.nodes + expected.empty_links + 1,
           "the graph has every node, edge and empty subtree");
@@ -207,14 +206,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   lab7::ListInOrderThenPaths(std::move(tree), out);
   Require(out.lines.size() == expected.nodes + expected.paths.size(),
           "one in-order line per node, then one path per leaf");
-  std::uint64_t chars = 0, longest = 0;
-  for (const std::string& line : out.lines) {
-    chars += line.size();
-    longest = std::max<std::uint64_t>(longest, line.size());
-  }
-  Require(measured.lines == out.lines.size() && measured.chars == chars &&
-              measured.longest_line == longest,
-          "the measured size is the size of the listing");
   const std::vector<std::string> paths(
       out.lines.begin() + static_cast<std::ptrdiff_t>(expected.nodes),
       out.lines.end());

@@ -223,34 +223,5 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MeasureListingsTest, GivesTheSizeOfWhatTheListingsWrite) {
-  // Marked names along the way would be counted one byte long.
-  std::vector<std::string> texts = {"(A()())", "(AB(A()())(B()()))",
-                                    "(x -> y(x()())(-> ()()))",
-                                    "(Корень(Лист()())(Ветка(Ё()())()))"};
-  for (TreeShape shape : {TreeShape::kBalanced, TreeShape::kCaterpillar,
-                          TreeShape::kRandom, TreeShape::kZigZag}) {
-    texts.push_back(ToUtf8(MakeTreeText(shape, 2'001)));
-  }
-  for (const std::string& text : texts) {
-    const std::string cp1251 = Cp(text);
-    std::unique_ptr<Ttree> tree;
-    KeptMessage display;
-    BuildTree(tree, cp1251, display);
-    ASSERT_NE(tree, nullptr) << text.substr(0, 40);
-    const ListingSize size = MeasureListings(*tree);
-
-    const auto listed = ListingOf(cp1251).lines;
-    std::uint64_t chars = 0, longest = 0;
-    for (const auto& line : listed) {
-      chars += line.size();
-      longest = std::max<std::uint64_t>(longest, line.size());
-    }
-    EXPECT_EQ(size.lines, listed.size()) << text.substr(0, 40);
-    EXPECT_EQ(size.chars, chars) << text.substr(0, 40);
-    EXPECT_EQ(size.longest_line, longest) << text.substr(0, 40);
-  }
-}
-
 }  // namespace
 }  // namespace lab7

@@ -1,8 +1,6 @@
 #include "tree/listings.h"
 
-#include <algorithm>
 #include <string_view>
-#include <vector>
 
 #include "tree/pages.h"
 
@@ -141,37 +139,6 @@ void ListPaths(Ttree* tree, LineList& lines) {
 
 void ListPaths(Ttree* tree, LineList& lines, WalkObserver& observer) {
   ListPathsWatched(tree, lines, observer);
-}
-
-ListingSize MeasureListings(const Ttree& tree) {
-  ListingSize size;
-  // Nodes still to count, each with the length of its own path line.
-  struct Pending {
-    const ptree* node;
-    std::uint64_t path_length;
-  };
-  std::vector<Pending> stack{{tree.root, BareLength(tree.root->name)}};
-  while (!stack.empty()) {
-    const Pending at = stack.back();
-    stack.pop_back();
-    const std::uint64_t name_length = BareLength(at.node->name);
-    size.lines += 1;
-    size.chars += name_length;
-    size.longest_line = std::max(size.longest_line, name_length);
-    const bool leaf = at.node->left == EmptyLink && at.node->right == EmptyLink;
-    if (leaf) {
-      size.lines += 1;
-      size.chars += at.path_length;
-      size.longest_line = std::max(size.longest_line, at.path_length);
-    }
-    for (const ptree* child : {at.node->left, at.node->right}) {
-      if (IsChild(child)) {
-        stack.push_back({child, at.path_length + kPathSeparator.size() +
-                                    BareLength(child->name)});
-      }
-    }
-  }
-  return size;
 }
 
 }  // namespace lab7

@@ -1,7 +1,6 @@
 // The two listings of a built tree, written one line at a time.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "tree/output.h"
@@ -33,16 +32,5 @@ void ListPaths(Ttree* tree, LineList& lines, WalkObserver& observer);
 // takes 1,997 entries). That is how the walk knows where it has been without
 // a depth counter: the listing does not depend on it, and nothing else may.
 void CutPath(std::string& path, ptree* node, const ptree* leaving);
-
-// How large the two listings of a tree are, without writing them.
-struct ListingSize {
-  std::uint64_t lines = 0;
-  std::uint64_t chars = 0;  // in all lines, not counting line breaks
-  std::uint64_t longest_line = 0;  // characters
-};
-
-// The size of what ListInOrder and ListPaths would append for the complete
-// tree `tree`, in one walk over its nodes.
-ListingSize MeasureListings(const Ttree& tree);
 
 }  // namespace lab7
