@@ -143,7 +143,11 @@ void LongLineEdit::redo() {
 
 void LongLineEdit::Replace(qsizetype at, qsizetype length, const QString& with, bool typing) {
   if (length == 0 && with.isEmpty()) return;
-  steps_.resize(done_);  // a new change ends what could be redone
+  // A new change ends what could be redone, and undo no longer holds it.
+  for (std::size_t i = done_; i < steps_.size(); ++i) {
+    undo_chars_ -= steps_[i].removed.size() + steps_[i].inserted.size();
+  }
+  steps_.resize(done_);
   Step* last = steps_.empty() ? nullptr : &steps_.back();
   if (typing && length == 0 && last != nullptr && last->typing &&
       last->at + last->inserted.size() == at) {
@@ -517,11 +521,16 @@ void LongLineEdit::mouseMoveEvent(QMouseEvent* event) {
   if (!mouse_selecting_ || !(event->buttons() & Qt::LeftButton)) return;
   const int x = event->position().toPoint().x();
   const QRect area = TextRect();
-  // Past either side the text follows, a few characters a move.
+  // Past either side the text follows, a few characters a move, never
+  // stopping inside one.
   if (x < area.left()) {
-    MoveCursor(std::max<qsizetype>(0, std::min(cursor_, first_) - 4), true);
+    qsizetype to = std::min(cursor_, first_);
+    for (int i = 0; i < 4; ++i) to = PreviousChar(to);
+    MoveCursor(to, true);
   } else if (x > area.right()) {
-    MoveCursor(std::min(text_.size(), PositionAtX(area.right()) + 4), true);
+    qsizetype to = PositionAtX(area.right());
+    for (int i = 0; i < 4; ++i) to = NextChar(to);
+    MoveCursor(to, true);
   } else {
     MoveCursor(PositionAtX(x), true);
   }
