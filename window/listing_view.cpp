@@ -50,6 +50,8 @@ void ListingView::ViewLines::Clear() {
   view_->cached_rows_ = 0;
   view_->top_ = {};
   view_->caret_ = view_->anchor_ = {};
+  view_->caret_at_row_end_ = false;
+  view_->wanted_x_ = -1;  // the old listing's column means nothing in the new one
   view_->ScheduleSync();
   emit view_->cleared();
 }
@@ -128,6 +130,7 @@ void ListingView::MeasureFont() {
   ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
   rows_.clear();
   cached_rows_ = 0;
+  top_.col = 0;  // the top line may now have fewer rows
 }
 
 std::string ListingView::LineBytes(std::uint64_t line, std::uint64_t from,
@@ -636,9 +639,13 @@ void ListingView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ListingView::wheelEvent(QWheelEvent* event) {
-  const int notches = event->angleDelta().y() / 120;
-  if (notches == 0) return;
-  ScrollRows(-static_cast<std::int64_t>(notches) * QApplication::wheelScrollLines());
+  // Touchpads and fine wheels send parts of a notch; they add up.
+  wheel_rest_ += event->angleDelta().y();
+  const int notches = wheel_rest_ / 120;
+  wheel_rest_ %= 120;
+  if (notches != 0) {
+    ScrollRows(-static_cast<std::int64_t>(notches) * QApplication::wheelScrollLines());
+  }
   event->accept();
 }
 

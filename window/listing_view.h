@@ -171,6 +171,7 @@ class ListingView : public QAbstractScrollArea {
   bool caret_at_row_end_ = false;
   float wanted_x_ = -1;  // kept while moving up and down
   bool mouse_selecting_ = false;
+  int wheel_rest_ = 0;  // wheel turn not yet scrolled, in eighths of a degree
   CaretBlink blink_{this};
   mutable std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> rows_;
   mutable std::uint64_t cached_rows_ = 0;

@@ -289,6 +289,56 @@ class ListingViewTest : public QObject {
     QVERIFY2(highlighted > 20, qPrintable(QString::number(highlighted)));
   }
 
+  void theWheelScrollsByNotchesAndByPartsOfThem() {
+    List(*view_, lab7::MakeTreeText(lab7::TreeShape::kRandom, 2000));
+    auto turn = [&](int delta) {
+      const QPointF at(50, 50);
+      QWheelEvent wheel(at, view_->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(view_->viewport(), &wheel);
+    };
+    const auto lines = static_cast<std::uint64_t>(QApplication::wheelScrollLines());
+    turn(-120);  // one notch of a mouse wheel
+    QCOMPARE(view_->topRow().line, lines);
+    // A touchpad sends a notch in small parts.
+    for (int i = 0; i < 9; ++i) turn(-40);
+    QCOMPARE(view_->topRow().line, 4 * lines);
+    for (int i = 0; i < 12; ++i) turn(20);
+    QCOMPARE(view_->topRow().line, 2 * lines);
+  }
+
+  void aNewFaceKeepsTheTopRowOnItsLine() {
+    // The top row deep in a wrapped line; a smaller face leaves the line
+    // fewer rows than that.
+    List(*view_, lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, 300));
+    const std::uint64_t line = view_->lineCount() - 6;
+    view_->scrollToLine(line);
+    view_->setCaret({line, 0});
+    for (int i = 0; i < 4; ++i) QTest::keyClick(view_.get(), Qt::Key_PageDown);
+    QCOMPARE(view_->topRow().line, line);
+    QVERIFY(view_->topRow().col > 20);
+    QFont small = view_->font();
+    small.setPixelSize(4);
+    view_->setFont(small);
+    QCoreApplication::processEvents();
+    const auto rows = static_cast<std::uint64_t>(RowsOf(*view_, view_->topRow().line).size());
+    QVERIFY2(view_->topRow().col < rows,
+             qPrintable(QString("row %1 of %2").arg(view_->topRow().col).arg(rows)));
+    const ListingPos shown = view_->PosAtPoint({5, 5});
+    QCOMPARE(shown.line, view_->topRow().line);
+  }
+
+  void aNewListingForgetsTheColumnOfTheOldOne() {
+    List(*view_, Example());
+    view_->setFocus();
+    view_->setCaret({12, 8});  // "A -> B -> C -> E"
+    QTest::keyClick(view_.get(), Qt::Key_Down);
+    QCOMPARE(view_->caret(), (ListingPos{13, 8}));
+    List(*view_, Example());
+    QTest::keyClick(view_.get(), Qt::Key_Down);
+    QCOMPARE(view_->caret(), (ListingPos{1, 0}));
+  }
+
  private:
   std::unique_ptr<ListingView> view_;
 };
