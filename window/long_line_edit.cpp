@@ -496,7 +496,18 @@ void LongLineEdit::keyPressEvent(QKeyEvent* event) {
   }
 }
 
+void LongLineEdit::EndComposition() {
+  if (preedit_.isEmpty()) return;
+  // The input method commits what it has, if it will; the rest is dropped.
+  QGuiApplication::inputMethod()->commit();
+  if (preedit_.isEmpty()) return;
+  preedit_.clear();
+  preedit_cursor_ = 0;
+  Relayout();
+}
+
 void LongLineEdit::mousePressEvent(QMouseEvent* event) {
+  EndComposition();  // else it would follow the caret to where the click puts it
   const qsizetype at = PositionAtX(event->position().toPoint().x());
   if (event->button() == Qt::LeftButton && triple_click_.isValid() &&
       triple_click_.elapsed() < QApplication::doubleClickInterval()) {

@@ -169,6 +169,24 @@ class LongLineEditTest : public QObject {
     QVERIFY(edit_->inputMethodQuery(Qt::ImEnabled).toBool());
   }
 
+  void aClickEndsTheCompositionInsteadOfCarryingItAlong() {
+    edit_->setText("alpha beta gamma");
+    const QFontMetrics metrics(edit_->font());
+    const int left = edit_->cursorRect().x() + 1 - metrics.horizontalAdvance("alpha beta gamma");
+    edit_->setCursorPosition(5);
+    const QRect after_alpha = edit_->cursorRect();
+    edit_->setCursorPosition(16);
+    QInputMethodEvent compose("жжж", {});
+    QApplication::sendEvent(edit_.get(), &compose);
+    QVERIFY(edit_->cursorRect().x() > left + metrics.horizontalAdvance("alpha beta gamma"));
+    // A click elsewhere: the caret goes there, and what was being composed
+    // is not drawn there.
+    QTest::mouseClick(edit_.get(), Qt::LeftButton, {}, {left + metrics.horizontalAdvance("alpha"), 11});
+    QCOMPARE(edit_->cursorPosition(), 5);
+    QCOMPARE(edit_->cursorRect(), after_alpha);
+    QCOMPARE(edit_->text(), QString("alpha beta gamma"));
+  }
+
   void screenReadersReadAndEditTheText() {
     edit_->setText("(A(B()())())");
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(edit_.get());
