@@ -285,6 +285,7 @@ qsizetype LongLineEdit::StartShowing(qsizetype end) const {
 }
 
 void LongLineEdit::EnsureCursorVisible() {
+  const qsizetype shown_from = first_;
   const qsizetype preedit_end = cursor_;
   if (preedit_end < first_) {
     first_ = preedit_end;
@@ -301,6 +302,17 @@ void LongLineEdit::EnsureCursorVisible() {
   // No empty room on the right while text lies hidden on the left.
   if (first_ > 0) first_ = std::min(first_, StartShowing(text_.size()));
   Layout();
+  // A right-to-left run draws its first characters at its right end, which
+  // may lie past the box while the caret is among them: the laid-out
+  // characters then scroll sideways until the caret shows.
+  if (first_ != shown_from) shift_ = 0;
+  const QTextLine line = layout_.lineAt(0);
+  const qreal width = TextRect().width() - 1;
+  const qreal x = line.cursorToX(static_cast<int>(cursor_ - first_) +
+                                 (preedit_.isEmpty() ? 0 : preedit_cursor_));
+  if (x - shift_ > width) shift_ = x - width;
+  if (x < shift_) shift_ = x;
+  shift_ = std::clamp<qreal>(shift_, 0, std::max<qreal>(0, line.naturalTextWidth() - width));
 }
 
 qsizetype LongLineEdit::NextChar(qsizetype at) const {
@@ -363,7 +375,7 @@ qreal LongLineEdit::TextTop() const {
 qsizetype LongLineEdit::PositionAtX(int x) const {
   Layout();
   const QTextLine line = layout_.lineAt(0);
-  const int relative = line.xToCursor(x - TextRect().x());
+  const int relative = line.xToCursor(x - TextRect().x() + shift_);
   return std::clamp<qsizetype>(first_ + relative, 0, text_.size());
 }
 
@@ -372,7 +384,7 @@ QRect LongLineEdit::cursorRect() const {
   const QTextLine line = layout_.lineAt(0);
   const int relative = static_cast<int>(std::max<qsizetype>(0, cursor_ - first_)) +
                        (preedit_.isEmpty() ? 0 : preedit_cursor_);
-  const int x = TextRect().x() + static_cast<int>(line.cursorToX(relative));
+  const int x = TextRect().x() + static_cast<int>(line.cursorToX(relative) - shift_);
   const int width = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
   return QRect(x - 1, static_cast<int>(TextTop()), width + 2, QFontMetrics(font()).height());
 }
@@ -397,7 +409,7 @@ void LongLineEdit::paintEvent(QPaintEvent*) {
     range.format.setForeground(palette().brush(group, QPalette::HighlightedText));
     selections << range;
   }
-  const QPointF origin(area.x(), TextTop());
+  const QPointF origin(area.x() - shift_, TextTop());
   layout_.draw(&painter, origin, selections);
   if (hasFocus() && blink_.shown() && cursor_ >= first_ && cursor_ <= shown_end) {
     const int relative = static_cast<int>(cursor_ - first_) +

@@ -117,6 +117,7 @@ class LongLineEdit : public QWidget {
   QString text_;
   qsizetype cursor_ = 0, anchor_ = 0;
   qsizetype first_ = 0;  // the first character in sight
+  qreal shift_ = 0;      // how far the laid-out characters are scrolled left
   QString preedit_;
   int preedit_cursor_ = 0;
   std::vector<Step> steps_;

@@ -187,6 +187,32 @@ class LongLineEditTest : public QObject {
     QCOMPARE(edit_->text(), QString("alpha beta gamma"));
   }
 
+  void theCaretStaysInSightInARightToLeftRun() {
+    // Arabic names: from the first "(" on, the characters of the box are one
+    // right-to-left run, whose first characters are drawn at its right end.
+    QString text = QString::fromUtf8("(مرحبا");
+    for (int i = 0; i < 30; ++i) text += QString::fromUtf8("(عالم()())");
+    text += "())";
+    edit_->setText(text);
+    QTest::keyClick(edit_.get(), Qt::Key_Home);
+    for (int i = 1; i <= 80; ++i) {
+      QTest::keyClick(edit_.get(), Qt::Key_Right);
+      QCOMPARE(edit_->cursorPosition(), i);
+      const QRect caret = edit_->cursorRect();
+      QVERIFY2(edit_->rect().contains(caret.center()),
+               qPrintable(QString("caret at %1 drawn at x %2").arg(i).arg(caret.x())));
+    }
+    // A click puts the caret under the pointer, in the text as scrolled.
+    QTest::keyClick(edit_.get(), Qt::Key_Home);
+    for (int i = 0; i < 10; ++i) QTest::keyClick(edit_.get(), Qt::Key_Right);
+    for (int x : {60, 150, 250}) {
+      QTest::mouseClick(edit_.get(), Qt::LeftButton, {}, {x, 11});
+      QVERIFY2(std::abs(edit_->cursorRect().center().x() - x) <= 8,
+               qPrintable(QString("click at %1, caret at %2").arg(x).arg(edit_->cursorRect().x())));
+      QTest::qWait(QApplication::doubleClickInterval() + 10);
+    }
+  }
+
   void screenReadersReadAndEditTheText() {
     edit_->setText("(A(B()())())");
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(edit_.get());
