@@ -113,7 +113,11 @@ void ListingView::Sync() {
 
 void ListingView::MeasureFont() {
   face_ = font();
-  face_.setKerning(false);  // rows are as wide as the sum of their characters
+  // Rows are as wide as the sum of their characters: no kerning, and no
+  // ligatures ("fi" is one narrower glyph in FreeSans), which Qt leaves out
+  // once a letter spacing is set, even one of 100 %.
+  face_.setKerning(false);
+  face_.setLetterSpacing(QFont::PercentageSpacing, 100);
   const QFontMetricsF metrics(face_);
   for (int byte = 0; byte < 256; ++byte) {
     const char c = static_cast<char>(byte);

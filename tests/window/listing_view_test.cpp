@@ -289,6 +289,29 @@ class ListingViewTest : public QObject {
     QVERIFY2(highlighted > 20, qPrintable(QString::number(highlighted)));
   }
 
+  void lettersStandWhereTheCaretAndSelectionPutThem() {
+    // FreeSans joins "fi", "fl" and "ffi" into single glyphs, narrower than
+    // their letters; the memo places everything by its letters' widths.
+    QFont free_sans("FreeSans");
+    free_sans.setPixelSize(11);
+    view_->setFont(free_sans);
+    QCOMPARE(QFontInfo(view_->font()).family(), QString("FreeSans"));
+    const std::string name = "official_file_" + std::string(14, 'f') + "i";
+    List(*view_, "(" + name + "()())");
+    const int row = view_->rowHeight();
+    const QRect last = view_->CharRect({0, name.size() - 1});
+    QVERIFY(!last.isEmpty());
+    const QImage image = view_->viewport()->grab().toImage();
+    int ink_right = -1;
+    for (int x = 0; x < image.width() - 1; ++x) {
+      for (int y = 3; y < 3 + row; ++y) {
+        if (qGray(image.pixel(x, y)) < 128) ink_right = x;
+      }
+    }
+    QVERIFY2(std::abs(ink_right - last.right()) <= 2,
+             qPrintable(QString("ink ends at %1, the last letter at %2").arg(ink_right).arg(last.right())));
+  }
+
   void theWheelScrollsByNotchesAndByPartsOfThem() {
     List(*view_, lab7::MakeTreeText(lab7::TreeShape::kRandom, 2000));
     auto turn = [&](int delta) {
