@@ -612,10 +612,21 @@ void ListingView::mousePressEvent(QMouseEvent* event) {
 
 void ListingView::mouseMoveEvent(QMouseEvent* event) {
   if (!mouse_selecting_ || !(event->buttons() & Qt::LeftButton)) return;
-  const QPoint at = event->position().toPoint();
-  // Past the top or the bottom the view follows, a row at a time.
+  DragTo(event->position().toPoint());
+}
+
+void ListingView::DragTo(QPoint at) {
+  drag_at_ = at;
+  // Past the top or the bottom the view follows, a row at a time, and
+  // goes on while the pointer stays there.
+  const bool outside = at.y() < 0 || at.y() > viewport()->height();
   if (at.y() < 0) ScrollRows(-1);
   if (at.y() > viewport()->height()) ScrollRows(1);
+  if (outside && !drag_scroll_.isActive()) {
+    drag_scroll_.start(50, this);
+  } else if (!outside) {
+    drag_scroll_.stop();
+  }
   caret_ = PosAtPoint(at);
   CaretMoved();
 }
@@ -623,6 +634,7 @@ void ListingView::mouseMoveEvent(QMouseEvent* event) {
 void ListingView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !mouse_selecting_) return;
   mouse_selecting_ = false;
+  drag_scroll_.stop();
   // On X11 a selection is offered to middle-button pastes as well.
   QClipboard* clipboard = QApplication::clipboard();
   if (hasSelection() && clipboard->supportsSelection()) {
@@ -686,6 +698,14 @@ void ListingView::focusOutEvent(QFocusEvent* event) {
 }
 
 void ListingView::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == drag_scroll_.timerId()) {
+    if (mouse_selecting_ && (QApplication::mouseButtons() & Qt::LeftButton)) {
+      DragTo(drag_at_);
+    } else {
+      drag_scroll_.stop();
+    }
+    return;
+  }
   if (!blink_.Take(event)) {
     QAbstractScrollArea::timerEvent(event);
     return;

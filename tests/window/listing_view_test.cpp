@@ -168,6 +168,24 @@ class ListingViewTest : public QObject {
     QCOMPARE(view_->selectedText(), QString("->"));
   }
 
+  void aDragHeldBelowTheMemoGoesOnScrolling() {
+    List(*view_, lab7::MakeTreeText(lab7::TreeShape::kRandom, 2000));
+    QWidget* port = view_->viewport();
+    QTest::mousePress(port, Qt::LeftButton, {}, {10, 10});
+    const ListingPos pressed = view_->anchor();
+    const QPoint below(10, port->height() + 10);
+    QTest::mouseMove(port, below);
+    const std::uint64_t after_move = view_->topRow().line;
+    // The pointer stays still below the memo with the button held.
+    QTRY_VERIFY(view_->topRow().line > after_move + 5);
+    QVERIFY(view_->caret().line > view_->topRow().line);
+    QTest::mouseRelease(port, Qt::LeftButton, {}, below);
+    const ListingPos released = view_->topRow();
+    QTest::qWait(300);
+    QCOMPARE(view_->topRow(), released);
+    QCOMPARE(view_->anchor(), pressed);
+  }
+
   void copyIsExactAndMadeOnlyWhenPasted() {
     List(*view_, Cp("(Корень(Лист №1()())(Ёж()()))"));
     view_->selectAll();
