@@ -471,6 +471,7 @@ void LongLineEdit::keyPressEvent(QKeyEvent* event) {
       case 5: to = text_.size(); break;
     }
     MoveCursor(to, move.select);
+    OfferSelection();
     return;
   }
   if (event == QKeySequence::Undo) {
@@ -505,6 +506,15 @@ void LongLineEdit::keyPressEvent(QKeyEvent* event) {
     // Enter among them: the box builds nothing, the window handles no keys.
     static_cast<void>(select);
     event->ignore();
+    return;
+  }
+  OfferSelection();
+}
+
+void LongLineEdit::OfferSelection() const {
+  QClipboard* clipboard = QApplication::clipboard();
+  if (hasSelectedText() && clipboard->supportsSelection()) {
+    clipboard->setText(selectedText(), QClipboard::Selection);
   }
 }
 
@@ -562,10 +572,7 @@ void LongLineEdit::mouseMoveEvent(QMouseEvent* event) {
 void LongLineEdit::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   mouse_selecting_ = false;
-  QClipboard* clipboard = QApplication::clipboard();
-  if (hasSelectedText() && clipboard->supportsSelection()) {
-    clipboard->setText(selectedText(), QClipboard::Selection);
-  }
+  OfferSelection();
 }
 
 void LongLineEdit::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -110,6 +110,8 @@ class LongLineEdit : public QWidget {
   qsizetype PreviousWord(qsizetype at) const;
   void WordAt(qsizetype at, qsizetype& from, qsizetype& to) const;
   void NotifyCursor();
+  // Offers the selection, if any, to X11's middle-button pastes.
+  void OfferSelection() const;
   // Ends an input method's composition: committed if it commits, else gone.
   void EndComposition();
   qreal TextTop() const;
