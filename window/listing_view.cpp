@@ -50,6 +50,8 @@ void ListingView::ViewLines::Clear() {
   view_->cached_rows_ = 0;
   view_->top_ = {};
   view_->caret_ = view_->anchor_ = {};
+  view_->caret_at_row_end_ = false;
+  view_->wanted_x_ = -1;  // the old listing's column means nothing in the new one
   view_->ScheduleSync();
   emit view_->cleared();
 }
@@ -111,7 +113,11 @@ void ListingView::Sync() {
 
 void ListingView::MeasureFont() {
   face_ = font();
-  face_.setKerning(false);  // rows are as wide as the sum of their characters
+  // Rows are as wide as the sum of their characters: no kerning, and no
+  // ligatures ("fi" is one narrower glyph in FreeSans), which Qt leaves out
+  // once a letter spacing is set, even one of 100 %.
+  face_.setKerning(false);
+  face_.setLetterSpacing(QFont::PercentageSpacing, 100);
   const QFontMetricsF metrics(face_);
   for (int byte = 0; byte < 256; ++byte) {
     const char c = static_cast<char>(byte);
@@ -128,6 +134,7 @@ void ListingView::MeasureFont() {
   ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
   rows_.clear();
   cached_rows_ = 0;
+  top_.col = 0;  // the top line may now have fewer rows
 }
 
 std::string ListingView::LineBytes(std::uint64_t line, std::uint64_t from,
@@ -605,10 +612,21 @@ void ListingView::mousePressEvent(QMouseEvent* event) {
 
 void ListingView::mouseMoveEvent(QMouseEvent* event) {
   if (!mouse_selecting_ || !(event->buttons() & Qt::LeftButton)) return;
-  const QPoint at = event->position().toPoint();
-  // Past the top or the bottom the view follows, a row at a time.
+  DragTo(event->position().toPoint());
+}
+
+void ListingView::DragTo(QPoint at) {
+  drag_at_ = at;
+  // Past the top or the bottom the view follows, a row at a time, and
+  // goes on while the pointer stays there.
+  const bool outside = at.y() < 0 || at.y() > viewport()->height();
   if (at.y() < 0) ScrollRows(-1);
   if (at.y() > viewport()->height()) ScrollRows(1);
+  if (outside && !drag_scroll_.isActive()) {
+    drag_scroll_.start(50, this);
+  } else if (!outside) {
+    drag_scroll_.stop();
+  }
   caret_ = PosAtPoint(at);
   CaretMoved();
 }
@@ -616,6 +634,7 @@ void ListingView::mouseMoveEvent(QMouseEvent* event) {
 void ListingView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !mouse_selecting_) return;
   mouse_selecting_ = false;
+  drag_scroll_.stop();
   // On X11 a selection is offered to middle-button pastes as well.
   QClipboard* clipboard = QApplication::clipboard();
   if (hasSelection() && clipboard->supportsSelection()) {
@@ -636,9 +655,13 @@ void ListingView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ListingView::wheelEvent(QWheelEvent* event) {
-  const int notches = event->angleDelta().y() / 120;
-  if (notches == 0) return;
-  ScrollRows(-static_cast<std::int64_t>(notches) * QApplication::wheelScrollLines());
+  // Touchpads and fine wheels send parts of a notch; they add up.
+  wheel_rest_ += event->angleDelta().y();
+  const int notches = wheel_rest_ / 120;
+  wheel_rest_ %= 120;
+  if (notches != 0) {
+    ScrollRows(-static_cast<std::int64_t>(notches) * QApplication::wheelScrollLines());
+  }
   event->accept();
 }
 
@@ -675,6 +698,14 @@ void ListingView::focusOutEvent(QFocusEvent* event) {
 }
 
 void ListingView::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == drag_scroll_.timerId()) {
+    if (mouse_selecting_ && (QApplication::mouseButtons() & Qt::LeftButton)) {
+      DragTo(drag_at_);
+    } else {
+      drag_scroll_.stop();
+    }
+    return;
+  }
   if (!blink_.Take(event)) {
     QAbstractScrollArea::timerEvent(event);
     return;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
 #include <QFont>
 #include <QString>
 #include <cstdint>
@@ -154,6 +155,8 @@ class ListingView : public QAbstractScrollArea {
   void ScrollRows(std::int64_t rows);
   void EnsureCaretVisible();
   void CaretMoved();
+  // Follows a drag to `at`, a row further when it is above or below the memo.
+  void DragTo(QPoint at);
   ListingPos ColumnAtX(std::uint64_t line, std::uint64_t row, float x) const;
   float XOf(ListingPos at) const;
 
@@ -171,6 +174,10 @@ class ListingView : public QAbstractScrollArea {
   bool caret_at_row_end_ = false;
   float wanted_x_ = -1;  // kept while moving up and down
   bool mouse_selecting_ = false;
+  // While a drag is held above or below the memo, it scrolls on its own.
+  QBasicTimer drag_scroll_;
+  QPoint drag_at_;
+  int wheel_rest_ = 0;  // wheel turn not yet scrolled, in eighths of a degree
   CaretBlink blink_{this};
   mutable std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> rows_;
   mutable std::uint64_t cached_rows_ = 0;

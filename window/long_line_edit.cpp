@@ -143,7 +143,11 @@ void LongLineEdit::redo() {
 
 void LongLineEdit::Replace(qsizetype at, qsizetype length, const QString& with, bool typing) {
   if (length == 0 && with.isEmpty()) return;
-  steps_.resize(done_);  // a new change ends what could be redone
+  // A new change ends what could be redone, and undo no longer holds it.
+  for (std::size_t i = done_; i < steps_.size(); ++i) {
+    undo_chars_ -= steps_[i].removed.size() + steps_[i].inserted.size();
+  }
+  steps_.resize(done_);
   Step* last = steps_.empty() ? nullptr : &steps_.back();
   if (typing && length == 0 && last != nullptr && last->typing &&
       last->at + last->inserted.size() == at) {
@@ -281,6 +285,7 @@ qsizetype LongLineEdit::StartShowing(qsizetype end) const {
 }
 
 void LongLineEdit::EnsureCursorVisible() {
+  const qsizetype shown_from = first_;
   const qsizetype preedit_end = cursor_;
   if (preedit_end < first_) {
     first_ = preedit_end;
@@ -297,6 +302,17 @@ void LongLineEdit::EnsureCursorVisible() {
   // No empty room on the right while text lies hidden on the left.
   if (first_ > 0) first_ = std::min(first_, StartShowing(text_.size()));
   Layout();
+  // A right-to-left run draws its first characters at its right end, which
+  // may lie past the box while the caret is among them: the laid-out
+  // characters then scroll sideways until the caret shows.
+  if (first_ != shown_from) shift_ = 0;
+  const QTextLine line = layout_.lineAt(0);
+  const qreal width = TextRect().width() - 1;
+  const qreal x = line.cursorToX(static_cast<int>(cursor_ - first_) +
+                                 (preedit_.isEmpty() ? 0 : preedit_cursor_));
+  if (x - shift_ > width) shift_ = x - width;
+  if (x < shift_) shift_ = x;
+  shift_ = std::clamp<qreal>(shift_, 0, std::max<qreal>(0, line.naturalTextWidth() - width));
 }
 
 qsizetype LongLineEdit::NextChar(qsizetype at) const {
@@ -359,7 +375,7 @@ qreal LongLineEdit::TextTop() const {
 qsizetype LongLineEdit::PositionAtX(int x) const {
   Layout();
   const QTextLine line = layout_.lineAt(0);
-  const int relative = line.xToCursor(x - TextRect().x());
+  const int relative = line.xToCursor(x - TextRect().x() + shift_);
   return std::clamp<qsizetype>(first_ + relative, 0, text_.size());
 }
 
@@ -368,7 +384,7 @@ QRect LongLineEdit::cursorRect() const {
   const QTextLine line = layout_.lineAt(0);
   const int relative = static_cast<int>(std::max<qsizetype>(0, cursor_ - first_)) +
                        (preedit_.isEmpty() ? 0 : preedit_cursor_);
-  const int x = TextRect().x() + static_cast<int>(line.cursorToX(relative));
+  const int x = TextRect().x() + static_cast<int>(line.cursorToX(relative) - shift_);
   const int width = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
   return QRect(x - 1, static_cast<int>(TextTop()), width + 2, QFontMetrics(font()).height());
 }
@@ -393,7 +409,7 @@ void LongLineEdit::paintEvent(QPaintEvent*) {
     range.format.setForeground(palette().brush(group, QPalette::HighlightedText));
     selections << range;
   }
-  const QPointF origin(area.x(), TextTop());
+  const QPointF origin(area.x() - shift_, TextTop());
   layout_.draw(&painter, origin, selections);
   if (hasFocus() && blink_.shown() && cursor_ >= first_ && cursor_ <= shown_end) {
     const int relative = static_cast<int>(cursor_ - first_) +
@@ -455,6 +471,7 @@ void LongLineEdit::keyPressEvent(QKeyEvent* event) {
       case 5: to = text_.size(); break;
     }
     MoveCursor(to, move.select);
+    OfferSelection();
     return;
   }
   if (event == QKeySequence::Undo) {
@@ -489,10 +506,30 @@ void LongLineEdit::keyPressEvent(QKeyEvent* event) {
     // Enter among them: the box builds nothing, the window handles no keys.
     static_cast<void>(select);
     event->ignore();
+    return;
+  }
+  OfferSelection();
+}
+
+void LongLineEdit::OfferSelection() const {
+  QClipboard* clipboard = QApplication::clipboard();
+  if (hasSelectedText() && clipboard->supportsSelection()) {
+    clipboard->setText(selectedText(), QClipboard::Selection);
   }
 }
 
+void LongLineEdit::EndComposition() {
+  if (preedit_.isEmpty()) return;
+  // The input method commits what it has, if it will; the rest is dropped.
+  QGuiApplication::inputMethod()->commit();
+  if (preedit_.isEmpty()) return;
+  preedit_.clear();
+  preedit_cursor_ = 0;
+  Relayout();
+}
+
 void LongLineEdit::mousePressEvent(QMouseEvent* event) {
+  EndComposition();  // else it would follow the caret to where the click puts it
   const qsizetype at = PositionAtX(event->position().toPoint().x());
   if (event->button() == Qt::LeftButton && triple_click_.isValid() &&
       triple_click_.elapsed() < QApplication::doubleClickInterval()) {
@@ -517,11 +554,16 @@ void LongLineEdit::mouseMoveEvent(QMouseEvent* event) {
   if (!mouse_selecting_ || !(event->buttons() & Qt::LeftButton)) return;
   const int x = event->position().toPoint().x();
   const QRect area = TextRect();
-  // Past either side the text follows, a few characters a move.
+  // Past either side the text follows, a few characters a move, never
+  // stopping inside one.
   if (x < area.left()) {
-    MoveCursor(std::max<qsizetype>(0, std::min(cursor_, first_) - 4), true);
+    qsizetype to = std::min(cursor_, first_);
+    for (int i = 0; i < 4; ++i) to = PreviousChar(to);
+    MoveCursor(to, true);
   } else if (x > area.right()) {
-    MoveCursor(std::min(text_.size(), PositionAtX(area.right()) + 4), true);
+    qsizetype to = PositionAtX(area.right());
+    for (int i = 0; i < 4; ++i) to = NextChar(to);
+    MoveCursor(to, true);
   } else {
     MoveCursor(PositionAtX(x), true);
   }
@@ -530,10 +572,7 @@ void LongLineEdit::mouseMoveEvent(QMouseEvent* event) {
 void LongLineEdit::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   mouse_selecting_ = false;
-  QClipboard* clipboard = QApplication::clipboard();
-  if (hasSelectedText() && clipboard->supportsSelection()) {
-    clipboard->setText(selectedText(), QClipboard::Selection);
-  }
+  OfferSelection();
 }
 
 void LongLineEdit::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -110,11 +110,16 @@ class LongLineEdit : public QWidget {
   qsizetype PreviousWord(qsizetype at) const;
   void WordAt(qsizetype at, qsizetype& from, qsizetype& to) const;
   void NotifyCursor();
+  // Offers the selection, if any, to X11's middle-button pastes.
+  void OfferSelection() const;
+  // Ends an input method's composition: committed if it commits, else gone.
+  void EndComposition();
   qreal TextTop() const;
 
   QString text_;
   qsizetype cursor_ = 0, anchor_ = 0;
   qsizetype first_ = 0;  // the first character in sight
+  qreal shift_ = 0;      // how far the laid-out characters are scrolled left
   QString preedit_;
   int preedit_cursor_ = 0;
   std::vector<Step> steps_;

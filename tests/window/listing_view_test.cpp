@@ -172,6 +172,24 @@ class ListingViewTest : public QObject {
     QCOMPARE(view_->selectedText(), QString("->"));
   }
 
+  void aDragHeldBelowTheMemoGoesOnScrolling() {
+    List(*view_, lab7::MakeTreeText(lab7::TreeShape::kRandom, 2000));
+    QWidget* port = view_->viewport();
+    QTest::mousePress(port, Qt::LeftButton, {}, {10, 10});
+    const ListingPos pressed = view_->anchor();
+    const QPoint below(10, port->height() + 10);
+    QTest::mouseMove(port, below);
+    const std::uint64_t after_move = view_->topRow().line;
+    // The pointer stays still below the memo with the button held.
+    QTRY_VERIFY(view_->topRow().line > after_move + 5);
+    QVERIFY(view_->caret().line > view_->topRow().line);
+    QTest::mouseRelease(port, Qt::LeftButton, {}, below);
+    const ListingPos released = view_->topRow();
+    QTest::qWait(300);
+    QCOMPARE(view_->topRow(), released);
+    QCOMPARE(view_->anchor(), pressed);
+  }
+
   void copyIsExactAndMadeOnlyWhenPasted() {
     List(*view_, Cp("(Корень(Лист №1()())(Ёж()()))"));
     view_->selectAll();
@@ -291,6 +309,79 @@ class ListingViewTest : public QObject {
       for (int x = 0; x < 40; ++x) highlighted += selected.pixelColor(x, y) == highlight;
     }
     QVERIFY2(highlighted > 20, qPrintable(QString::number(highlighted)));
+  }
+
+  void lettersStandWhereTheCaretAndSelectionPutThem() {
+    // FreeSans joins "fi", "fl" and "ffi" into single glyphs, narrower than
+    // their letters; the memo places everything by its letters' widths.
+    QFont free_sans("FreeSans");
+    free_sans.setPixelSize(11);
+    view_->setFont(free_sans);
+    QCOMPARE(QFontInfo(view_->font()).family(), QString("FreeSans"));
+    const std::string name = "official_file_" + std::string(14, 'f') + "i";
+    List(*view_, "(" + name + "()())");
+    const int row = view_->rowHeight();
+    const QRect last = view_->CharRect({0, name.size() - 1});
+    QVERIFY(!last.isEmpty());
+    const QImage image = view_->viewport()->grab().toImage();
+    int ink_right = -1;
+    for (int x = 0; x < image.width() - 1; ++x) {
+      for (int y = 3; y < 3 + row; ++y) {
+        if (qGray(image.pixel(x, y)) < 128) ink_right = x;
+      }
+    }
+    QVERIFY2(std::abs(ink_right - last.right()) <= 2,
+             qPrintable(QString("ink ends at %1, the last letter at %2").arg(ink_right).arg(last.right())));
+  }
+
+  void theWheelScrollsByNotchesAndByPartsOfThem() {
+    List(*view_, lab7::MakeTreeText(lab7::TreeShape::kRandom, 2000));
+    auto turn = [&](int delta) {
+      const QPointF at(50, 50);
+      QWheelEvent wheel(at, view_->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(view_->viewport(), &wheel);
+    };
+    const auto lines = static_cast<std::uint64_t>(QApplication::wheelScrollLines());
+    turn(-120);  // one notch of a mouse wheel
+    QCOMPARE(view_->topRow().line, lines);
+    // A touchpad sends a notch in small parts.
+    for (int i = 0; i < 9; ++i) turn(-40);
+    QCOMPARE(view_->topRow().line, 4 * lines);
+    for (int i = 0; i < 12; ++i) turn(20);
+    QCOMPARE(view_->topRow().line, 2 * lines);
+  }
+
+  void aNewFaceKeepsTheTopRowOnItsLine() {
+    // The top row deep in a wrapped line; a smaller face leaves the line
+    // fewer rows than that.
+    List(*view_, lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, 300));
+    const std::uint64_t line = view_->lineCount() - 6;
+    view_->scrollToLine(line);
+    view_->setCaret({line, 0});
+    for (int i = 0; i < 4; ++i) QTest::keyClick(view_.get(), Qt::Key_PageDown);
+    QCOMPARE(view_->topRow().line, line);
+    QVERIFY(view_->topRow().col > 20);
+    QFont small = view_->font();
+    small.setPixelSize(4);
+    view_->setFont(small);
+    QCoreApplication::processEvents();
+    const auto rows = static_cast<std::uint64_t>(RowsOf(*view_, view_->topRow().line).size());
+    QVERIFY2(view_->topRow().col < rows,
+             qPrintable(QString("row %1 of %2").arg(view_->topRow().col).arg(rows)));
+    const ListingPos shown = view_->PosAtPoint({5, 5});
+    QCOMPARE(shown.line, view_->topRow().line);
+  }
+
+  void aNewListingForgetsTheColumnOfTheOldOne() {
+    List(*view_, Example());
+    view_->setFocus();
+    view_->setCaret({12, 8});  // "A -> B -> C -> E"
+    QTest::keyClick(view_.get(), Qt::Key_Down);
+    QCOMPARE(view_->caret(), (ListingPos{13, 8}));
+    List(*view_, Example());
+    QTest::keyClick(view_.get(), Qt::Key_Down);
+    QCOMPARE(view_->caret(), (ListingPos{1, 0}));
   }
 
  private:

@@ -173,6 +173,50 @@ class LongLineEditTest : public QObject {
     QVERIFY(edit_->inputMethodQuery(Qt::ImEnabled).toBool());
   }
 
+  void aClickEndsTheCompositionInsteadOfCarryingItAlong() {
+    edit_->setText("alpha beta gamma");
+    const QFontMetrics metrics(edit_->font());
+    const int left = edit_->cursorRect().x() + 1 - metrics.horizontalAdvance("alpha beta gamma");
+    edit_->setCursorPosition(5);
+    const QRect after_alpha = edit_->cursorRect();
+    edit_->setCursorPosition(16);
+    QInputMethodEvent compose("жжж", {});
+    QApplication::sendEvent(edit_.get(), &compose);
+    QVERIFY(edit_->cursorRect().x() > left + metrics.horizontalAdvance("alpha beta gamma"));
+    // A click elsewhere: the caret goes there, and what was being composed
+    // is not drawn there.
+    QTest::mouseClick(edit_.get(), Qt::LeftButton, {}, {left + metrics.horizontalAdvance("alpha"), 11});
+    QCOMPARE(edit_->cursorPosition(), 5);
+    QCOMPARE(edit_->cursorRect(), after_alpha);
+    QCOMPARE(edit_->text(), QString("alpha beta gamma"));
+  }
+
+  void theCaretStaysInSightInARightToLeftRun() {
+    // Arabic names: from the first "(" on, the characters of the box are one
+    // right-to-left run, whose first characters are drawn at its right end.
+    QString text = QString::fromUtf8("(مرحبا");
+    for (int i = 0; i < 30; ++i) text += QString::fromUtf8("(عالم()())");
+    text += "())";
+    edit_->setText(text);
+    QTest::keyClick(edit_.get(), Qt::Key_Home);
+    for (int i = 1; i <= 80; ++i) {
+      QTest::keyClick(edit_.get(), Qt::Key_Right);
+      QCOMPARE(edit_->cursorPosition(), i);
+      const QRect caret = edit_->cursorRect();
+      QVERIFY2(edit_->rect().contains(caret.center()),
+               qPrintable(QString("caret at %1 drawn at x %2").arg(i).arg(caret.x())));
+    }
+    // A click puts the caret under the pointer, in the text as scrolled.
+    QTest::keyClick(edit_.get(), Qt::Key_Home);
+    for (int i = 0; i < 10; ++i) QTest::keyClick(edit_.get(), Qt::Key_Right);
+    for (int x : {60, 150, 250}) {
+      QTest::mouseClick(edit_.get(), Qt::LeftButton, {}, {x, 11});
+      QVERIFY2(std::abs(edit_->cursorRect().center().x() - x) <= 8,
+               qPrintable(QString("click at %1, caret at %2").arg(x).arg(edit_->cursorRect().x())));
+      QTest::qWait(QApplication::doubleClickInterval() + 10);
+    }
+  }
+
   void screenReadersReadAndEditTheText() {
     edit_->setText("(A(B()())())");
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(edit_.get());
@@ -193,6 +237,64 @@ class LongLineEditTest : public QObject {
     QVERIFY(editable != nullptr);
     editable->replaceText(3, 4, "Ёж");
     QCOMPARE(edit_->text(), QString("(A(Ёж()())())"));
+  }
+
+  void undoKeepsEarlierStepsAfterLargePastesAreUndone() {
+    // Pasting a third of what undo holds and undoing it, again and again,
+    // must not crowd out the typing before it: nothing undone is held.
+    edit_->setText("");
+    QTest::keyClicks(edit_.get(), "ab");
+    const QString big(LongLineEdit::kMaxUndoChars / 3, 'x');
+    for (int i = 0; i < 4; ++i) {
+      QApplication::clipboard()->setText(big);
+      QTest::keyClick(edit_.get(), Qt::Key_V, Qt::ControlModifier);
+      QCOMPARE(edit_->text().size(), big.size() + 2);
+      QTest::keyClick(edit_.get(), Qt::Key_Z, Qt::ControlModifier);
+      QCOMPARE(edit_->text(), QString("ab"));
+    }
+    QTest::keyClick(edit_.get(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(edit_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(edit_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit_->text(), QString());
+    QVERIFY(!edit_->isUndoAvailable());
+  }
+
+  void theCaretNeverLandsInsideASurrogatePair() {
+    // "a😀" over and over: a character boundary falls on odd and even places.
+    QString text;
+    for (int i = 0; i < 300; ++i) text += QString::fromUtf8("a\xF0\x9F\x98\x80");
+    edit_->setText(text);
+    auto between_characters = [&] {
+      const qsizetype at = edit_->cursorPosition();
+      return at == text.size() || !text.at(at).isLowSurrogate();
+    };
+    // A drag past either edge follows the text a few characters a move.
+    struct Drag {
+      qsizetype from;
+      int press_x, first_x, step;
+    } const drags[] = {{0, 5, 400, 1}, {text.size(), 300, -10, -1}};
+    for (const Drag& drag : drags) {
+      edit_->setCursorPosition(drag.from);
+      QTest::mousePress(edit_.get(), Qt::LeftButton, {}, {drag.press_x, 11});
+      for (int i = 0; i < 20; ++i) {
+        QTest::mouseMove(edit_.get(), {drag.first_x + i * drag.step, 11});
+        QVERIFY2(between_characters(), qPrintable(QString::number(edit_->cursorPosition())));
+      }
+      QTest::mouseRelease(edit_.get(), Qt::LeftButton, {}, {drag.first_x + 20 * drag.step, 11});
+      QVERIFY(edit_->hasSelectedText());
+      edit_->copy();
+      QVERIFY(QApplication::clipboard()->text().isValidUtf16());
+    }
+    // The keys step over a pair and delete it whole.
+    edit_->setText(QString::fromUtf8("a\xF0\x9F\x98\x80" "b"));
+    QTest::keyClick(edit_.get(), Qt::Key_Left);
+    QTest::keyClick(edit_.get(), Qt::Key_Left);
+    QCOMPARE(edit_->cursorPosition(), 1);
+    QTest::keyClick(edit_.get(), Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(edit_->selectedText(), QString::fromUtf8("\xF0\x9F\x98\x80"));
+    QTest::keyClick(edit_.get(), Qt::Key_Right);
+    QTest::keyClick(edit_.get(), Qt::Key_Backspace);
+    QCOMPARE(edit_->text(), QString("ab"));
   }
 
  private:

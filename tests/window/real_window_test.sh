@@ -49,6 +49,14 @@ if [[ -n $screenshot ]]; then
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$screenshot"
 fi
 
+# A selection made with the keys in the input box is offered to
+# middle-button pastes, as one made with the mouse is.
+xdotool mousemove $((X + 100)) $((Y + 160)) click 1 key End shift+Home; sleep 0.3
+check "a selection made with the keys is the primary selection" \
+  "$(timeout 5 xclip -selection primary -o 2>&1)" \
+  "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()())))"
+xdotool key End; sleep 0.2
+
 # Offers FILE on the clipboard until a program has taken it once.
 offer() { xclip -selection clipboard -loops 1 -i "$1" & sleep 0.3; }
 # The clipboard's text as a program pasting it sees it, into FILE.
