@@ -264,7 +264,8 @@ void HintAtFile(const Options& options) {
       stat(options.text.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
     return;
   }
-  const std::string word = ShellWord(options.text);
+  // "-f -" is standard input, so a file named "-" is offered by its path.
+  const std::string word = options.text == "-" ? "./-" : ShellWord(options.text);
   std::fprintf(stderr, "lab7-list: to read the file '%s', use -f %s\n",
                options.text.c_str(), word.c_str());
 }
