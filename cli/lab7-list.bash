@@ -9,15 +9,16 @@ _lab7_list() {
             _filedir
             return
             ;;
-        --max-depth)
+        --max-depth | --max-steps)
             return  # a number
             ;;
     esac
-    $split && return  # --file=FILE and --max-depth=N after the '='
+    $split && return  # --file=FILE, --max-depth=N, --max-steps=N after the '='
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-f --file= --lines --dot --json --draw
-            --ascii --max-depth= -h --help --version --' -- "$cur"))
+            --ascii --max-depth= --trace --max-steps= -h --help --version
+            --' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     fi
 } &&

@@ -92,11 +92,10 @@ constexpr const char kUsage[] =
     "  Дерево пустое.                it begins with ()\n"
     "  Не указано имя корня.         the root has no name, as in ((A()())\n"
     "  Дерево введено не полностью.  it ends before every subtree is given\n"
-    "  Недопустимый символ: «X».     X has no Windows-1251 code or is a\n"
-    "                                control character; one with no visible\n"
-    "                                form is shown by its code (U+000A,\n"
-    "                                U+200B), bytes that are not UTF-8 as\n"
-    "                                U+FFFD\n"
+    "  Недопустимый символ: «X».     X has no Windows-1251 code, is a control\n"
+    "                                character, or is not UTF-8 (shown as\n"
+    "                                U+FFFD); one with no visible form is\n"
+    "                                named by its code (U+000A, U+200B)\n"
     "\n"
     "Watching the walks:\n"
     "  The reader and both listings walk the tree without recursion, with a\n"
@@ -266,7 +265,8 @@ void HintAtFile(const Options& options) {
       stat(options.text.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
     return;
   }
-  const std::string word = ShellWord(options.text);
+  // "-f -" is standard input, so a file named "-" is offered by its path.
+  const std::string word = options.text == "-" ? "./-" : ShellWord(options.text);
   std::fprintf(stderr, "lab7-list: to read the file '%s', use -f %s\n",
                options.text.c_str(), word.c_str());
 }

@@ -52,6 +52,7 @@ struct RunOptions {
   std::vector<std::string> extra_env = {};
   int hang_guard_seconds = 0;
   std::size_t address_space_limit = 0;  // bytes, when not 0 (prlimit --as)
+  const char* working_dir = nullptr;     // where lab7-list runs, when given
 };
 
 // Waits for `pid`; kills it first once `seconds` (when not 0) have passed.
@@ -103,7 +104,7 @@ pid_t Spawn(const std::vector<std::string>& args,
 Finished RunFilter(const std::vector<std::string>& args,
                    const RunOptions& options = {}) {
   const auto& [input, stdin_path, stdout_path, stdout_fd, extra_env,
-               hang_guard_seconds, address_space_limit] = options;
+               hang_guard_seconds, address_space_limit, working_dir] = options;
   char dir_template[] = "/tmp/lab7-cli-XXXXXX";
   const char* made = mkdtemp(dir_template);
   if (made == nullptr) {
@@ -128,6 +129,7 @@ Finished RunFilter(const std::vector<std::string>& args,
   }
   posix_spawn_file_actions_addopen(&files, 2, err.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (working_dir != nullptr) posix_spawn_file_actions_addchdir_np(&files, working_dir);
   Finished run;
   std::vector<std::string> wrapper;
   if (address_space_limit > 0) {
@@ -648,6 +650,17 @@ TEST(Lab7ListTest, PointsToOptionFWhenARefusedTextNamesAFile) {
     EXPECT_EQ(run.status, 1) << c.args.back();
     EXPECT_EQ(run.err, c.err) << c.args.back();
   }
+
+  // A file named "-": "-f -" would read standard input, so the hint must not
+  // offer it. The offered spelling must read the file.
+  dir.Write("-", "(A()())\n");
+  const Finished dash = RunFilter({"--", "-"}, {.working_dir = dir.path().c_str()});
+  EXPECT_EQ(dash.status, 1);
+  EXPECT_EQ(dash.err, refused + "lab7-list: to read the file '-', use -f ./-\n");
+  const Finished offered =
+      RunFilter({"-f", "./-"}, {.input = "", .working_dir = dir.path().c_str()});
+  EXPECT_EQ(offered.status, 0) << offered.err;
+  EXPECT_EQ(offered.out, "A\nA\n");
 }
 
 // Reads from `fd` until `size` bytes have come, the writer has closed it, or
