@@ -17,9 +17,13 @@ BlockWriter::BlockWriter(std::FILE* file) : file_(file), block_(kBlockSize) {
   // for the reader. Only a wish; a pipe that stays narrow works the same.
   struct stat st;
   const int fd = fileno(file);
-  if (fd >= 0 && fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode) &&
-      fcntl(fd, F_GETPIPE_SZ) < static_cast<int>(kPipeSize)) {
-    fcntl(fd, F_SETPIPE_SZ, static_cast<int>(kPipeSize));
+  if (fd >= 0 && fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) {
+    if (fcntl(fd, F_GETPIPE_SZ) < static_cast<int>(kPipeSize)) {
+      fcntl(fd, F_SETPIPE_SZ, static_cast<int>(kPipeSize));
+    }
+    // The blocks are the buffer: through the stream's own buffer of one
+    // page, each block would go to the pipe in two writes.
+    std::setvbuf(file, nullptr, _IONBF, 0);
   }
 #endif
 }

@@ -20,6 +20,7 @@
 #include "cli/filter.h"
 #include "cli/input.h"
 #include "cli/options.h"
+#include "tree/pages.h"
 
 namespace {
 
@@ -273,6 +274,8 @@ void HintAtFile(const Options& options) {
 
 // One text: the argument, or all of the file or standard input.
 int RunOne(const Options& options, const Source& source, BlockWriter& out) {
+  // One text may be a tree of millions of nodes, each long name on the heap.
+  lab7::GrowHeapInLargePages();
   std::string input;
   if (options.text_given) {
     input = options.text;

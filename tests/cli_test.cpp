@@ -225,6 +225,34 @@ TEST(Lab7ListTest, RefusesWithTheMessageOnStandardErrorOnly) {
   EXPECT_EQ(empty_arg.err, "lab7-list: Введите дерево!!!\n");
 }
 
+TEST(Lab7ListTest, RefusesALargeTextAsASmallOne) {
+  // A text of megabytes is checked while its tree is read: a refused
+  // character still wins over a tree that is whole, cut short or never
+  // begun, wherever it stands, and nothing is written.
+  const std::string tree =
+      lab7::ToUtf8(lab7::MakeTreeText(lab7::TreeShape::kRandom, 200'000));
+  ASSERT_GT(tree.size(), std::size_t{2} << 20);
+  const std::size_t middle = tree.find('(', tree.size() / 2);
+  struct {
+    std::string text;
+    std::string message;
+  } const cases[] = {
+      {tree + "\xfe", "Недопустимый символ: «\xEF\xBF\xBD»."},
+      {tree.substr(0, middle) + "(α" + tree.substr(middle), "Недопустимый символ: «α»."},
+      {"(A\x01" + tree, "Недопустимый символ: «U+0001»."},
+      {tree.substr(0, middle) + "\xe2\x82", "Недопустимый символ: «\xEF\xBF\xBD»."},
+      {"()" + tree + "😀", "Недопустимый символ: «😀»."},
+      {tree.substr(0, middle), "Дерево введено не полностью."},
+      {"()" + tree, "Дерево пустое."},
+  };
+  for (const auto& c : cases) {
+    const Finished run = RunFilter({}, {.input = c.text});
+    EXPECT_EQ(run.status, 1) << c.message;
+    EXPECT_EQ(run.out, "") << c.message;
+    EXPECT_EQ(run.err, "lab7-list: " + c.message + "\n") << c.message;
+  }
+}
+
 TEST(Lab7ListTest, DropsOneByteOrderMarkFromStandardInput) {
   const std::string bom = "\xEF\xBB\xBF";
   const Finished run = RunFilter({}, {.input = bom + "(A()())\n"});

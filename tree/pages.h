@@ -24,6 +24,17 @@ void FreeBlock(void* block, std::size_t size);
 // memory not yet written, such as a large string just reserved. Only a hint.
 void PreferLargePages(void* start, std::size_t size);
 
+// Makes the heap of malloc grow in steps of large pages, for a program that
+// is about to make many small objects at once: a large tree's names too long
+// to sit inside their nodes. Only a hint; where it cannot be given, nothing
+// changes. Call it once, early, from the program's main thread.
+void GrowHeapInLargePages();
+
+// Gives the pages of the heap's free memory back to the system, such as a
+// large text's once its tree is built: a heap that grows in large steps
+// keeps them otherwise. Only a hint.
+void GiveFreeHeapBack();
+
 // Blocks that one pool gave back, kept for the next pool of the same thread:
 // a deep walk's stack then takes memory already in place instead of fresh
 // pages. Each walk makes its own stack, and the three walks of a tree reach
