@@ -1,6 +1,5 @@
 #include "cli/tree_text.h"
 
-#include <future>
 #include <utility>
 
 #include "text/cp1251.h"
@@ -26,34 +25,18 @@ void Empty(std::string& typed) {
   }
 }
 
-// From this size on, a text is checked beside the reading of its tree.
-constexpr std::size_t kCheckBesideRead = std::size_t{1} << 20;
-
 }  // namespace
 
 std::unique_ptr<Ttree> ReadTree(std::string&& utf8, std::string& refusal) {
   std::unique_ptr<Ttree> tree;
   RefusedChar refused;
-  KeptMessage display;
-  bool valid;
-  if (utf8.size() < kCheckBesideRead) {
-    valid = CheckTreeText(utf8, refused);
-    if (valid) BuildTree(tree, Utf8Text(utf8), display);
-  } else {
-    // A large text is checked on a second thread while its tree is read:
-    // the reader steps safely over any bytes, and the tree of a text that
-    // the check refuses is dropped, so the answer is the same either way.
-    std::future<bool> checked = std::async(
-        std::launch::async, [&] { return CheckTreeText(utf8, refused); });
-    BuildTree(tree, Utf8Text(utf8), display);
-    valid = checked.get();
-  }
-  if (!valid) {
-    tree.reset();
+  if (!CheckTreeText(utf8, refused)) {
     refusal = ToUtf8(InvalidCharMessagePrefix) + ShownForm(refused) +
               ToUtf8(InvalidCharMessageSuffix);
     return tree;
   }
+  KeptMessage display;
+  BuildTree(tree, Utf8Text(utf8), display);
   Empty(utf8);
   if (tree == nullptr) refusal = ToUtf8(display.text());
   return tree;
