@@ -326,17 +326,24 @@ bool IsInvisible(char32_t c) {
   return (category & kInvisible) != 0 || ((category & U_GC_ZS_MASK) != 0 && c != U' ');
 }
 
+// iconv's answer for a text that the lookup could not take: true with the
+// conversion in `converted`, or false with the first character refused.
+bool EncodeOrRefuseByIconv(std::string_view utf8, std::string& converted,
+                           RefusedChar& refused) {
+  const std::size_t first = EncodeByIconv(utf8, converted);
+  if (first == std::string_view::npos) return true;
+  refused = CharAt(utf8, first);
+  return false;
+}
+
 }  // namespace
 
 bool EncodeTreeText(std::string_view utf8, std::string& cp1251,
                     RefusedChar& refused) {
   std::string converted;
-  if (!EncodeByLookup(utf8, converted)) {
-    const std::size_t first = EncodeByIconv(utf8, converted);
-    if (first != std::string_view::npos) {
-      refused = CharAt(utf8, first);
-      return false;
-    }
+  if (!EncodeByLookup(utf8, converted) &&
+      !EncodeOrRefuseByIconv(utf8, converted, refused)) {
+    return false;
   }
   cp1251 = std::move(converted);
   return true;
@@ -347,7 +354,7 @@ bool CheckTreeText(std::string_view utf8, RefusedChar& refused) {
   if (ConvertByLookup(utf8, out)) return true;
   // What the lookup does not know, iconv decides, and finds the character.
   std::string converted;
-  return EncodeTreeText(utf8, converted, refused);
+  return EncodeOrRefuseByIconv(utf8, converted, refused);
 }
 
 std::string ShownForm(const RefusedChar& refused) {
