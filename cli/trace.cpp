@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/tree_text.h"
 #include "text/cp1251.h"
 #include "tree/listings.h"
 #include "tree/reader.h"
@@ -307,8 +308,7 @@ bool TraceTree(std::string_view utf8, const TraceOptions& options,
   std::unique_ptr<Ttree> tree;
   RefusedChar refused;
   if (!EncodeTreeText(utf8, text, refused)) {
-    refusal = ToUtf8(InvalidCharMessagePrefix) + ShownForm(refused) +
-              ToUtf8(InvalidCharMessageSuffix);
+    refusal = RefusalMessage(refused);
   } else {
     KeptMessage display;
     BuildTree(tree, text, display, tracer);

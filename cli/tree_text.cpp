@@ -27,12 +27,16 @@ void Empty(std::string& typed) {
 
 }  // namespace
 
+std::string RefusalMessage(const RefusedChar& refused) {
+  return ToUtf8(InvalidCharMessagePrefix) + ShownForm(refused) +
+         ToUtf8(InvalidCharMessageSuffix);
+}
+
 std::unique_ptr<Ttree> ReadTree(std::string&& utf8, std::string& refusal) {
   std::unique_ptr<Ttree> tree;
   RefusedChar refused;
   if (!CheckTreeText(utf8, refused)) {
-    refusal = ToUtf8(InvalidCharMessagePrefix) + ShownForm(refused) +
-              ToUtf8(InvalidCharMessageSuffix);
+    refusal = RefusalMessage(refused);
     return tree;
   }
   KeptMessage display;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "text/cp1251.h"
 #include "tree/tree.h"
 
 namespace lab7::cli {
@@ -19,5 +20,9 @@ namespace lab7::cli {
 // tree is written. On a refusal returns nullptr with the message (UTF-8) in
 // `refusal`.
 std::unique_ptr<Ttree> ReadTree(std::string&& utf8, std::string& refusal);
+
+// The message (UTF-8) that refuses a text for the character `refused`:
+// "Недопустимый символ: «X».".
+std::string RefusalMessage(const RefusedChar& refused);
 
 }  // namespace lab7::cli

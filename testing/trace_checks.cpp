@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "cli/trace.h"
+#include "cli/tree_text.h"
 #include "text/cp1251.h"
 #include "tree/listings.h"
 #include "tree/reader.h"
@@ -306,8 +307,7 @@ PlainListing ListPlainly(std::string_view utf8) {
   std::string cp1251;
   RefusedChar refused;
   if (!EncodeTreeText(utf8, cp1251, refused)) {
-    plain.refusal = ToUtf8(InvalidCharMessagePrefix) + ShownForm(refused) +
-                    ToUtf8(InvalidCharMessageSuffix);
+    plain.refusal = cli::RefusalMessage(refused);
     return plain;
   }
   Listed listed = ListCp1251(cp1251, nullptr);
