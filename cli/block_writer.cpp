@@ -39,7 +39,9 @@ void BlockWriter::WriteNow(const char* bytes, std::size_t size) {
 bool BlockWriter::Flush() {
   WriteNow(block_.data(), used_);
   used_ = 0;
-  if (!Failed() && std::fflush(file_) != 0) error_ = errno != 0 ? errno : EIO;
+  if (!Failed() && (std::fflush(file_) != 0 || std::ferror(file_))) {
+    error_ = errno != 0 ? errno : EIO;
+  }
   return !Failed();
 }
 

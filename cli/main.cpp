@@ -235,11 +235,7 @@ int UsageError(const std::string& why) {
 }
 
 // Writes everything out; returns 0, or the errno of the write that failed.
-int Finish(BlockWriter& out) {
-  if (!out.Flush()) return out.Error();
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) return errno != 0 ? errno : EIO;
-  return 0;
-}
+int Finish(BlockWriter& out) { return out.Flush() ? 0 : out.Error(); }
 
 // The name as a shell word: quoted unless it is plain.
 std::string ShellWord(const std::string& name) {
@@ -274,8 +270,6 @@ void HintAtFile(const Options& options) {
 
 // One text: the argument, or all of the file or standard input.
 int RunOne(const Options& options, const Source& source, BlockWriter& out) {
-  // One text may be a tree of millions of nodes, each long name on the heap.
-  lab7::GrowHeapInLargePages();
   std::string input;
   if (options.text_given) {
     input = options.text;
@@ -287,6 +281,10 @@ int RunOne(const Options& options, const Source& source, BlockWriter& out) {
     input.resize(from + text.size());
     input.erase(0, from);
   }
+  // A large text is a tree of up to millions of nodes, each long name on the
+  // heap; a small one is not worth the heap's growing step.
+  constexpr std::size_t kLargeText = std::size_t{1} << 20;
+  if (input.size() >= kLargeText) lab7::GrowHeapInLargePages();
   std::string refusal;
   const bool built =
       lab7::cli::WriteTree(std::move(input), options, std::nullopt, out, refusal);
