@@ -48,16 +48,7 @@ void FreePages(void* block, std::size_t size) {
   munmap(block, RoundUp(size, kLargePageSize));
 }
 
-void PreferLargePagesHere(void* start, std::size_t size) {
-  const auto from = RoundUp(reinterpret_cast<std::uintptr_t>(start), kLargePageSize);
-  const auto to = (reinterpret_cast<std::uintptr_t>(start) + size) / kLargePageSize *
-                  kLargePageSize;
-  if (from < to) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-}
-
 #else
-
-void PreferLargePagesHere(void*, std::size_t) {}
 
 void* AllocatePages(std::size_t size) { return ::operator new(size); }
 
@@ -80,7 +71,15 @@ void FreeBlock(void* block, std::size_t size) {
 }
 
 void PreferLargePages(void* start, std::size_t size) {
-  PreferLargePagesHere(start, size);
+#if defined(__linux__)
+  const auto from = RoundUp(reinterpret_cast<std::uintptr_t>(start), kLargePageSize);
+  const auto to = (reinterpret_cast<std::uintptr_t>(start) + size) / kLargePageSize *
+                  kLargePageSize;
+  if (from < to) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+  static_cast<void>(start);
+  static_cast<void>(size);
+#endif
 }
 
 void GrowHeapInLargePages() {
@@ -101,7 +100,7 @@ void GrowHeapInLargePages() {
   }
   char* const end = static_cast<char*>(sbrk(0));
   for (void* piece : pieces) std::free(piece);
-  if (end > top) PreferLargePagesHere(top, static_cast<std::size_t>(end - top));
+  if (end > top) PreferLargePages(top, static_cast<std::size_t>(end - top));
 #endif
 }
 
