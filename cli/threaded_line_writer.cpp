@@ -1,0 +1,126 @@
+#include "cli/threaded_line_writer.h"
+
+#include <system_error>
+#include <utility>
+
+namespace lab7::cli {
+
+ThreadedLineWriter::~ThreadedLineWriter() {
+  if (!writer_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    last_ = true;
+  }
+  changed_.notify_all();
+  writer_.join();
+}
+
+void ThreadedLineWriter::Finish() {
+  if (!writer_.joinable()) {
+    Expand(block_.data(), block_.data() + used_);
+    used_ = 0;
+    return;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!failure_) full_.push_back({std::move(block_), used_});
+  used_ = 0;
+  last_ = true;
+  changed_.notify_all();
+  changed_.wait(lock, [&] { return done_; });
+  if (failure_) std::rethrow_exception(failure_);
+}
+
+void ThreadedLineWriter::MakeRoom(std::size_t size) {
+  if (block_.size() < kBlockSize && used_ + size <= kBlockSize) {
+    block_.resize(std::max({std::size_t{4096}, 2 * block_.size(), used_ + size}));
+    return;
+  }
+  HandOver();
+  if (block_.size() < size) block_.resize(size);
+}
+
+void ThreadedLineWriter::HandOver() {
+  if (!writer_.joinable() && (no_thread_ || !StartWriter())) {
+    Expand(block_.data(), block_.data() + used_);
+    used_ = 0;
+    return;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (failure_) std::rethrow_exception(failure_);
+  full_.push_back({std::move(block_), used_});
+  used_ = 0;
+  changed_.notify_all();
+  changed_.wait(lock, [&] { return !empty_.empty() || failure_; });
+  if (failure_) std::rethrow_exception(failure_);
+  block_ = std::move(empty_.back().bytes);
+  empty_.pop_back();
+}
+
+bool ThreadedLineWriter::StartWriter() {
+  // The lists have room for every block, so handing one over never
+  // allocates.
+  full_.reserve(kBlocks);
+  empty_.reserve(kBlocks);
+  for (std::size_t i = 1; i < kBlocks; ++i) {
+    empty_.push_back({std::vector<char>(kBlockSize), 0});
+  }
+  try {
+    writer_ = std::thread([this] { WriteHandedOver(); });
+  } catch (const std::system_error&) {
+    no_thread_ = true;
+    empty_.clear();
+    return false;
+  }
+  return true;
+}
+
+void ThreadedLineWriter::WriteHandedOver() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [&] { return !full_.empty() || last_; });
+    if (full_.empty()) break;
+    Coded coded = std::move(full_.front());
+    full_.erase(full_.begin());
+    lock.unlock();
+    try {
+      Expand(coded.bytes.data(), coded.bytes.data() + coded.used);
+    } catch (...) {
+      lock.lock();
+      failure_ = std::current_exception();
+      break;
+    }
+    lock.lock();
+    empty_.push_back(std::move(coded));
+    changed_.notify_all();
+  }
+  done_ = true;
+  changed_.notify_all();
+}
+
+void ThreadedLineWriter::Expand(const char* at, const char* const end) {
+  // The last line whole: in line_, or where it stands in the block when it
+  // shared nothing with the line before (as every line of a listing with no
+  // hints), which saves copying it twice.
+  std::string_view last = line_;
+  while (at != end) {
+    std::uint32_t shared;
+    std::uint32_t length;
+    std::memcpy(&shared, at, sizeof shared);
+    std::memcpy(&length, at + 4, sizeof length);
+    const std::string_view rest(at + kHeader, length);
+    if (shared == 0) {
+      out_.Add(rest);
+      last = rest;
+    } else {
+      if (last.data() != line_.data()) line_.assign(last.substr(0, shared));
+      line_.resize(shared);
+      line_.append(rest);
+      out_.Add(line_);
+      last = line_;
+    }
+    at += kHeader + length;
+  }
+  if (last.data() != line_.data()) line_.assign(last);
+}
+
+}  // namespace lab7::cli
