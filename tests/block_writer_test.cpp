@@ -11,35 +11,10 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/full_device.h"
+
 namespace lab7::cli {
 namespace {
-
-// A stream that takes `room` bytes and then fails, as a full device does. It
-// notes how much the test had made when the first write failed.
-struct FullDevice {
-  std::size_t room = 0;
-  std::string taken = {};
-  const std::atomic<std::size_t>* made = nullptr;
-  std::size_t made_at_failure = 0;
-  bool failed = false;
-};
-
-ssize_t WriteToDevice(void* cookie, const char* bytes, std::size_t size) {
-  auto& device = *static_cast<FullDevice*>(cookie);
-  if (device.taken.size() + size > device.room) {
-    if (!device.failed && device.made != nullptr) device.made_at_failure = device.made->load();
-    device.failed = true;
-    errno = ENOSPC;
-    return 0;  // a cookie's write says "error" so, never with -1
-  }
-  device.taken.append(bytes, size);
-  return static_cast<ssize_t>(size);
-}
-
-std::FILE* Open(FullDevice& device) {
-  std::FILE* file = fopencookie(&device, "w", {nullptr, WriteToDevice, nullptr, nullptr});
-  return file;
-}
 
 TEST(BlockWriterTest, WritesEverythingInOrderAcrossBlocks) {
   FullDevice device{.room = std::size_t{64} << 20};
