@@ -36,7 +36,26 @@ void ThreadedLineWriter::MakeRoom(std::size_t size) {
     return;
   }
   HandOver();
-  if (block_.size() < size) block_.resize(size);
+}
+
+void ThreadedLineWriter::AddWide(std::string_view line) {
+  if (!writer_.joinable()) {
+    Expand(block_.data(), block_.data() + used_);
+  } else {
+    // Every block goes back to the writer's empty list once written: then
+    // the writer waits, and `out` may be used here.
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (failure_) std::rethrow_exception(failure_);
+    full_.push_back({std::move(block_), used_});
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return empty_.size() == kBlocks || failure_; });
+    if (failure_) std::rethrow_exception(failure_);
+    block_ = std::move(empty_.back().bytes);
+    empty_.pop_back();
+  }
+  used_ = 0;
+  out_.Add(line);
+  last_line_here_ = true;
 }
 
 void ThreadedLineWriter::HandOver() {

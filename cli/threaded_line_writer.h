@@ -24,7 +24,10 @@ namespace lab7::cli {
 // walk hints through NextSharesPrefix) costs the walk only the bytes that
 // changed, and the writer thread makes each line whole again for `out`.
 // The thread starts with the first full block, so a short listing never
-// starts one; where no thread can be had, the lines are written here.
+// starts one; where no thread can be had, the lines are written here. A
+// line wider than a block is written here too, once the writer has written
+// everything before it: a copy of it on either side would cost its size in
+// memory again.
 // From the first Add until Finish returns, `out` is the writer's alone.
 // After a failed write, the next full block throws WriteFailed.
 class ThreadedLineWriter : public LineList {
@@ -43,8 +46,14 @@ class ThreadedLineWriter : public LineList {
   void Clear() override {}
   void NextSharesPrefix(std::size_t length) override { shared_ = length; }
   void Add(std::string_view line) override {
-    const std::size_t shared = std::min(shared_, line.size());
+    if (kHeader + line.size() > kBlockSize) {
+      AddWide(line);
+      return;
+    }
+    // After a wide line, the line is coded whole, whatever its hint.
+    const std::size_t shared = last_line_here_ ? 0 : std::min(shared_, line.size());
     shared_ = 0;
+    last_line_here_ = false;
     const std::string_view rest = line.substr(shared);
     const std::size_t size = kHeader + rest.size();
     if (block_.size() - used_ < size) MakeRoom(size);
@@ -72,9 +81,10 @@ class ThreadedLineWriter : public LineList {
     std::size_t used;
   };
 
-  // Makes room for `size` more bytes: grows the first block up to its full
-  // size, then hands each full block over for an empty one.
+  // Makes room for `size` more bytes, at most a block: grows the first block
+  // up to its full size, then hands each full block over for an empty one.
   void MakeRoom(std::size_t size);
+  void AddWide(std::string_view line);
   void HandOver();
   bool StartWriter();
   void WriteHandedOver();
@@ -85,6 +95,7 @@ class ThreadedLineWriter : public LineList {
   std::vector<char> block_;
   std::size_t used_ = 0;
   std::size_t shared_ = 0;
+  bool last_line_here_ = false;  // the last line was wide, so line_ lacks it
   bool no_thread_ = false;  // none could be started: Expand runs here
   std::string line_;        // the last line made whole, for the next one
 

@@ -68,19 +68,24 @@ struct ListingCase {
 
 std::vector<ListingCase> Listings() {
   const std::size_t block = ThreadedLineWriter::kBlockSize;
-  std::vector<HintedLine> wide = Paths(3 * block, 2);
-  // A line wider than a block, then one that keeps all of it, and one that
-  // keeps part of it.
+  // Lines wider than a block, once the writer thread runs: one after a
+  // path it begins with, one that keeps all of it and one that keeps part
+  // of it, then paths again.
+  std::vector<HintedLine> wide = Paths(20 * block, 2);
   const std::string huge = wide.back().text + std::string(2 * block + 5, 'w');
   wide.push_back({huge, SharedLength(wide.back().text, huge)});
   wide.push_back({huge, huge.size()});
   wide.push_back({huge.substr(0, block) + "!", block});
-  wide.push_back({"after", 0});
+  wide.push_back({huge.substr(0, block / 2) + "?", block / 2});
+  for (HintedLine& line : Paths(5 * block, 4)) wide.push_back(line);
+  // The same before any thread: a wide line first.
+  std::vector<HintedLine> wide_first = {{huge, 0}, {huge.substr(0, 9) + "x", 9}, {"A", 0}};
   return {
       {"a few lines, written without a thread", {{"A", 0}, {"A -> B", 1}, {"A -> C", 5}}},
       {"paths of many blocks", Paths(20 * block, 1)},
       {"lines with no hints", Unhinted(300'000, 40)},
-      {"a line wider than a block", wide},
+      {"lines wider than a block", wide},
+      {"a wide line first", wide_first},
       {"the same line again and again", Repeated("A -> B -> C", 200'000)},
   };
 }
