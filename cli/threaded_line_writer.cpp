@@ -128,13 +128,15 @@ void ThreadedLineWriter::Expand(const char* at, const char* const end) {
     std::memcpy(&length, at + 4, sizeof length);
     const std::string_view rest(at + kHeader, length);
     if (shared == 0) {
-      out_.Add(rest);
+      out_.Write(rest);
+      out_.Put('\n');
       last = rest;
     } else {
       if (last.data() != line_.data()) line_.assign(last.substr(0, shared));
       line_.resize(shared);
       line_.append(rest);
-      out_.Add(line_);
+      out_.Write(line_);
+      out_.Put('\n');
       last = line_;
     }
     at += kHeader + length;
