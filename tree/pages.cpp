@@ -1,5 +1,6 @@
 #include "tree/pages.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <new>
 
@@ -11,7 +12,13 @@
 #include <malloc.h>
 #endif
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace lab7 {
@@ -22,6 +29,121 @@ std::size_t RoundUp(std::size_t size, std::size_t unit) {
 }
 
 #if defined(__linux__)
+
+#if !defined(MADV_POPULATE_WRITE)
+#define MADV_POPULATE_WRITE 23  // Linux 5.14; older systems refuse it
+#endif
+
+// The thread of PageInBlocksAhead. Of a block's large pages the program
+// writes the first, third, fifth ... itself; the thread writes in each one
+// between as soon as the program's page before it is in memory, which it
+// learns from mincore. So it knows where the program is without being told,
+// keeps each block filled side by side (a tree's nodes and a stack's cells)
+// at most one page ahead, and takes half the first touches off the program.
+// It never touches memory that has been given back: FreePages waits until
+// the thread has let the block go.
+class AheadPager {
+ public:
+  // The pager of the process, or nullptr before PageInBlocksAhead.
+  static AheadPager* Get() { return pager_.load(std::memory_order_acquire); }
+  static void Start();
+
+  void Add(char* block, std::size_t length);
+  void Forget(char* block);
+
+ private:
+  struct Block {
+    char* start;
+    std::size_t length;
+    std::size_t next;  // the offset of the next large page to write in, odd
+  };
+
+  [[noreturn]] void Run();
+  static bool Reached(const char* page);
+
+  static std::atomic<AheadPager*> pager_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Block> blocks_;
+  char* busy_ = nullptr;  // the block whose page is being written in
+  bool refused_ = false;  // the system cannot: the pager stays idle
+};
+
+std::atomic<AheadPager*> AheadPager::pager_{nullptr};
+
+void AheadPager::Start() {
+  if (Get() != nullptr) return;
+  // Lives as long as the process: its thread may still wait at exit.
+  auto* pager = new AheadPager;
+  try {
+    std::thread([pager] { pager->Run(); }).detach();
+  } catch (const std::system_error&) {
+    delete pager;
+    return;
+  }
+  pager_.store(pager, std::memory_order_release);
+}
+
+void AheadPager::Add(char* block, std::size_t length) {
+  if (length <= kLargePageSize) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (refused_) return;
+    try {
+      blocks_.push_back({block, length, kLargePageSize});
+    } catch (const std::bad_alloc&) {
+      return;  // only a hint
+    }
+  }
+  changed_.notify_all();
+}
+
+void AheadPager::Forget(char* block) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  std::erase_if(blocks_, [&](const Block& b) { return b.start == block; });
+  changed_.wait(lock, [&] { return busy_ != block; });
+}
+
+void AheadPager::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [&] { return !blocks_.empty(); });
+    char* page = nullptr;
+    for (Block& block : blocks_) {
+      if (Reached(block.start + block.next - kLargePageSize)) {
+        busy_ = block.start;
+        page = block.start + block.next;
+        block.next += 2 * kLargePageSize;
+        break;
+      }
+    }
+    if (page == nullptr) {
+      // The program fills a large page in milliseconds: looking this often
+      // costs the thread little and keeps it a page ahead.
+      lock.unlock();
+      const timespec pause{0, 100'000};
+      nanosleep(&pause, nullptr);
+      lock.lock();
+      continue;
+    }
+    lock.unlock();
+    const bool written = madvise(page, kLargePageSize, MADV_POPULATE_WRITE) == 0 ||
+                         errno == EINTR || errno == EAGAIN;
+    lock.lock();
+    busy_ = nullptr;
+    std::erase_if(blocks_, [](const Block& b) { return b.next >= b.length; });
+    if (!written) {
+      refused_ = true;
+      blocks_.clear();
+    }
+    changed_.notify_all();
+  }
+}
+
+bool AheadPager::Reached(const char* page) {
+  unsigned char in_memory = 0;
+  return mincore(const_cast<char*>(page), 1, &in_memory) == 0 && (in_memory & 1) != 0;
+}
 
 // A block mapped on its own: untouched until written, and of large pages
 // where the system has them.
@@ -41,10 +163,12 @@ void* AllocatePages(std::size_t size) {
   void* block = reinterpret_cast<void*>(aligned);
   // Only a hint: without large pages the block works the same.
   madvise(block, length, MADV_HUGEPAGE);
+  if (AheadPager* pager = AheadPager::Get()) pager->Add(static_cast<char*>(block), length);
   return block;
 }
 
 void FreePages(void* block, std::size_t size) {
+  if (AheadPager* pager = AheadPager::Get()) pager->Forget(static_cast<char*>(block));
   munmap(block, RoundUp(size, kLargePageSize));
 }
 
@@ -79,6 +203,12 @@ void PreferLargePages(void* start, std::size_t size) {
 #else
   static_cast<void>(start);
   static_cast<void>(size);
+#endif
+}
+
+void PageInBlocksAhead() {
+#if defined(__linux__)
+  AheadPager::Start();
 #endif
 }
 
