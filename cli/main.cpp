@@ -284,9 +284,10 @@ int RunOne(const Options& options, const Source& source, BlockWriter& out) {
   // A large text is a tree of up to millions of nodes, each long name on the
   // heap; a small one is not worth the heap's growing step.
   constexpr std::size_t kLargeText = std::size_t{1} << 20;
+  std::optional<lab7::PagingAhead> paging;
   if (input.size() >= kLargeText) {
     lab7::GrowHeapInLargePages();
-    lab7::PageInBlocksAhead();
+    paging.emplace();
   }
   std::string refusal;
   const bool built =

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -47,8 +48,9 @@ class PageInAheadTest : public testing::Test {
  protected:
   void SetUp() override {
     if (!SystemCanPageIn()) GTEST_SKIP() << "the system cannot page memory in";
-    PageInBlocksAhead();
+    paging_.emplace();
   }
+  std::optional<PagingAhead> paging_;
 };
 
 TEST_F(PageInAheadTest, StaysOneLargePageAheadOfTheProgram) {
@@ -101,6 +103,15 @@ TEST_F(PageInAheadTest, BlocksGivenBackWhileBeingPagedInLoseNothingElse) {
       if (blocks[b] != nullptr) FreeBlock(blocks[b], sizes[b]);
     }
   }
+}
+
+TEST_F(PageInAheadTest, PagesNothingInOnceItGoes) {
+  paging_.reset();
+  char* block = static_cast<char*>(AllocateBlock(4 * kLargePageSize));
+  block[0] = 'a';
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_FALSE(InMemory(block, 1));
+  FreeBlock(block, 4 * kLargePageSize);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -44,9 +45,10 @@ std::size_t RoundUp(std::size_t size, std::size_t unit) {
 // the thread has let the block go.
 class AheadPager {
  public:
-  // The pager of the process, or nullptr before PageInBlocksAhead.
+  // The pager at work, or nullptr.
   static AheadPager* Get() { return pager_.load(std::memory_order_acquire); }
   static void Start();
+  static void Stop();
 
   void Add(char* block, std::size_t length);
   void Forget(char* block);
@@ -58,7 +60,7 @@ class AheadPager {
     std::size_t next;  // the offset of the next large page to write in, odd
   };
 
-  [[noreturn]] void Run();
+  void Run();
   static bool Reached(const char* page);
 
   static std::atomic<AheadPager*> pager_;
@@ -67,21 +69,34 @@ class AheadPager {
   std::vector<Block> blocks_;
   char* busy_ = nullptr;  // the block whose page is being written in
   bool refused_ = false;  // the system cannot: the pager stays idle
+  bool stop_ = false;
+  std::thread thread_;
 };
 
 std::atomic<AheadPager*> AheadPager::pager_{nullptr};
 
 void AheadPager::Start() {
   if (Get() != nullptr) return;
-  // Lives as long as the process: its thread may still wait at exit.
-  auto* pager = new AheadPager;
+  auto pager = std::make_unique<AheadPager>();
   try {
-    std::thread([pager] { pager->Run(); }).detach();
+    pager->thread_ = std::thread([p = pager.get()] { p->Run(); });
   } catch (const std::system_error&) {
-    delete pager;
     return;
   }
-  pager_.store(pager, std::memory_order_release);
+  pager_.store(pager.release(), std::memory_order_release);
+}
+
+void AheadPager::Stop() {
+  AheadPager* pager = Get();
+  if (pager == nullptr) return;
+  pager_.store(nullptr, std::memory_order_release);
+  {
+    std::lock_guard<std::mutex> lock(pager->mutex_);
+    pager->stop_ = true;
+  }
+  pager->changed_.notify_all();
+  pager->thread_.join();
+  delete pager;
 }
 
 void AheadPager::Add(char* block, std::size_t length) {
@@ -107,7 +122,8 @@ void AheadPager::Forget(char* block) {
 void AheadPager::Run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] { return !blocks_.empty(); });
+    changed_.wait(lock, [&] { return stop_ || !blocks_.empty(); });
+    if (stop_) return;
     char* page = nullptr;
     for (Block& block : blocks_) {
       if (Reached(block.start + block.next - kLargePageSize)) {
@@ -206,9 +222,15 @@ void PreferLargePages(void* start, std::size_t size) {
 #endif
 }
 
-void PageInBlocksAhead() {
+PagingAhead::PagingAhead() {
 #if defined(__linux__)
   AheadPager::Start();
+#endif
+}
+
+PagingAhead::~PagingAhead() {
+#if defined(__linux__)
+  AheadPager::Stop();
 #endif
 }
 

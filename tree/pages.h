@@ -30,15 +30,22 @@ void PreferLargePages(void* start, std::size_t size);
 // changes. Call it once, early, from the program's main thread.
 void GrowHeapInLargePages();
 
-// Lets a thread of its own write in every other large page of each block
-// from AllocateBlock of more than one large page, just before the program
-// reaches it: half of a large tree's nodes are then made in memory already
-// in place, the system's zeroing of those pages done beside the reader. It
-// keeps at most one large page ahead of the program in each block, so the
-// memory in use grows by at most that. Only a hint: where no thread can be
-// had or the system cannot do it, nothing changes. For the program's whole
-// life, from its main thread, before the blocks are made.
-void PageInBlocksAhead();
+// While one lives, a thread of its own writes in every other large page of
+// each block from AllocateBlock of more than one large page, just before
+// the program reaches it: half of a large tree's nodes are then made in
+// memory already in place, the system's zeroing of those pages done beside
+// the reader. It keeps at most one large page ahead of the program in each
+// block, so the memory in use grows by at most that. Only a hint: where no
+// thread can be had or the system cannot do it, nothing changes. Make and
+// end it on the thread that makes and frees the blocks; one at a time.
+class PagingAhead {
+ public:
+  PagingAhead();
+  PagingAhead(const PagingAhead&) = delete;
+  PagingAhead& operator=(const PagingAhead&) = delete;
+  // Stops the thread; blocks made from then on are not paged in.
+  ~PagingAhead();
+};
 
 // Gives the pages of the heap's free memory back to the system, such as a
 // large text's once its tree is built: a heap that grows in large steps
