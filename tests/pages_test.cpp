@@ -57,23 +57,27 @@ TEST_F(PageInAheadTest, StaysOneLargePageAheadOfTheProgram) {
   constexpr std::size_t kPages = 8;
   char* block = static_cast<char*>(AllocateBlock(kPages * kLargePageSize));
   const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); };
+  // The program is in the first page from the start: the second comes in.
+  block[0] = 'a';
+  EXPECT_TRUE(ComesIntoMemory(block, 1));
   settle();
-  for (std::size_t page = 1; page < kPages; ++page) EXPECT_FALSE(InMemory(block, page)) << page;
-  // The program writes the even pages; the pager the odd one after each,
-  // and nothing further.
-  for (std::size_t page = 0; page + 1 < kPages; page += 2) {
+  for (std::size_t page = 2; page < kPages; ++page) EXPECT_FALSE(InMemory(block, page)) << page;
+  // Each page the program goes on into brings the next one in, and nothing
+  // further.
+  for (std::size_t page = 1; page + 1 < kPages; ++page) {
     block[page * kLargePageSize] = static_cast<char>('a' + page);
+    NoteLargePageReached(block + page * kLargePageSize);
     EXPECT_TRUE(ComesIntoMemory(block, page + 1)) << page + 1;
     settle();
     for (std::size_t later = page + 2; later < kPages; ++later) {
-      EXPECT_FALSE(InMemory(block, later)) << "after " << page << ": " << later;
+      EXPECT_FALSE(InMemory(block, later)) << "in " << page << ": " << later;
     }
   }
   // What the pager wrote in reads as untouched memory; the program's bytes
   // are as written.
   for (std::size_t page = 0; page < kPages; ++page) {
     const char* at = block + page * kLargePageSize;
-    EXPECT_EQ(at[0], page % 2 == 0 ? static_cast<char>('a' + page) : '\0') << page;
+    EXPECT_EQ(at[0], page + 1 < kPages ? static_cast<char>('a' + page) : '\0') << page;
     EXPECT_EQ(at[kLargePageSize - 1], '\0') << page;
   }
   FreeBlock(block, kPages * kLargePageSize);
@@ -89,7 +93,10 @@ TEST_F(PageInAheadTest, BlocksGivenBackWhileBeingPagedInLoseNothingElse) {
     for (const std::size_t size : sizes) blocks.push_back(static_cast<char*>(AllocateBlock(size)));
     for (std::size_t b = 0; b < blocks.size(); ++b) {
       const std::size_t upto = (round + b) % 2 == 0 ? sizes[b] : sizes[b] / 2;
-      for (std::size_t at = 0; at < upto; at += 4096) blocks[b][at] = static_cast<char>(b + round + 1);
+      for (std::size_t at = 0; at < upto; at += 4096) {
+        blocks[b][at] = static_cast<char>(b + round + 1);
+        if (at % kLargePageSize == 0) NoteLargePageReached(blocks[b] + at);
+      }
       for (std::size_t at = 0; at < sizes[b]; at += 4096) {
         ASSERT_EQ(blocks[b][at], at < upto ? static_cast<char>(b + round + 1) : '\0')
             << "round " << round << ", block " << b << ", at " << at;

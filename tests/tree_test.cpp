@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,28 @@ TEST(TStackTest, StacksInARowShareCellMemoryButNeverItems) {
     ASSERT_EQ(kept.Pop(), &nodes[static_cast<std::size_t>(i)]);
   }
   EXPECT_FALSE(kept.NotEmpty());
+}
+
+TEST(BlockPoolTest, NotesEachLargePageItsObjectsGoOnInto) {
+  // Enough nodes to fill blocks of several large pages.
+  BlockPool<ptree> pool;
+  std::vector<const void*> noted;
+  const void* last = nullptr;
+  std::size_t crossings = 0;
+  for (std::size_t i = 0; i < (std::size_t{24} << 20) / sizeof(ptree); ++i) {
+    const ptree* node = pool.New();
+    const auto at = reinterpret_cast<std::uintptr_t>(node);
+    const bool crosses = at / kLargePageSize != (at + sizeof(ptree) - 1) / kLargePageSize;
+    const void* now = pages_internal::large_page_reached.load();
+    if (crosses) {
+      ++crossings;
+      EXPECT_EQ(now, node) << i;
+    } else {
+      EXPECT_EQ(now, last) << i;
+    }
+    last = now;
+  }
+  EXPECT_GE(crossings, 8u);
 }
 
 TEST(TtreeTest, KeepsEveryNodeWhereItWasMadeWithItsWholeName) {

@@ -12,6 +12,7 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -35,14 +36,13 @@ std::size_t RoundUp(std::size_t size, std::size_t unit) {
 #define MADV_POPULATE_WRITE 23  // Linux 5.14; older systems refuse it
 #endif
 
-// The thread of PageInBlocksAhead. Of a block's large pages the program
-// writes the first, third, fifth ... itself; the thread writes in each one
-// between as soon as the program's page before it is in memory, which it
-// learns from mincore. So it knows where the program is without being told,
-// keeps each block filled side by side (a tree's nodes and a stack's cells)
-// at most one page ahead, and takes half the first touches off the program.
-// It never touches memory that has been given back: FreePages waits until
-// the thread has let the block go.
+// The thread of PagingAhead. Each block's first large page is written by
+// the program itself, and the thread writes in the next one at once; then,
+// each time the program notes that it has gone on into a page, the thread
+// writes in the one after it. A note it misses (two blocks noted between
+// two looks) only leaves a page for the program to touch itself. The thread
+// never touches memory that has been given back: FreePages waits until the
+// thread has let the block go.
 class AheadPager {
  public:
   // The pager at work, or nullptr.
@@ -51,17 +51,20 @@ class AheadPager {
   static void Stop();
 
   void Add(char* block, std::size_t length);
-  void Forget(char* block);
+  void Forget(char* block, std::size_t length);
 
  private:
   struct Block {
     char* start;
     std::size_t length;
-    std::size_t next;  // the offset of the next large page to write in, odd
+    std::size_t next;     // the offset of the next large page to write in
+    std::size_t reached;  // the offset of the page the program is in
   };
 
+  static void ForgetNoteIn(const char* block, std::size_t length);
   void Run();
-  static bool Reached(const char* page);
+  // Takes in the last note, and picks the next page to write in, if any.
+  char* NextPage();
 
   static std::atomic<AheadPager*> pager_;
   std::mutex mutex_;
@@ -101,11 +104,12 @@ void AheadPager::Stop() {
 
 void AheadPager::Add(char* block, std::size_t length) {
   if (length <= kLargePageSize) return;
+  ForgetNoteIn(block, length);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (refused_) return;
     try {
-      blocks_.push_back({block, length, kLargePageSize});
+      blocks_.push_back({block, length, kLargePageSize, 0});
     } catch (const std::bad_alloc&) {
       return;  // only a hint
     }
@@ -113,7 +117,19 @@ void AheadPager::Add(char* block, std::size_t length) {
   changed_.notify_all();
 }
 
-void AheadPager::Forget(char* block) {
+// A note left in memory given back would tell of a new block made there.
+void AheadPager::ForgetNoteIn(const char* block, std::size_t length) {
+  const void* note = pages_internal::large_page_reached.load(std::memory_order_relaxed);
+  const auto at = reinterpret_cast<std::uintptr_t>(note);
+  const auto start = reinterpret_cast<std::uintptr_t>(block);
+  if (at >= start && at - start < length) {
+    pages_internal::large_page_reached.compare_exchange_strong(note, nullptr,
+                                                               std::memory_order_relaxed);
+  }
+}
+
+void AheadPager::Forget(char* block, std::size_t length) {
+  ForgetNoteIn(block, length);
   std::unique_lock<std::mutex> lock(mutex_);
   std::erase_if(blocks_, [&](const Block& b) { return b.start == block; });
   changed_.wait(lock, [&] { return busy_ != block; });
@@ -124,15 +140,7 @@ void AheadPager::Run() {
   for (;;) {
     changed_.wait(lock, [&] { return stop_ || !blocks_.empty(); });
     if (stop_) return;
-    char* page = nullptr;
-    for (Block& block : blocks_) {
-      if (Reached(block.start + block.next - kLargePageSize)) {
-        busy_ = block.start;
-        page = block.start + block.next;
-        block.next += 2 * kLargePageSize;
-        break;
-      }
-    }
+    char* const page = NextPage();
     if (page == nullptr) {
       // The program fills a large page in milliseconds: looking this often
       // costs the thread little and keeps it a page ahead.
@@ -156,9 +164,26 @@ void AheadPager::Run() {
   }
 }
 
-bool AheadPager::Reached(const char* page) {
-  unsigned char in_memory = 0;
-  return mincore(const_cast<char*>(page), 1, &in_memory) == 0 && (in_memory & 1) != 0;
+char* AheadPager::NextPage() {
+  const auto reached = reinterpret_cast<std::uintptr_t>(
+      pages_internal::large_page_reached.load(std::memory_order_relaxed));
+  for (Block& block : blocks_) {
+    const auto start = reinterpret_cast<std::uintptr_t>(block.start);
+    if (reached >= start && reached - start < block.length) {
+      block.reached = std::max(block.reached, (reached - start) / kLargePageSize * kLargePageSize);
+    }
+  }
+  for (Block& block : blocks_) {
+    // A page the program is already in or past is its own to touch.
+    block.next = std::max(block.next, block.reached + kLargePageSize);
+    if (block.next < block.length && block.next <= block.reached + kLargePageSize) {
+      busy_ = block.start;
+      char* const page = block.start + block.next;
+      block.next += kLargePageSize;
+      return page;
+    }
+  }
+  return nullptr;
 }
 
 // A block mapped on its own: untouched until written, and of large pages
@@ -184,7 +209,9 @@ void* AllocatePages(std::size_t size) {
 }
 
 void FreePages(void* block, std::size_t size) {
-  if (AheadPager* pager = AheadPager::Get()) pager->Forget(static_cast<char*>(block));
+  if (AheadPager* pager = AheadPager::Get()) {
+    pager->Forget(static_cast<char*>(block), RoundUp(size, kLargePageSize));
+  }
   munmap(block, RoundUp(size, kLargePageSize));
 }
 

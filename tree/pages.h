@@ -4,6 +4,7 @@
 // a million-node tree takes a few dozen page faults instead of thousands.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -30,14 +31,15 @@ void PreferLargePages(void* start, std::size_t size);
 // changes. Call it once, early, from the program's main thread.
 void GrowHeapInLargePages();
 
-// While one lives, a thread of its own writes in every other large page of
-// each block from AllocateBlock of more than one large page, just before
-// the program reaches it: half of a large tree's nodes are then made in
-// memory already in place, the system's zeroing of those pages done beside
-// the reader. It keeps at most one large page ahead of the program in each
-// block, so the memory in use grows by at most that. Only a hint: where no
-// thread can be had or the system cannot do it, nothing changes. Make and
-// end it on the thread that makes and frees the blocks; one at a time.
+// While one lives, a thread of its own writes in the large pages of each
+// block from AllocateBlock of more than one large page, each one just
+// before the program reaches it: a large tree's nodes are then made in
+// memory already in place, the system's zeroing of fresh pages done beside
+// the reader. The program says where it is with NoteLargePageReached; the
+// thread keeps at most one large page ahead of that in each block, so the
+// memory in use grows by at most that. Only a hint: where no thread can be
+// had or the system cannot do it, nothing changes. Make and end it on the
+// thread that makes and frees the blocks; one at a time.
 class PagingAhead {
  public:
   PagingAhead();
@@ -46,6 +48,17 @@ class PagingAhead {
   // Stops the thread; blocks made from then on are not paged in.
   ~PagingAhead();
 };
+
+namespace pages_internal {
+inline std::atomic<const void*> large_page_reached{nullptr};
+}  // namespace pages_internal
+
+// The program, filling a block in order, has gone on into the large page
+// that holds `at`. Costs one store; a block's filler calls it at each new
+// large page, whether or not anything pages in.
+inline void NoteLargePageReached(const void* at) {
+  pages_internal::large_page_reached.store(at, std::memory_order_relaxed);
+}
 
 // Gives the pages of the heap's free memory back to the system, such as a
 // large text's once its tree is built: a heap that grows in large steps

@@ -73,7 +73,11 @@ class BlockPool {
   template <typename... Args>
   T* New(Args&&... args) {
     if (next_ == end_) Grow();
-    return new (next_++) T{std::forward<Args>(args)...};
+    T* const object = next_++;
+    // An object that ends in the next large page takes the filling there.
+    const auto at = reinterpret_cast<std::uintptr_t>(object);
+    if ((at ^ (at + sizeof(T) - 1)) >= kLargePageSize) NoteLargePageReached(object);
+    return new (object) T{std::forward<Args>(args)...};
   }
 
   // Calls f on every object made, in the order they were made.
