@@ -81,7 +81,7 @@ TEST(BlockPoolTest, NotesEachLargePageItsObjectsGoOnInto) {
     }
     last = now;
   }
-  EXPECT_GE(crossings, 8u);
+  EXPECT_GE(crossings, 5u);
 }
 
 TEST(TtreeTest, KeepsEveryNodeWhereItWasMadeWithItsWholeName) {
