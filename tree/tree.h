@@ -57,11 +57,15 @@ class BlockPool {
   }
   BlockPool(const BlockPool&) = delete;
   BlockPool& operator=(const BlockPool&) = delete;
+  // Block by block, oldest first: the small blocks, which come from the
+  // heap, go back before most objects have let their own heap memory go,
+  // so giving them back does not make malloc sort through all of it.
   ~BlockPool() {
-    if constexpr (!std::is_trivially_destructible_v<T>) {
-      ForEach([](T& object) { object.~T(); });
-    }
     for (const Block& block : blocks_) {
+      if constexpr (!std::is_trivially_destructible_v<T>) {
+        const T* const end = &block == &blocks_.back() ? next_ : block.objects + block.capacity;
+        for (T* object = block.objects; object != end; ++object) object->~T();
+      }
       if (shelf_ != nullptr) {
         shelf_->Put(block.objects, block.capacity * sizeof(T));
       } else {
