@@ -36,6 +36,9 @@ void ThreadedLineWriter::MakeRoom(std::size_t size) {
     return;
   }
   HandOver();
+  // The block taken may be the first one, handed over before it had grown
+  // to its full size.
+  if (block_.size() < kBlockSize) block_.resize(kBlockSize);
 }
 
 void ThreadedLineWriter::AddWide(std::string_view line) {

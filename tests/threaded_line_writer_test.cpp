@@ -78,6 +78,12 @@ std::vector<ListingCase> Listings() {
   wide.push_back({huge.substr(0, block) + "!", block});
   wide.push_back({huge.substr(0, block / 2) + "?", block / 2});
   for (HintedLine& line : Paths(5 * block, 4)) wide.push_back(line);
+  // A line of more than half a block while the first block is still
+  // growing: that block, smaller than the others, goes round with them, and
+  // lines as long come after it.
+  std::vector<HintedLine> long_early = {{"A", 0}, {std::string(block / 2 + 100, 'l'), 0}};
+  for (int i = 0; i < 40; ++i) long_early.push_back({std::string(block / 2 + 100 + i, 'm'), 0});
+  for (HintedLine& line : Paths(8 * block, 5)) long_early.push_back(line);
   // The same before any thread: a wide line first.
   std::vector<HintedLine> wide_first = {{huge, 0}, {huge.substr(0, 9) + "x", 9}, {"A", 0}};
   return {
@@ -86,6 +92,7 @@ std::vector<ListingCase> Listings() {
       {"lines with no hints", Unhinted(300'000, 40)},
       {"lines wider than a block", wide},
       {"a wide line first", wide_first},
+      {"lines of more than half a block early on", long_early},
       {"the same line again and again", Repeated("A -> B -> C", 200'000)},
   };
 }
