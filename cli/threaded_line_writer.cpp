@@ -35,34 +35,20 @@ void ThreadedLineWriter::MakeRoom(std::size_t size) {
     block_.resize(std::max({std::size_t{4096}, 2 * block_.size(), used_ + size}));
     return;
   }
-  HandOver();
+  HandOver(/*until_all_written=*/false);
   // The block taken may be the first one, handed over before it had grown
   // to its full size.
   if (block_.size() < kBlockSize) block_.resize(kBlockSize);
 }
 
 void ThreadedLineWriter::AddWide(std::string_view line) {
-  if (!writer_.joinable()) {
-    Expand(block_.data(), block_.data() + used_);
-  } else {
-    // Every block goes back to the writer's empty list once written: then
-    // the writer waits, and `out` may be used here.
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (failure_) std::rethrow_exception(failure_);
-    full_.push_back({std::move(block_), used_});
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return empty_.size() == kBlocks || failure_; });
-    if (failure_) std::rethrow_exception(failure_);
-    block_ = std::move(empty_.back().bytes);
-    empty_.pop_back();
-  }
-  used_ = 0;
+  HandOver(/*until_all_written=*/true);
   out_.Add(line);
   last_line_here_ = true;
 }
 
-void ThreadedLineWriter::HandOver() {
-  if (!writer_.joinable() && (no_thread_ || !StartWriter())) {
+void ThreadedLineWriter::HandOver(bool until_all_written) {
+  if (!writer_.joinable() && (until_all_written || no_thread_ || !StartWriter())) {
     Expand(block_.data(), block_.data() + used_);
     used_ = 0;
     return;
@@ -72,7 +58,11 @@ void ThreadedLineWriter::HandOver() {
   full_.push_back({std::move(block_), used_});
   used_ = 0;
   changed_.notify_all();
-  changed_.wait(lock, [&] { return !empty_.empty() || failure_; });
+  // Every block goes back to the empty list once written: with all of them
+  // there, the writer waits and `out` may be used here.
+  changed_.wait(lock, [&] {
+    return (until_all_written ? empty_.size() == kBlocks : !empty_.empty()) || failure_;
+  });
   if (failure_) std::rethrow_exception(failure_);
   block_ = std::move(empty_.back().bytes);
   empty_.pop_back();

@@ -85,7 +85,9 @@ class ThreadedLineWriter : public LineList {
   // up to its full size, then hands each full block over for an empty one.
   void MakeRoom(std::size_t size);
   void AddWide(std::string_view line);
-  void HandOver();
+  // Hands the block over for an empty one, once one is written, or once
+  // every block is (then `out` is free); without a thread, writes it here.
+  void HandOver(bool until_all_written);
   bool StartWriter();
   void WriteHandedOver();
   // Makes the lines coded in [at, end) whole and adds them to `out`.

@@ -53,12 +53,11 @@ std::unique_ptr<Ttree> ReadTree(std::string&& utf8, std::string& refusal) {
       // No thread to be had: the check goes first, as for a small text.
     }
   }
-  if (!checked.valid() && !CheckTreeText(utf8, refused)) {
-    refusal = RefusalMessage(refused);
-    return tree;
-  }
-  BuildTree(tree, Utf8Text(utf8), display);
-  if (checked.valid() && !checked.get()) {
+  const bool checked_beside = checked.valid();
+  bool valid = checked_beside || CheckTreeText(utf8, refused);
+  if (valid) BuildTree(tree, Utf8Text(utf8), display);
+  if (checked_beside) valid = checked.get();
+  if (!valid) {
     tree.reset();
     refusal = RefusalMessage(refused);
     return tree;

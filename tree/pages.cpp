@@ -36,6 +36,13 @@ std::size_t RoundUp(std::size_t size, std::size_t unit) {
 #define MADV_POPULATE_WRITE 23  // Linux 5.14; older systems refuse it
 #endif
 
+// Whether the address `at` lies in the `length` bytes from `start`.
+bool Holds(const char* start, std::size_t length, const void* at) {
+  const auto from = reinterpret_cast<std::uintptr_t>(start);
+  const auto where = reinterpret_cast<std::uintptr_t>(at);
+  return where >= from && where - from < length;
+}
+
 // The thread of PagingAhead. Each block's first large page is written by
 // the program itself, and the thread writes in the next one at once; then,
 // each time the program notes that it has gone on into a page, the thread
@@ -120,9 +127,7 @@ void AheadPager::Add(char* block, std::size_t length) {
 // A note left in memory given back would tell of a new block made there.
 void AheadPager::ForgetNoteIn(const char* block, std::size_t length) {
   const void* note = pages_internal::large_page_reached.load(std::memory_order_relaxed);
-  const auto at = reinterpret_cast<std::uintptr_t>(note);
-  const auto start = reinterpret_cast<std::uintptr_t>(block);
-  if (at >= start && at - start < length) {
+  if (Holds(block, length, note)) {
     pages_internal::large_page_reached.compare_exchange_strong(note, nullptr,
                                                                std::memory_order_relaxed);
   }
@@ -165,12 +170,12 @@ void AheadPager::Run() {
 }
 
 char* AheadPager::NextPage() {
-  const auto reached = reinterpret_cast<std::uintptr_t>(
+  const auto* reached = static_cast<const char*>(
       pages_internal::large_page_reached.load(std::memory_order_relaxed));
   for (Block& block : blocks_) {
-    const auto start = reinterpret_cast<std::uintptr_t>(block.start);
-    if (reached >= start && reached - start < block.length) {
-      block.reached = std::max(block.reached, (reached - start) / kLargePageSize * kLargePageSize);
+    if (Holds(block.start, block.length, reached)) {
+      const auto offset = static_cast<std::size_t>(reached - block.start);
+      block.reached = std::max(block.reached, offset / kLargePageSize * kLargePageSize);
     }
   }
   for (Block& block : blocks_) {
