@@ -64,8 +64,11 @@ void ThreadedLineWriter::HandOver(bool until_all_written) {
     return (until_all_written ? empty_.size() == kBlocks : !empty_.empty()) || failure_;
   });
   if (failure_) std::rethrow_exception(failure_);
-  block_ = std::move(empty_.back().bytes);
-  empty_.pop_back();
+  // The block written longest ago: the writer's core has read each block,
+  // and the walk writing over lines another core has just read waits for
+  // every one of them to come back.
+  block_ = std::move(empty_.front().bytes);
+  empty_.erase(empty_.begin());
 }
 
 bool ThreadedLineWriter::StartWriter() {

@@ -64,9 +64,9 @@ class ThreadedLineWriter : public LineList {
     used_ += size;
   }
 
-  // A full block: four of them circulate between the two threads.
+  // A full block: eight of them circulate between the two threads.
   static constexpr std::size_t kBlockSize = std::size_t{1} << 18;
-  static constexpr std::size_t kBlocks = 4;
+  static constexpr std::size_t kBlocks = 8;
 
  private:
   // Each line is its shared length, the length of the rest, then the rest.
@@ -104,7 +104,7 @@ class ThreadedLineWriter : public LineList {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Coded> full_;   // handed over, oldest first
-  std::vector<Coded> empty_;  // written, for the walk to fill again
+  std::vector<Coded> empty_;  // written, oldest first, for the walk to fill again
   bool last_ = false;         // no more blocks will come
   bool done_ = false;         // the writer thread has stopped
   std::exception_ptr failure_;
