@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,25 +64,44 @@ TEST(TStackTest, StacksInARowShareCellMemoryButNeverItems) {
 }
 
 TEST(BlockPoolTest, NotesEachLargePageItsObjectsGoOnInto) {
-  // Enough nodes to fill blocks of several large pages.
+  // Enough nodes to fill blocks of several large pages, which are mapped on
+  // their own, aligned to a large page. A node is 48 bytes, so every third
+  // large page of such a block begins with a node of its own and the others
+  // with a node that only ends there. Either way the node that first
+  // reaches a large page is noted, with an address of its own in that page,
+  // and no other node is. (Nodes in the first, small blocks, which come
+  // from the heap, are not looked at.)
   BlockPool<ptree> pool;
-  std::vector<const void*> noted;
-  const void* last = nullptr;
-  std::size_t crossings = 0;
+  std::set<std::uintptr_t> reached;
+  const ptree* previous = nullptr;
+  bool in_large_block = false;
+  const void* last_note = nullptr;
+  std::size_t starting_on_a_page = 0;
+  std::size_t ending_on_a_page = 0;
   for (std::size_t i = 0; i < (std::size_t{24} << 20) / sizeof(ptree); ++i) {
     const ptree* node = pool.New();
     const auto at = reinterpret_cast<std::uintptr_t>(node);
-    const bool crosses = at / kLargePageSize != (at + sizeof(ptree) - 1) / kLargePageSize;
-    const void* now = pages_internal::large_page_reached.load();
-    if (crosses) {
-      ++crossings;
-      EXPECT_EQ(now, node) << i;
-    } else {
-      EXPECT_EQ(now, last) << i;
+    if (node != previous + 1) in_large_block = at % kLargePageSize == 0;
+    previous = node;
+    const std::uintptr_t first = at / kLargePageSize;
+    const std::uintptr_t last = (at + sizeof(ptree) - 1) / kLargePageSize;
+    bool reaches_new_page = false;
+    for (std::uintptr_t page = first; page <= last; ++page) {
+      reaches_new_page |= reached.insert(page).second;
     }
-    last = now;
+    const void* note = pages_internal::large_page_reached.load();
+    if (in_large_block && reaches_new_page) {
+      const auto noted = reinterpret_cast<std::uintptr_t>(note);
+      EXPECT_TRUE(noted >= at && noted < at + sizeof(ptree)) << i;
+      EXPECT_EQ(noted / kLargePageSize, last) << i;
+      ++(first == last ? starting_on_a_page : ending_on_a_page);
+    } else if (in_large_block) {
+      EXPECT_EQ(note, last_note) << i;
+    }
+    last_note = note;
   }
-  EXPECT_GE(crossings, 5u);
+  EXPECT_GE(starting_on_a_page, 2u);
+  EXPECT_GE(ending_on_a_page, 4u);
 }
 
 TEST(TtreeTest, KeepsEveryNodeWhereItWasMadeWithItsWholeName) {

@@ -78,9 +78,14 @@ class BlockPool {
   T* New(Args&&... args) {
     if (next_ == end_) Grow();
     T* const object = next_++;
-    // An object that ends in the next large page takes the filling there.
+    // An object whose last byte lies in a large page the one before it did
+    // not reach takes the filling there, whether it begins there or only
+    // ends there: its last byte says where.
     const auto at = reinterpret_cast<std::uintptr_t>(object);
-    if ((at ^ (at + sizeof(T) - 1)) >= kLargePageSize) NoteLargePageReached(object);
+    const std::uintptr_t last_byte = at + sizeof(T) - 1;
+    if (((at - 1) ^ last_byte) >= kLargePageSize) {
+      NoteLargePageReached(reinterpret_cast<const void*>(last_byte));
+    }
     return new (object) T{std::forward<Args>(args)...};
   }
 
