@@ -63,28 +63,32 @@ TEST(TStackTest, StacksInARowShareCellMemoryButNeverItems) {
   EXPECT_FALSE(kept.NotEmpty());
 }
 
-TEST(BlockPoolTest, NotesEachLargePageItsObjectsGoOnInto) {
-  // Enough nodes to fill blocks of several large pages, which are mapped on
-  // their own, aligned to a large page. A node is 48 bytes, so every third
-  // large page of such a block begins with a node of its own and the others
-  // with a node that only ends there. Either way the node that first
-  // reaches a large page is noted, with an address of its own in that page,
-  // and no other node is. (Nodes in the first, small blocks, which come
-  // from the heap, are not looked at.)
-  BlockPool<ptree> pool;
+// How the first objects to reach each large page of a pool's blocks began.
+struct PagesReached {
+  std::size_t starting_on_the_page = 0;
+  std::size_t ending_on_the_page = 0;
+};
+
+// Fills blocks of several large pages, which are mapped on their own,
+// aligned to a large page, and checks that the object that first reaches a
+// large page is noted, with an address of its own in that page, and that no
+// other object is. (Objects in the first, small blocks, which come from the
+// heap, are not looked at.)
+template <typename T>
+PagesReached CheckLargePagesNoted() {
+  BlockPool<T> pool;
   std::set<std::uintptr_t> reached;
-  const ptree* previous = nullptr;
+  const T* previous = nullptr;
   bool in_large_block = false;
   const void* last_note = nullptr;
-  std::size_t starting_on_a_page = 0;
-  std::size_t ending_on_a_page = 0;
-  for (std::size_t i = 0; i < (std::size_t{24} << 20) / sizeof(ptree); ++i) {
-    const ptree* node = pool.New();
-    const auto at = reinterpret_cast<std::uintptr_t>(node);
-    if (node != previous + 1) in_large_block = at % kLargePageSize == 0;
-    previous = node;
+  PagesReached pages;
+  for (std::size_t i = 0; i < (std::size_t{24} << 20) / sizeof(T); ++i) {
+    const T* object = pool.New();
+    const auto at = reinterpret_cast<std::uintptr_t>(object);
+    if (object != previous + 1) in_large_block = at % kLargePageSize == 0;
+    previous = object;
     const std::uintptr_t first = at / kLargePageSize;
-    const std::uintptr_t last = (at + sizeof(ptree) - 1) / kLargePageSize;
+    const std::uintptr_t last = (at + sizeof(T) - 1) / kLargePageSize;
     bool reaches_new_page = false;
     for (std::uintptr_t page = first; page <= last; ++page) {
       reaches_new_page |= reached.insert(page).second;
@@ -92,16 +96,27 @@ TEST(BlockPoolTest, NotesEachLargePageItsObjectsGoOnInto) {
     const void* note = pages_internal::large_page_reached.load();
     if (in_large_block && reaches_new_page) {
       const auto noted = reinterpret_cast<std::uintptr_t>(note);
-      EXPECT_TRUE(noted >= at && noted < at + sizeof(ptree)) << i;
+      EXPECT_TRUE(noted >= at && noted < at + sizeof(T)) << i;
       EXPECT_EQ(noted / kLargePageSize, last) << i;
-      ++(first == last ? starting_on_a_page : ending_on_a_page);
+      ++(first == last ? pages.starting_on_the_page : pages.ending_on_the_page);
     } else if (in_large_block) {
       EXPECT_EQ(note, last_note) << i;
     }
     last_note = note;
   }
-  EXPECT_GE(starting_on_a_page, 2u);
-  EXPECT_GE(ending_on_a_page, 4u);
+  return pages;
+}
+
+TEST(BlockPoolTest, NotesEachLargePageItsObjectsGoOnInto) {
+  // A node is 48 bytes: every third large page of a block begins with a
+  // node of its own, the others with a node that only ends there.
+  const PagesReached nodes = CheckLargePagesNoted<ptree>();
+  EXPECT_GE(nodes.starting_on_the_page, 2u);
+  EXPECT_GE(nodes.ending_on_the_page, 4u);
+  // A stack cell is 16 bytes: every large page begins with a cell.
+  const PagesReached cells = CheckLargePagesNoted<pcell>();
+  EXPECT_GE(cells.starting_on_the_page, 6u);
+  EXPECT_EQ(cells.ending_on_the_page, 0u);
 }
 
 TEST(TtreeTest, KeepsEveryNodeWhereItWasMadeWithItsWholeName) {
