@@ -167,6 +167,9 @@ class TStack {
     assert(NotEmpty());
     pcell* cell = top;
     top = cell->next;
+    // The item below is most often the next one popped, and was pushed long
+    // before: its node is fetched while the walk works on the one popped.
+    if (top != nullptr) __builtin_prefetch(top->item);
     cell->next = spare_;
     spare_ = cell;
     return cell->item;
