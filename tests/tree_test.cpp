@@ -85,7 +85,9 @@ PagesReached CheckLargePagesNoted() {
   for (std::size_t i = 0; i < (std::size_t{24} << 20) / sizeof(T); ++i) {
     const T* object = pool.New();
     const auto at = reinterpret_cast<std::uintptr_t>(object);
-    if (object != previous + 1) in_large_block = at % kLargePageSize == 0;
+    if (previous == nullptr || object != previous + 1) {
+      in_large_block = at % kLargePageSize == 0;
+    }
     previous = object;
     const std::uintptr_t first = at / kLargePageSize;
     const std::uintptr_t last = (at + sizeof(T) - 1) / kLargePageSize;
