@@ -63,8 +63,9 @@ class BlockPool {
   ~BlockPool() {
     for (const Block& block : blocks_) {
       if constexpr (!std::is_trivially_destructible_v<T>) {
-        const T* const end = &block == &blocks_.back() ? next_ : block.objects + block.capacity;
-        for (T* object = block.objects; object != end; ++object) object->~T();
+        for (T *object = block.objects, *end = EndOf(block); object != end; ++object) {
+          object->~T();
+        }
       }
       if (shelf_ != nullptr) {
         shelf_->Put(block.objects, block.capacity * sizeof(T));
@@ -93,9 +94,7 @@ class BlockPool {
   template <typename F>
   void ForEach(F&& f) {
     for (const Block& block : blocks_) {
-      const T* const end =
-          &block == &blocks_.back() ? next_ : block.objects + block.capacity;
-      for (T* object = block.objects; object != end; ++object) f(*object);
+      for (T *object = block.objects, *end = EndOf(block); object != end; ++object) f(*object);
     }
   }
 
@@ -109,6 +108,11 @@ class BlockPool {
     T* objects;
     std::size_t capacity;
   };
+
+  // The end of the objects made in `block`: the newest is filled up to next_.
+  T* EndOf(const Block& block) const {
+    return &block == &blocks_.back() ? next_ : block.objects + block.capacity;
+  }
 
   void Grow() {
     blocks_.reserve(blocks_.size() + 1);
