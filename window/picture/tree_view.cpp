@@ -349,7 +349,11 @@ void TreeView::PaintPicture(QPainter& painter, const QRect& area) {
   const std::uint32_t first = d0 - d0 % step;
   for (std::uint32_t d = first; d <= d1 + (edges ? 1 : 0) && d < layout_->levels(); d += step) {
     sample(d, row);
-    if (edges && d > 0) {
+    // Edges only down to a level whose nodes in sight are a few pixels
+    // apart: below that they would fill the band between the levels.
+    const bool sparse = row.size() * kDense <= double(area.width()) ||
+                        (ux >= kDense && row.size() < 4096);
+    if (edges && d > 0 && sparse) {
       const double y = screen_y(d), y_up = screen_y(d - 1);
       for (const std::uint32_t r : row) {
         lines.emplace_back(screen_x(r), y, screen_x(layout_->parent(r)), y_up);
@@ -359,14 +363,13 @@ void TreeView::PaintPicture(QPainter& painter, const QRect& area) {
       const auto up = layout_->level(d - 1);
       std::size_t from = layout_->FirstAtOrRightOf(kind_, d - 1, x0);
       std::size_t to = layout_->FirstAtOrRightOf(kind_, d - 1, x1);
-      if (ux < kDense && to - from > 4096) to = from;  // dense: the samples have theirs
       from = from > 8 ? from - 8 : 0;
       to = std::min(to + 8, up.size());
       for (std::size_t i = from; i < to; ++i) {
         for (const std::uint32_t c : {layout_->left(up[i]), layout_->right(up[i])}) {
           if (c == kNoNode) continue;
           const double x = XOf(c);
-          if (x >= x0 && x <= x1 && ux >= kDense) continue;  // drawn above
+          if (x >= x0 && x <= x1) continue;  // drawn above
           lines.emplace_back(screen_x(up[i]), y_up, screen_x(c), y);
         }
       }
