@@ -80,6 +80,7 @@ TreeWindow::TreeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(view_, &TreeView::nodeActivated, this,
           [this](std::uint32_t rank) { emit memoLineRequested(MemoLineOf(rank)); });
   resize(800, 560);
+  view_->setFocus();
   ShowSelection();
 }
 
