@@ -1,5 +1,6 @@
 #include "window/picture/tree_window.h"
 
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -18,7 +19,20 @@
 
 using lab7::kNoNode;
 
+namespace {
+
+// A window of its own to screen readers, a frame named «Дерево», as a plain
+// widget would not be.
+QAccessibleInterface* TreeWindowAccessibleFactory(const QString& class_name, QObject* object) {
+  if (class_name != QLatin1String("TreeWindow")) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
+}  // namespace
+
 TreeWindow::TreeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  static const bool accessible = (QAccessible::installFactory(TreeWindowAccessibleFactory), true);
+  (void)accessible;
   setWindowTitle("Дерево");
   setAccessibleName("Дерево");
   setObjectName("TreeWindow");
