@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -20,6 +21,8 @@
 #include "window/Unit1.h"
 #include "window/listing_view.h"
 #include "window/long_line_edit.h"
+#include "window/missing_faces.h"
+#include "window/picture/tree_export.h"
 #include "window/picture/tree_view.h"
 #include "window/picture/tree_window.h"
 
@@ -57,6 +60,8 @@ class TreeViewTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { SubstituteMissingFaces(); }
+
   void init() {
     window_ = std::make_unique<TreeWindow>();
     window_->resize(800, 600);
@@ -112,8 +117,10 @@ class TreeViewTest : public QObject {
     QVERIFY(view->lastNamed().empty());
     QVERIFY(view->lastDrawn().size() <= std::size_t(view->viewport()->width()) * view->layout()->levels());
     QVERIFY(view->lastDrawn().size() > 1000);
+    const auto bottom = view->layout()->level(view->layout()->levels() - 2);
+    const std::uint32_t deep = bottom[bottom.size() / 2];
     for (int i = 0; i < 60 && view->lastNamed().empty(); ++i) {
-      view->zoomBy(1.25);
+      view->zoomBy(1.25, view->NodeCenter(deep));
       Painted(*view);
     }
     QVERIFY(!view->lastNamed().empty());
@@ -261,6 +268,36 @@ class TreeViewTest : public QObject {
     form.ShowTreeWindow();
     QCOMPARE(window->layout().size(), 1u);
     QCOMPARE(view->NameOf(0), QString("X"));
+  }
+
+  // The example's picture, saved as PNG, against the one kept beside this
+  // test: ImageMagick may find a few pixels of the faces' edges apart.
+  // LAB7_WRITE_REFERENCE=1 writes the kept one anew.
+  void theExamplesPngMatchesItsReference() {
+    lab7::TreeLayout layout;
+    lab7::KeptMessage none;
+    std::unique_ptr<lab7::Ttree> tree;
+    lab7::BuildTree(tree, Cp1251(kExample), none);
+    lab7::LayOut(*tree, layout);
+    TreeView view;
+    view.setStyleSheet("font: 11px \"MS Sans Serif\";");
+    view.setFixedSize(420, 260);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setLayout(&layout);
+    QTemporaryDir dir;
+    const QString png = qEnvironmentVariableIsSet("LAB7_WRITE_REFERENCE")
+                            ? QString(LAB7_TREE_REFERENCE)
+                            : dir.filePath("example.png");
+    QString error;
+    QVERIFY2(SaveTreePicture(view, layout, png, &error), qPrintable(error));
+    QProcess compare;
+    compare.start("compare", {"-metric", "AE", "-fuzz", "15%", png, LAB7_TREE_REFERENCE, "null:"});
+    QVERIFY(compare.waitForFinished(30000));
+    bool number = false;
+    const int differing = QString::fromUtf8(compare.readAllStandardError()).trimmed().toInt(&number);
+    QVERIFY2(number, "compare gave no count");
+    QVERIFY2(differing <= 420 * 260 / 200, qPrintable(QString("%1 pixels differ").arg(differing)));
   }
 
   void savesPngSvgAndPdf() {

@@ -36,8 +36,10 @@ TreeWindow::TreeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle("Дерево");
   setAccessibleName("Дерево");
   setObjectName("TreeWindow");
-  // The form's sky blue around the picture, its faces on the controls.
-  setStyleSheet("#TreeWindow { background-color: rgb(166, 202, 240); }");
+  // The form's sky blue around the picture, its face on the controls and
+  // the names.
+  setStyleSheet("#TreeWindow { background-color: rgb(166, 202, 240); }\n"
+                "#TreeWindow, #TreeWindow * { font: 11px \"MS Sans Serif\"; }");
 
   view_ = new TreeView(this);
   view_->setAccessibleName("Рисунок дерева");
