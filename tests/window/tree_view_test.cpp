@@ -223,7 +223,7 @@ class TreeViewTest : public QObject {
     QVERIFY(!window_->ShowTree(Cp1251("(A(B()")));
     QCOMPARE(window_->view()->layout(), shown);
     QCOMPARE(window_->layout().size(), 10u);
-    QCOMPARE(window_->text(), Cp1251(kExample));
+    QCOMPARE(window_->view()->NameOf(window_->layout().root()), QString("A"));
   }
 
   void theFormAndThePictureFollowEachOther() {

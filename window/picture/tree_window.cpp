@@ -110,7 +110,6 @@ bool TreeWindow::ShowTree(const std::string& cp1251) {
     lab7::BuildTree(tree, cp1251, refusal);
     if (tree == nullptr) return false;
     lab7::LayOut(*tree, layout);
-    text_ = cp1251;
   } catch (const std::bad_alloc&) {
     return false;
   }

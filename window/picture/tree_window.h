@@ -53,8 +53,6 @@ class TreeWindow : public QWidget {
   QPushButton* saveButton() const { return save_; }
   QLabel* selectionLabel() const { return selection_; }
   const lab7::TreeLayout& layout() const { return layout_; }
-  // The text of the tree shown (Windows-1251).
-  const std::string& text() const { return text_; }
 
  signals:
   // A node was clicked or activated: its line in the memo.
@@ -68,7 +66,6 @@ class TreeWindow : public QWidget {
 
   std::unique_ptr<lab7::Ttree> tree_;
   lab7::TreeLayout layout_;
-  std::string text_;
   std::vector<std::uint32_t> leaves_;  // made when first asked for
   TreeView* view_;
   QRadioButton* tidy_;
