@@ -16,7 +16,7 @@ _lab7_list() {
     $split && return  # --file=FILE, --max-depth=N, --max-steps=N after the '='
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-f --file= --lines --dot --json --draw
+        COMPREPLY=($(compgen -W '-f --file= --lines --dot --json --draw --svg
             --ascii --max-depth= --trace --max-steps= -h --help --version
             --' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
