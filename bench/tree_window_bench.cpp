@@ -19,6 +19,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/paint_watch.h"
 #include "testing/tree_gen.h"
 #include "text/cp1251.h"
 #include "tree/reader.h"
@@ -37,25 +38,6 @@ double ResidentMib() {
   }
   return resident * (sysconf(_SC_PAGESIZE) / 1048576.0);
 }
-
-// Notes when a widget has painted.
-class PaintWatch : public QObject {
- public:
-  explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
-  void WaitForPaint() {
-    while (!painted_) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::processEvents();
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) painted_ = true;
-    return false;
-  }
-
- private:
-  bool painted_ = false;
-};
 
 // Bytes the heap has handed out and not had back.
 double HeapBytes() {

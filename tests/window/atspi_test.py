@@ -102,18 +102,24 @@ def on_caret_moved(event):
     caret_moves.append((event.source, event.detail1))
 
 
-def main():
-    pyatspi.Registry.registerEventListener(on_caret_moved, "object:text-caret-moved")
-    lab7 = subprocess.Popen([sys.argv[1]], env=dict(
+def run_program(path, checks, title):
+    """Starts lab7 at `path` with its accessibility on, runs `checks` on its
+    process, and ends it if it is still running; the exit status to give."""
+    lab7 = subprocess.Popen([path], env=dict(
         os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
     try:
-        run_checks(lab7)
+        checks(lab7)
     finally:
         if lab7.poll() is None:
             lab7.kill()
             lab7.wait()
-    print(f"accessibility bus: {len(failures)} failed")
+    print(f"{title}: {len(failures)} failed")
     return 1 if failures else 0
+
+
+def main():
+    pyatspi.Registry.registerEventListener(on_caret_moved, "object:text-caret-moved")
+    return run_program(sys.argv[1], run_checks, "accessibility bus")
 
 
 def run_checks(lab7):

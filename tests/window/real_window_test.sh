@@ -8,14 +8,7 @@ lab7=$1 mode=$2 screenshot=${3:-} gentree=${4:-} list=${5:-}
 source "$(dirname "$0")/x_session.sh"
 start_xvfb
 
-if [[ $mode == openbox ]]; then
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-  done
-fi
+[[ $mode == openbox ]] && start_openbox
 
 # Started under another name: the window's class must not follow it.
 ln -s "$(realpath "$lab7")" "$work/lab7-renamed"

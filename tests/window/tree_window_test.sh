@@ -9,12 +9,7 @@ lab7=$1 shots=$2
 mode=tree
 source "$(dirname "$0")/x_session.sh"
 start_xvfb
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+start_openbox
 
 LANG=C.UTF-8 XDG_RUNTIME_DIR=$work "$lab7" >"$work/lab7.log" 2>&1 &
 app=$!
@@ -22,7 +17,9 @@ pids+=($app)
 win=$(timeout 10 xdotool search --sync --onlyvisible --class lab7 | head -n1)
 [[ -n $win ]] || { echo "no lab7 window"; cat "$work/lab7.log"; exit 1; }
 sleep 0.5
-geometry() { eval "$(xdotool getwindowgeometry --shell "$win")"; }
+geometry() {  # sets X, Y, WIDTH, HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+}
 tree_geometry() {  # sets TX, TY: the client area's top left on the screen
   TX=$(xwininfo -id "$tree" | sed -n 's/.*Absolute upper-left X: *//p')
   TY=$(xwininfo -id "$tree" | sed -n 's/.*Absolute upper-left Y: *//p')
@@ -106,12 +103,7 @@ wait_for_tree
 check "the Menu key opens it again" "${tree:+shown}" "shown"
 
 # The close mark ends the program, the tree window with it.
-geometry
 xdotool windowactivate --sync "$win"; sleep 0.3
-xdotool mousemove $((X + 372)) $((Y + 10)); sleep 0.2
-xdotool click 1
-for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-check "the close mark ends the program with the tree window open" \
-  "$(kill -0 "$app" 2>/dev/null && echo running || echo ended)" "ended"
+check_close_mark_ends_the_program
 
 report "tree window"

@@ -40,6 +40,16 @@ start_xvfb() {
   export DISPLAY=":$(head -n1 "$work/display")"
 }
 
+# Starts openbox and waits until it manages the screen.
+start_openbox() {
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+}
+
 # Press BUTTON at (LX, LY) of the window, drag by (DX, DY), release, and
 # move on: the window must not follow after the release.
 drag() {
