@@ -77,10 +77,12 @@ TForm1::TForm1(QWidget* parent)
   StaticText1 = ui_->StaticText1;
 
   // For screen readers: the window is named after its strip, the prompt
-  // labels the input box, and the close mark is spoken as what it does.
+  // labels the input box, the close mark is spoken as what it does, and the
+  // memo is named for what it holds.
   setAccessibleName(Panel1->text());
   Label1->setBuddy(Edit1);
   Label2->setAccessibleName("Закрыть");
+  Memo1->setAccessibleName("Результат");
 
   Panel1->installEventFilter(this);
   Label2->installEventFilter(this);

@@ -32,6 +32,20 @@ void InstallListingAccessibility() {
   static_cast<void>(installed);
 }
 
+void NotifyListingChanged(ListingView* view, std::uint64_t from, std::uint64_t removed) {
+  const std::uint64_t count = view->OffsetCount();
+  const QString inserted = view->TextBetween(
+      from, std::min(count, from + ListingView::kMaxAccessibleChars));
+  // As Qt's own text views tell a removal: a space for each character.
+  const QString gone(static_cast<qsizetype>(std::min<std::uint64_t>(
+                         removed, ListingView::kMaxAccessibleChars)),
+                     u' ');
+  if (inserted.isEmpty() && gone.isEmpty()) return;
+  QAccessibleTextUpdateEvent event(view, Clamped(from), gone, inserted);
+  event.setCursorPosition(Clamped(view->OffsetOf(view->caret())));
+  QAccessible::updateAccessibility(&event);
+}
+
 ListingAccessible::ListingAccessible(ListingView* view)
     : QAccessibleWidget(view, QAccessible::EditableText) {}
 

@@ -52,6 +52,7 @@ void ListingView::ViewLines::Clear() {
   view_->caret_ = view_->anchor_ = {};
   view_->caret_at_row_end_ = false;
   view_->wanted_x_ = -1;  // the old listing's column means nothing in the new one
+  view_->cleared_since_told_ = true;
   view_->ScheduleSync();
   emit view_->cleared();
 }
@@ -105,10 +106,11 @@ void ListingView::Sync() {
   syncing_bar_ = false;
   SetTop(top_);
   viewport()->update();
-  if (QAccessible::isActive()) {
-    QAccessibleTextUpdateEvent event(this, 0, QString(), QString());
-    QAccessible::updateAccessibility(&event);
-  }
+  const std::uint64_t from = cleared_since_told_ ? 0 : told_chars_;
+  const std::uint64_t removed = cleared_since_told_ ? told_chars_ : 0;
+  if (QAccessible::isActive()) NotifyListingChanged(this, from, removed);
+  told_chars_ = OffsetCount();
+  cleared_since_told_ = false;
 }
 
 void ListingView::MeasureFont() {

@@ -164,6 +164,10 @@ class ListingView : public QAbstractScrollArea {
   std::shared_ptr<FrontCodedLines> store_;
   ViewLines lines_{this};
   bool sync_pending_ = false;
+  // The characters screen readers were last told of, and whether the lines
+  // were emptied since.
+  std::uint64_t told_chars_ = 0;
+  bool cleared_since_told_ = false;
   bool syncing_bar_ = false;
   QFont face_;  // the widget's font without kerning
   CharAdvances advances_{};
