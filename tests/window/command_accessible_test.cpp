@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "window/Unit1.h"
+#include "window/listing_view.h"
 #include "window/long_line_edit.h"
 
 namespace {
@@ -58,11 +59,13 @@ class CommandAccessibleTest : public QObject {
       QAccessibleInterface* button = InterfaceOf(command.label);
       QCOMPARE(button->role(), QAccessible::PushButton);
       QCOMPARE(button->text(QAccessible::Name), command.name);
-      QVERIFY(!button->state().focusable);
+      QVERIFY(button->state().focusable);
       QCOMPARE(button->actionInterface()->actionNames(),
-               QStringList{QAccessibleActionInterface::pressAction()});
-      QCOMPARE(command.label->focusPolicy(), Qt::NoFocus);
+               (QStringList{QAccessibleActionInterface::pressAction(),
+                            QAccessibleActionInterface::setFocusAction()}));
     }
+    // The memo is named for what it holds.
+    QCOMPARE(InterfaceOf(form_->Memo1)->text(QAccessible::Name), QString("Результат"));
     // Every other label stays a label.
     QCOMPARE(InterfaceOf(form_->Label1)->role(), QAccessible::StaticText);
     QCOMPARE(InterfaceOf(form_->Panel1)->role(), QAccessible::StaticText);

@@ -40,8 +40,6 @@ shot() {  # shot FILE
 # True once the clipboard holds exactly FILE.
 clipboard_holds() { timeout 60 xclip -selection clipboard -o 2>/dev/null | cmp -s - "$1"; }
 primary_holds() { [[ $(timeout 5 xclip -selection primary -o 2>/dev/null) == "$1" ]]; }
-# True once the memo's first row shows letters.
-memo_shows_text() { (($(darkest 9 27 40 12) < 96)); }
 
 # Started under another name: the window's class must not follow it.
 ln -s "$(realpath "$lab7")" "$work/lab7-renamed"

@@ -61,23 +61,26 @@ at_position() { [[ $(position) == "$1" ]]; }
 
 # Press BUTTON at (LX, LY) of the window, drag by (DX, DY), release, and
 # move on. With TO, the place where the drag is to take the window, the
-# pointer is held at the end of the drag until the window is there (the
-# window manager may begin its move after the first motions).
+# pointer goes on, by what is still missing, until the window is there: the
+# window manager's move may begin only after the first motions.
 drag() {
-  local button=$1 lx=$2 ly=$3 dx=$4 dy=$5 to=${6:-} X Y
+  local button=$1 lx=$2 ly=$3 dx=$4 dy=$5 to=${6:-} X Y at _
   geometry
   local x=$((X + lx)) y=$((Y + ly))
-  xdotool mousemove "$x" "$y" mousedown "$button" \
-    mousemove $((x + dx / 2)) $((y + dy / 2)) mousemove $((x + dx)) $((y + dy))
+  xdotool mousemove "$x" "$y" mousedown "$button"
   if [[ -n $to ]]; then
-    local _
     for _ in $(seq 100); do
-      at_position "$to" && break
-      xdotool mousemove $((x + dx + 1)) $((y + dy)) mousemove $((x + dx)) $((y + dy))
+      at=$(position)
+      [[ $at == "$to" ]] && break
+      x=$((x + ${to%,*} - ${at%,*})) y=$((y + ${to#*,} - ${at#*,}))
+      xdotool mousemove "$x" "$y"
       sleep 0.1
     done
+  else
+    x=$((x + dx)) y=$((y + dy))
+    xdotool mousemove $((x - dx / 2)) $((y - dy / 2)) mousemove "$x" "$y"
   fi
-  xdotool mouseup "$button" mousemove $((x + dx + 50)) $((y + dy + 40))
+  xdotool mouseup "$button" mousemove $((x + 50)) $((y + 40))
 }
 
 # Checks that the window comes to PLACE, and stays there once it has.
@@ -135,6 +138,9 @@ darkest() {  # darkest LX LY W H
   import -window root -crop "$3x$4+$((X + $1))+$((Y + $2))" -colorspace Gray \
     -format '%[fx:int(255*minima)]' info:
 }
+
+# True once the memo's first row shows letters.
+memo_shows_text() { (($(darkest 9 27 40 12) < 96)); }
 
 # The colour of the pixel at (LX, LY) of the window, as srgb(R,G,B).
 pixel() {  # pixel LX LY
