@@ -55,9 +55,15 @@ check "the least and the largest size Weston is told" \
      sed 's/.*\.//' | sort -u | paste -sd' ')" \
   "set_max_size(381, 199) set_min_size(381, 199)"
 
-# Weston takes Xvfb's pointer once it has entered Weston's window.
-xdotool mousemove 1000 740; sleep 0.2
-xdotool mousemove 300 200; sleep 0.3
+# Weston takes Xvfb's pointer once it has entered Weston's window; then it
+# tells lab7 the pointer is over the memo.
+pointer_entered() { grep -qE 'wl_pointer@[0-9]+\.enter' "$work/proto.log"; }
+geometry
+for _ in $(seq 50); do
+  xdotool mousemove 1000 740 mousemove $((X + 100)) $((Y + 80))
+  wait_until 1 pointer_entered && break
+done
+check "Weston tells lab7 of the pointer" "$(pointer_entered && echo entered)" "entered"
 
 check_strip_drags
 
