@@ -195,16 +195,17 @@ def run_checks(lab7):
         return next((name for name, node in (("input", edit), ("memo", memo),
                                              ("build", build), ("close", close))
                      if has_state(node, pyatspi.STATE_FOCUSED)), "elsewhere")
-    focus_order = []
-    for _ in range(5):
+    def tab():
+        """Presses Tab and gives where the focus goes once it has moved."""
+        before = focused()
         keys("Tab")
-        focus_order.append(focused())
+        return wait_for(lambda: focused() != before and focused(), 5) or before
+    focus_order = [tab() for _ in range(5)]
     check("Tab cycles", focus_order, ["memo", "build", "close", "input", "memo"])
 
     # Space on the command builds, and the memo tells the bus what it now
     # holds, which is what makes a screen reader hear a new listing.
-    keys("Tab")
-    check("Tab reaches the command", focused(), "build")
+    check("Tab reaches the command", tab(), "build")
     text_changes.clear()
     keys("space")
     listed = "\n".join(EXAMPLE_LINES)
