@@ -86,11 +86,11 @@ std::optional<int> AnswerInfoOption(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kUsage, stdout);
-      return kExitClosed;
+      return kExitOk;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
       std::fputs(kVersion, stdout);
-      return kExitClosed;
+      return kExitOk;
     }
   }
   return std::nullopt;

@@ -22,8 +22,9 @@ std::unique_ptr<QApplication> OpenDisplay(int& argc, char* argv[]);
 // the first argument left on standard error.
 bool NoArgumentsLeft(int argc, char* argv[]);
 
-// The exit status for a window closed as usual, for a display that cannot be
-// opened, and for an argument lab7 does not take.
-inline constexpr int kExitClosed = 0;
+// The exit status for a window closed as usual (or --help or --version
+// answered), for a display that cannot be opened, and for an argument lab7
+// does not take.
+inline constexpr int kExitOk = 0;
 inline constexpr int kExitNoDisplay = 1;
 inline constexpr int kExitUsage = 2;
