@@ -314,10 +314,12 @@ TEST(Lab7ListTest, HandlesItsOptions) {
     EXPECT_NE(run.err.find("Try 'lab7-list --help'"), std::string::npos) << c.name;
   }
 
-  // After "--", a text may begin with "-": its first character is passed over.
+  // After "--", a word that begins with "-" is the TEXT: the reader, not the
+  // option parser, refuses it.
   const Finished dashed = RunFilter({"--", "-A()()"});
-  EXPECT_EQ(dashed.status, 0);
-  EXPECT_EQ(dashed.out, "A\nA\n");
+  EXPECT_EQ(dashed.status, 1);
+  EXPECT_EQ(dashed.out, "");
+  EXPECT_EQ(dashed.err, "lab7-list: Дерево должно начинаться с «(».\n");
 }
 
 TEST(Lab7ListTest, DrawsTheTreeAsDotWithTheSameRefusals) {

@@ -109,7 +109,15 @@ class Unit1Test : public QObject {
     QTest::newRow("empty tree") << "()(A()())" << "Дерево пустое." << false;
     QTest::newRow("no root name") << "((A()())" << "Не указано имя корня." << false;
     QTest::newRow("incomplete") << "(A(B" << "Дерево введено не полностью." << false;
-    QTest::newRow("one character") << "x" << "Дерево введено не полностью." << false;
+    QTest::newRow("one character") << "x" << "Дерево должно начинаться с «(»." << false;
+    QTest::newRow("root's first letter first") << "Root(L()())()"
+                                               << "Дерево должно начинаться с «(»." << false;
+    QTest::newRow("square bracket") << "[A(B()())()]" << "Дерево должно начинаться с «(»."
+                                    << false;
+    QTest::newRow("space first") << " (A()())" << "Дерево должно начинаться с «(»." << false;
+    // The window has no file to drop a mark from: it is refused by its code.
+    QTest::newRow("byte order mark first") << "\uFEFF(A()())"
+                                           << "Недопустимый символ: «U+FEFF»." << false;
     QTest::newRow("no Windows-1251 code") << "(A(日()())())"
                                           << "Недопустимый символ: «日»." << false;
     QTest::newRow("emoji") << "(😀()())" << "Недопустимый символ: «😀»." << false;
