@@ -20,6 +20,7 @@
 #include "cli/filter.h"
 #include "cli/input.h"
 #include "cli/options.h"
+#include "cli/quote.h"
 #include "tree/pages.h"
 
 namespace {
@@ -204,7 +205,7 @@ struct Source {
 
   // Opens `file` for reading; on failure returns false with errno set.
   bool Open(const std::string& file) {
-    name = "'" + file + "'";
+    name = lab7::cli::QuotedForMessage(file);
     const int opened = open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (opened < 0) return false;
     fd = opened;
@@ -237,35 +238,25 @@ int UsageError(const std::string& why) {
 // Writes everything out; returns 0, or the errno of the write that failed.
 int Finish(BlockWriter& out) { return out.Flush() ? 0 : out.Error(); }
 
-// The name as a shell word: quoted unless it is plain.
-std::string ShellWord(const std::string& name) {
-  if (!name.empty() && name.front() != '-' &&
-      name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                             "0123456789._/+,:=@%^-") == std::string::npos) {
-    return name;
-  }
-  std::string word = "'";
-  for (char c : name) {
-    if (c == '\'') {
-      word += "'\\''";
-    } else {
-      word += c;
-    }
-  }
-  return word + "'";
-}
-
-// A refused TEXT that names a file was most likely meant as one.
+// A refused TEXT that names a file was most likely meant as one: says how to
+// read it, or why it cannot be read.
 void HintAtFile(const Options& options) {
   struct stat st;
   if (!options.text_given || options.text.empty() ||
       stat(options.text.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
     return;
   }
+  const std::string name = lab7::cli::QuotedForMessage(options.text);
+  if (faccessat(AT_FDCWD, options.text.c_str(), R_OK, AT_EACCESS) != 0) {
+    std::fprintf(stderr, "lab7-list: %s is a file, but it cannot be read: %s\n",
+                 name.c_str(), std::strerror(errno));
+    return;
+  }
   // "-f -" is standard input, so a file named "-" is offered by its path.
-  const std::string word = options.text == "-" ? "./-" : ShellWord(options.text);
-  std::fprintf(stderr, "lab7-list: to read the file '%s', use -f %s\n",
-               options.text.c_str(), word.c_str());
+  const std::string word =
+      options.text == "-" ? "./-" : lab7::cli::ShellWord(options.text);
+  std::fprintf(stderr, "lab7-list: to read the file %s, use -f %s\n", name.c_str(),
+               word.c_str());
 }
 
 // One text: the argument, or all of the file or standard input.
