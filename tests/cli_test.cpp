@@ -902,6 +902,24 @@ TEST(Lab7ListTest, SaysPlainlyWhenMemoryRunsOut) {
     EXPECT_EQ(run.status, 2) << mode;
     EXPECT_EQ(run.err, "lab7-list: out of memory\n") << mode;
   }
+
+  // Wherever memory runs out, the text converter's first opening included,
+  // it says so in those words. Below some limit the loader itself cannot
+  // start the program (127), which is not the program's to say.
+  const std::string caterpillar =
+      lab7::ToUtf8(lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, 10'000));
+  int ran = 0;
+  for (std::size_t limit = 30'000'000; limit <= 90'000'000; limit += 1'000'000) {
+    const Finished run = RunFilter({"--trace", "--max-steps", "100000"},
+                                   {.input = caterpillar, .address_space_limit = limit});
+    if (run.status == 127) continue;
+    ++ran;
+    if (run.status != 0) {
+      EXPECT_EQ(run.status, 2) << limit;
+      EXPECT_EQ(run.err, "lab7-list: out of memory\n") << limit;
+    }
+  }
+  EXPECT_GT(ran, 0);
 #endif
 }
 

@@ -1,6 +1,7 @@
 #include "text/cp1251.h"
 
 #include <iconv.h>
+#include <sys/mman.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -26,11 +28,23 @@ constexpr std::string_view kReplacementChar = "\xEF\xBF\xBD";  // U+FFFD
 // this false to compare).
 constexpr bool kAsciiRuns = true;
 
+// The C library loads a converter's module when it is first opened and, if
+// it cannot map the module, says EINVAL as for a pair it does not know.
+// Where even a few megabytes cannot be mapped, memory is what is lacking.
+bool RoomToLoadAConverter() {
+  constexpr std::size_t kProbe = std::size_t{8} << 20;
+  void* probe = mmap(nullptr, kProbe, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (probe == MAP_FAILED) return false;
+  munmap(probe, kProbe);
+  return true;
+}
+
 // One iconv conversion state, closed when it goes out of scope.
 class Iconv {
  public:
   Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {
     if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+      if (errno == ENOMEM || !RoomToLoadAConverter()) throw std::bad_alloc();
       throw std::runtime_error(std::string("cannot open the text converter from ") +
                                from + " to " + to + " (iconv): " +
                                std::strerror(errno));

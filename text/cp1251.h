@@ -1,7 +1,8 @@
 // Conversion between the UTF-8 that the user types and reads and the
 // Windows-1251 that the tree core works on, through the C library's iconv.
 // Every function throws std::runtime_error when iconv cannot convert
-// between the two at all.
+// between the two at all, and std::bad_alloc when it cannot for lack of
+// memory.
 #pragma once
 
 #include <cstddef>
