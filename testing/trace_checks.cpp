@@ -9,6 +9,7 @@
 
 #include "cli/trace.h"
 #include "cli/tree_text.h"
+#include "testing/recorder.h"
 #include "text/cp1251.h"
 #include "tree/listings.h"
 #include "tree/reader.h"
@@ -18,19 +19,6 @@ namespace lab7::testing {
 namespace {
 
 constexpr std::string_view kSeparator = " -> ";
-
-class CollectedLines : public LineList {
- public:
-  void Clear() override { lines.clear(); }
-  void Add(std::string_view line) override { lines.emplace_back(line); }
-  std::vector<std::string> lines;
-};
-
-class KeptText : public MessageDisplay {
- public:
-  void Show(std::string_view text) override { shown.emplace_back(text); }
-  std::vector<std::string> shown;
-};
 
 // The name begins with two marks: the walk marked a node it had marked.
 bool MarkedTwice(std::string_view name) {
@@ -45,18 +33,17 @@ std::string_view Bare(std::string_view name) {
 struct Listed {
   std::unique_ptr<Ttree> tree;
   std::vector<std::string> lines;
-  std::vector<std::string> messages;
+  KeptMessage message;
 };
 
 // The three walks on Windows-1251 text, watched by `observer` when given.
 Listed ListCp1251(std::string_view cp1251, WalkObserver* observer) {
   Listed listed;
-  CollectedLines lines;
-  KeptText display;
+  Recorder lines;
   if (observer != nullptr) {
-    BuildTree(listed.tree, cp1251, display, *observer);
+    BuildTree(listed.tree, cp1251, listed.message, *observer);
   } else {
-    BuildTree(listed.tree, cp1251, display);
+    BuildTree(listed.tree, cp1251, listed.message);
   }
   if (listed.tree != nullptr) {
     if (observer != nullptr) {
@@ -68,7 +55,6 @@ Listed ListCp1251(std::string_view cp1251, WalkObserver* observer) {
     }
   }
   listed.lines = std::move(lines.lines);
-  listed.messages = std::move(display.shown);
   return listed;
 }
 
@@ -220,7 +206,7 @@ class CheckingWatcher : public WalkObserver {
 
 std::vector<std::string> Trace(std::string_view utf8, bool json,
                                std::uint64_t max_steps) {
-  CollectedLines out;
+  Recorder out;
   std::string refusal;
   cli::TraceOptions options;
   options.json = json;
@@ -312,7 +298,7 @@ PlainListing ListPlainly(std::string_view utf8) {
   }
   Listed listed = ListCp1251(cp1251, nullptr);
   plain.built = listed.tree != nullptr;
-  if (!listed.messages.empty()) plain.refusal = ToUtf8(listed.messages.back());
+  if (listed.message.count() > 0) plain.refusal = ToUtf8(listed.message.text());
   for (const std::string& line : listed.lines) plain.lines.push_back(ToUtf8(line));
   return plain;
 }
@@ -323,7 +309,8 @@ std::string CheckWalkSteps(std::string_view cp1251) {
   Listed watched = ListCp1251(cp1251, &watcher);
   if (!watcher.fault.empty()) return watcher.fault;
   if ((watched.tree != nullptr) != (plain.tree != nullptr) ||
-      watched.messages != plain.messages) {
+      watched.message.count() != plain.message.count() ||
+      watched.message.text() != plain.message.text()) {
     return "watched, the reader decides otherwise";
   }
   if (watched.lines != plain.lines) return "watched, the listing differs";

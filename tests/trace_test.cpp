@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "testing/recorder.h"
 #include "testing/trace_checks.h"
 #include "testing/tree_gen.h"
 #include "text/cp1251.h"
@@ -21,13 +22,6 @@ namespace lab7 {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-class CollectedLines : public LineList {
- public:
-  void Clear() override { lines.clear(); }
-  void Add(std::string_view line) override { lines.emplace_back(line); }
-  Lines lines;
-};
 
 struct Traced {
   bool built = false;
@@ -41,7 +35,7 @@ Traced Trace(std::string_view utf8, bool json = false,
   options.json = json;
   options.max_steps = max_steps;
   Traced traced;
-  CollectedLines out;
+  testing::Recorder out;
   traced.built = cli::TraceTree(utf8, options, out, traced.refusal);
   traced.lines = out.lines;
   return traced;
