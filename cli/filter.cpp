@@ -43,7 +43,7 @@ bool WriteTree(std::string&& utf8, const Options& options,
   if (options.trace) {
     const TraceOptions trace{options.mode == OutputMode::kJson,
                              options.max_steps, line};
-    return TraceTree(utf8, trace, out, refusal);
+    return TraceTree(std::move(utf8), trace, out, refusal);
   }
   auto tree = ReadTree(std::move(utf8), refusal);
   if (tree == nullptr) {
