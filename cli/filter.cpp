@@ -86,6 +86,7 @@ LinesDone WriteEachLine(LineReader& in, const Options& options,
     DropByteOrderMark(line);
     if (IsBlank(line)) continue;
     text.assign(line);
+    in.ReleaseGiven();  // a long line is not kept twice
     if (!WriteTree(std::move(text), options, number, out, refusal)) {
       refused = true;
       if (!MessageInOutput(options)) {

@@ -116,7 +116,7 @@ class Unit1Test : public QObject {
                                     << false;
     QTest::newRow("space first") << " (A()())" << "Дерево должно начинаться с «(»." << false;
     // The window has no file to drop a mark from: it is refused by its code.
-    QTest::newRow("byte order mark first") << "\uFEFF(A()())"
+    QTest::newRow("byte order mark first") << QString(QChar(0xFEFF)) + "(A()())"
                                            << "Недопустимый символ: «U+FEFF»." << false;
     QTest::newRow("no Windows-1251 code") << "(A(日()())())"
                                           << "Недопустимый символ: «日»." << false;
