@@ -216,6 +216,13 @@ TEST(Lab7ListTest, RefusesWithTheMessageOnStandardErrorOnly) {
       {"(A\U000E0001B()())", "Недопустимый символ: «U+E0001»."},
       {"(A\xce\xb1\xff()())", "Недопустимый символ: «α»."},
       {"(A\xc2\x9b" "31m()())", "Недопустимый символ: «U+009B»."},
+      // Characters that look like nothing alone are named by code too.
+      {"(A\u034FB()())", "Недопустимый символ: «U+034F»."},
+      {"(A\uFE0FB()())", "Недопустимый символ: «U+FE0F»."},
+      {"(A\u3164B()())", "Недопустимый символ: «U+3164»."},
+      {"(A\u115FB()())", "Недопустимый символ: «U+115F»."},
+      {"(A\u2800B()())", "Недопустимый символ: «U+2800»."},
+      {"(\u0300()())", "Недопустимый символ: «U+0300»."},
   };
   for (const auto& c : cases) {
     const Finished run = RunFilter({}, {.input = c.text});
@@ -226,6 +233,48 @@ TEST(Lab7ListTest, RefusesWithTheMessageOnStandardErrorOnly) {
   const Finished empty_arg = RunFilter({""});
   EXPECT_EQ(empty_arg.status, 1);
   EXPECT_EQ(empty_arg.err, "lab7-list: Введите дерево!!!\n");
+}
+
+TEST(Lab7ListTest, RefusesATextThatDoesNotBeginWithABracketInEveryMode) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string not_bracket = "Дерево должно начинаться с «(».";
+  struct {
+    const char* what;
+    std::string input;
+    std::string message;
+  } const cases[] = {
+      {"a letter", "Root(L()())()", not_bracket},
+      {"letters", "xy(A()())()", not_bracket},
+      {"a Cyrillic letter", "Ж(А()())", not_bracket},
+      {"a square bracket", "[A(B()())()]", not_bracket},
+      {"a space", " (A()())", not_bracket},
+      // The mark that a file or a line may begin with is dropped first.
+      {"a byte order mark, then a letter", bom + "x(A()())", not_bracket},
+      {"a byte order mark, then a space", bom + " (A()())", not_bracket},
+      {"a second byte order mark", bom + bom + "(A()())", "Недопустимый символ: «U+FEFF»."},
+  };
+  for (const auto& c : cases) {
+    // Standard input, plain and --json; one line under --lines.
+    const Finished plain = RunFilter({}, {.input = c.input});
+    EXPECT_EQ(plain.status, 1) << c.what;
+    EXPECT_EQ(plain.out, "") << c.what;
+    EXPECT_EQ(plain.err, "lab7-list: " + c.message + "\n") << c.what;
+    const Finished json = RunFilter({"--json"}, {.input = c.input});
+    EXPECT_EQ(json.status, 1) << c.what;
+    EXPECT_EQ(json.out, R"({"error":")" + c.message + "\"}\n") << c.what;
+    const Finished lines = RunFilter({"--lines"}, {.input = "(A()())\n" + c.input + "\n"});
+    EXPECT_EQ(lines.status, 1) << c.what;
+    EXPECT_EQ(lines.out, "A\nA\n\n\n") << c.what;
+    EXPECT_EQ(lines.err, "lab7-list: line 2: " + c.message + "\n") << c.what;
+  }
+  // An argument has no mark to drop: U+FEFF first is refused by its code.
+  const Finished argument = RunFilter({bom + "(A()())"});
+  EXPECT_EQ(argument.status, 1);
+  EXPECT_EQ(argument.err, "lab7-list: Недопустимый символ: «U+FEFF».\n");
+  // Every text that begins with "(" reads as before.
+  const Finished spaced = RunFilter({"( A()())"});
+  EXPECT_EQ(spaced.status, 0);
+  EXPECT_EQ(spaced.out, " A\n A\n");
 }
 
 TEST(Lab7ListTest, RefusesALargeTextAsASmallOne) {

@@ -129,6 +129,10 @@ class Unit1Test : public QObject {
                                          << "Недопустимый символ: «U+009B»." << false;
     QTest::newRow("direction override") << "(A\u202eB()())"
                                         << "Недопустимый символ: «U+202E»." << false;
+    QTest::newRow("lone combining mark") << "(\u0300()())"
+                                         << "Недопустимый символ: «U+0300»." << false;
+    QTest::newRow("Hangul filler") << "(A\u3164B()())" << "Недопустимый символ: «U+3164»."
+                                   << false;
     QTest::newRow("lone surrogate")
         << QString("(A") + QChar(0xD800) + "()())"
         << QString("Недопустимый символ: «") + QChar(0xFFFD) + "»." << false;
