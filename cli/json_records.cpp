@@ -104,7 +104,7 @@ void WritePaths(const Ttree& tree, JsonArrayItems& items) {
   // escapes aside).
   std::string path;
   path.reserve(tree.NameLength() + 3 * tree.NodeCount() + 2);
-  path = "[";  // the array of the names from the root to here
+  path += '[';  // the array of the names from the root to here
   while (!stack.empty()) {
     const Pending at = stack.back();
     stack.pop_back();
