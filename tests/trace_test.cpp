@@ -421,6 +421,8 @@ TEST(TraceChecks, FindATamperedTrace) {
       {"a stack shown wrong", replaced(7, R"(["B","A"])", R"(["A","B"])")},
       {"another line written", replaced(32, R"("text":"B")", R"("text":"C")")},
       {"a step numbered twice", replaced(9, R"("step":10)", R"("step":9)")},
+      {"a depth told wrong", replaced(7, R"("depth":2)", R"("depth":3)")},
+      {"a short stack left out", replaced(7, R"(,"stack":["B","A"])", "")},
       {"not JSON", replaced(0, "{", "[")},
       {"a refusal at the end of a built tree",
        [&json] {
@@ -433,6 +435,20 @@ TEST(TraceChecks, FindATamperedTrace) {
     EXPECT_NE(testing::CheckJsonTrace(c.trace, plain), "") << c.name;
   }
   EXPECT_NE(testing::CheckJsonTrace(Lines(json.begin(), json.end() - 1), plain), "");
+
+  // A long written line is cut as the trace cuts it, its length beside.
+  const std::string name(70, 'N');
+  const std::string text = "(" + name + "()())";
+  const testing::PlainListing long_plain = testing::ListPlainly(text);
+  const Lines long_json = Trace(text, true, UINT64_MAX).lines;
+  ASSERT_EQ(testing::CheckJsonTrace(long_json, long_plain), "");
+  Lines wrong_length = long_json;
+  for (std::string& line : wrong_length) {
+    if (const std::size_t at = line.find(R"("text_length":70)"); at != std::string::npos) {
+      line.replace(at, 16, R"("text_length":71)");
+    }
+  }
+  EXPECT_NE(testing::CheckJsonTrace(wrong_length, long_plain), "");
 }
 
 TEST(TraceOptions, ParseWithTheirLimits) {
