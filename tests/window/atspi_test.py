@@ -90,7 +90,13 @@ def press(node):
 
 def keys(*names):
     subprocess.run(["xdotool", "key", "--delay", "30", *names], check=True)
-    pump(0.3)
+
+
+def settled(get, expected, seconds=5):
+    """Waits for `get()` to give `expected`, or for time to run out, and
+    gives what it gives then."""
+    wait_for(lambda: get() == expected, seconds)
+    return get()
 
 
 def find_application():
@@ -189,12 +195,17 @@ def run_checks(lab7):
     edit.queryComponent().grabFocus()
     check("input box takes the focus",
           wait_for(lambda: has_state(edit, pyatspi.STATE_FOCUSED), 5), True)
-    keys("Return", "KP_Enter")
-    check("Enter builds nothing", text_of(memo), "")
     def focused():
         return next((name for name, node in (("input", edit), ("memo", memo),
                                              ("build", build), ("close", close))
                      if has_state(node, pyatspi.STATE_FOCUSED)), "elsewhere")
+    # Enter builds nothing: once the Tab after it has moved the focus, the
+    # program has seen both keys.
+    keys("Return", "KP_Enter", "Tab")
+    check("the Tab after Enter", settled(focused, "memo"), "memo")
+    check("Enter builds nothing", text_of(memo), "")
+    keys("shift+Tab")
+    check("Shift+Tab goes back", settled(focused, "input"), "input")
     def tab():
         """Presses Tab and gives where the focus goes once it has moved."""
         before = focused()
@@ -232,31 +243,39 @@ def run_checks(lab7):
     check("memo takes the focus",
           wait_for(lambda: has_state(memo, pyatspi.STATE_FOCUSED), 5), True)
     text = memo.queryText()
+    def caret():
+        return text.caretOffset
     keys("ctrl+Home")
-    check("caret after Ctrl+Home", text.caretOffset, 0)
+    check("caret after Ctrl+Home", settled(caret, 0), 0)
     caret_moves.clear()
     keys("Down")
-    check("caret after Down", text.caretOffset, len("D\n"))
+    check("caret after Down", settled(caret, len("D\n")), len("D\n"))
     # What makes a screen reader speak the line the caret comes to.
     check("Down tells the bus the caret moved",
           wait_for(lambda: caret_moves, 3) == [(memo, len("D\n"))], True)
     keys("Down", "End")
-    check("caret after Down, End", text.caretOffset, len("D\nC\nE"))
+    check("caret after Down, End", settled(caret, len("D\nC\nE")), len("D\nC\nE"))
     keys("shift+Down")
+    selected = [(len("D\nC\nE"), len("D\nC\nE\nB"))]
     check("Shift+Down selects to the next line's end",
-          [text.getSelection(i) for i in range(text.getNSelections())],
-          [(len("D\nC\nE"), len("D\nC\nE\nB"))])
+          settled(lambda: [text.getSelection(i) for i in range(text.getNSelections())],
+                  selected), selected)
     keys("ctrl+End")
-    check("caret after Ctrl+End", text.caretOffset, len(listed))
+    check("caret after Ctrl+End", settled(caret, len(listed)), len(listed))
     # A page is as many lines as the memo shows, about eight.
-    keys("ctrl+Home", "Next")
-    page = text.caretOffset
+    keys("ctrl+Home")
+    settled(caret, 0)
+    keys("Next")
+    page = wait_for(caret, 5)
     check("Page Down goes five lines or more, to a line's start",
           (listed[:page].count("\n") >= 5, listed[page - 1:page]), (True, "\n"))
     keys("Prior")
-    check("caret after Page Down, Page Up", text.caretOffset, 0)
+    check("caret after Page Down, Page Up", settled(caret, 0), 0)
+    # Typing changes nothing: once the Ctrl+End after it has moved the
+    # caret, the program has seen every key.
     subprocess.run(["xdotool", "type", "--delay", "30", "typed"], check=True)
-    keys("BackSpace", "Delete", "Return", "ctrl+Home", "Delete", "x")
+    keys("BackSpace", "Delete", "Return", "ctrl+Home", "Delete", "x", "ctrl+End")
+    check("the Ctrl+End after typing", settled(caret, len(listed)), len(listed))
     check("typing leaves the memo", text_of(memo), listed)
 
     # «Закрыть» ends the program, normally.
