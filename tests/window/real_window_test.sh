@@ -163,7 +163,7 @@ wait_until 10 eval '[[ $(mark_pixel) == "$money_green" ]]'
 check "the close mark shows the focus in the strip's colours swapped" "$(mark_pixel)" "$money_green"
 [[ -n $screenshot ]] && shot "${screenshot%.png}-focus-close.png"
 check "the dark style sheet loads without a complaint" \
-  "$(grep -i 'style' "$work/lab7.log")" ""
+  "$(grep -iE 'qcss|style' "$work/lab7.log")" ""
 xdotool key space
 check_ended "Space on the close mark"
 
