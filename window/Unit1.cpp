@@ -20,7 +20,6 @@
 #include "text/cp1251.h"
 #include "tree/build.h"
 #include "ui_Unit1.h"
-#include "window/command_accessible.h"
 #include "window/listing_view.h"
 #include "window/long_line_edit.h"
 
@@ -56,7 +55,6 @@ QPoint KeptOnScreen(const QRect& frame, const QRect& available) {
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint), ui_(new Ui::TForm1) {
-  InstallForm1Accessibility();
   ui_->setupUi(this);
   setWindowIcon(QIcon(":/io.github.lab7.lab7.svg"));
   // The form's stored place, or just inside the screen where that would

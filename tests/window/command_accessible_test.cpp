@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "window/Unit1.h"
+#include "window/accessible_factory.h"
 #include "window/long_line_edit.h"
 
 namespace {
@@ -30,6 +31,8 @@ class CommandAccessibleTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { InstallAccessibleFactory(); }
+
   void init() {
     form_ = std::make_unique<TForm1>();
     messages_.clear();

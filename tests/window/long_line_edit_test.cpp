@@ -12,6 +12,7 @@
 #include "testing/tree_gen.h"
 #include "text/cp1251.h"
 #include "window/long_line_edit.h"
+#include "window/accessible_factory.h"
 #include "window/missing_faces.h"
 #include "window/qt_translations.h"
 
@@ -20,7 +21,10 @@ class LongLineEditTest : public QObject {
 
  private slots:
   // The faces the program itself asks for, whatever this machine has.
-  void initTestCase() { SubstituteMissingFaces(); }
+  void initTestCase() {
+    SubstituteMissingFaces();
+    InstallAccessibleFactory();
+  }
 
   void init() {
     edit_ = std::make_unique<LongLineEdit>();
@@ -244,7 +248,7 @@ class LongLineEditTest : public QObject {
     // must not crowd out the typing before it: nothing undone is held.
     edit_->setText("");
     QTest::keyClicks(edit_.get(), "ab");
-    const QString big(LongLineEdit::kMaxUndoChars / 3, 'x');
+    const QString big(LineEditModel::kMaxUndoChars / 3, 'x');
     for (int i = 0; i < 4; ++i) {
       QApplication::clipboard()->setText(big);
       QTest::keyClick(edit_.get(), Qt::Key_V, Qt::ControlModifier);
