@@ -49,7 +49,7 @@ bool LineEditModel::Replace(qsizetype at, qsizetype length, const QString& with,
   undo_chars_ += length + with.size();
   done_ = steps_.size();
   std::size_t dropped = 0;
-  while (undo_chars_ > kMaxUndoChars && dropped + 1 < steps_.size()) {
+  while (undo_chars_ > max_undo_chars_ && dropped + 1 < steps_.size()) {
     undo_chars_ -= steps_[dropped].removed.size() + steps_[dropped].inserted.size();
     ++dropped;
   }

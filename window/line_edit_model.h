@@ -18,6 +18,10 @@ class LineEditModel {
   // readers look.
   static constexpr qsizetype kReach = 1024;
 
+  // Undo keeps at most `max_undo_chars`; a lower cap is for tests.
+  explicit LineEditModel(qsizetype max_undo_chars = kMaxUndoChars)
+      : max_undo_chars_(max_undo_chars) {}
+
   // One change of the text: `removed` at `at` became `inserted`.
   struct Change {
     qsizetype at = 0;
@@ -54,8 +58,6 @@ class LineEditModel {
   bool Redo(Change* change);
   bool isUndoAvailable() const { return done_ > 0; }
   bool isRedoAvailable() const { return done_ < steps_.size(); }
-  // The characters the undo steps hold, for the cap.
-  qsizetype undoChars() const { return undo_chars_; }
 
   // The next and previous character boundaries (a letter with its marks, a
   // surrogate pair), and the word stops as Qt's own widgets have them.
@@ -79,6 +81,7 @@ class LineEditModel {
 
   void Apply(qsizetype at, qsizetype length, const QString& with, Change* change);
 
+  qsizetype max_undo_chars_;
   QString text_;
   qsizetype cursor_ = 0, anchor_ = 0;
   std::vector<Step> steps_;

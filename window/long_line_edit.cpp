@@ -438,11 +438,12 @@ void LongLineEdit::keyPressEvent(QKeyEvent* event) {
   } else if (event == QKeySequence::Cut) {
     cut();
   } else if (event == QKeySequence::DeleteEndOfWord) {
+    // At the text's start or end there is no word to take: nothing goes.
     if (!hasSelectedText()) model_.SetAnchor(model_.NextWord(cursorPosition()));
-    del();
+    if (hasSelectedText()) del();
   } else if (event == QKeySequence::DeleteStartOfWord) {
     if (!hasSelectedText()) model_.SetAnchor(model_.PreviousWord(cursorPosition()));
-    del();
+    if (hasSelectedText()) del();
   } else if (event == QKeySequence::Delete) {
     del();
   } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)) {

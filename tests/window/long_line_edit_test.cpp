@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QtTest>
+#include <cmath>
 
 #include "testing/tree_gen.h"
 #include "text/cp1251.h"
@@ -15,6 +17,32 @@
 #include "window/accessible_factory.h"
 #include "window/missing_faces.h"
 #include "window/qt_translations.h"
+
+namespace {
+
+// Where `key` takes the caret, pressed until the caret stays put.
+QList<qsizetype> Stops(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                       const std::function<qsizetype()>& position) {
+  QList<qsizetype> stops;
+  for (int i = 0; i < 1000; ++i) {
+    QTest::keyClick(widget, key, modifiers);
+    const qsizetype at = position();
+    if (!stops.isEmpty() && stops.back() == at) break;
+    stops << at;
+  }
+  return stops;
+}
+
+// Tree texts with signs, runs of spaces, tabs and Cyrillic letters.
+const QStringList kTexts = {
+    "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()()))))",
+    "(Корень(Лист №1()())(Ёж()()))",
+    "(a.b(c,d()())(x-y  z()(q\tr()())))",
+    "  (w_1(c++()())(\"q\"' x!()(=>?()())))  ",
+    "alpha beta, gamma... -> delta",
+};
+
+}  // namespace
 
 class LongLineEditTest : public QObject {
   Q_OBJECT
@@ -118,6 +146,72 @@ class LongLineEditTest : public QObject {
       QVERIFY(!press.isAccepted());
     }
     QCOMPARE(edit_->text(), QString("alpha beta gamma"));
+  }
+
+  void wordMovesAndDeletesStopWhereQLineEditsDo() {
+    QLineEdit stock;
+    for (const QString& text : kTexts) {
+      edit_->setText(text);
+      stock.setText(text);
+      auto edit_at = [&] { return edit_->cursorPosition(); };
+      auto stock_at = [&] { return static_cast<qsizetype>(stock.cursorPosition()); };
+      edit_->setCursorPosition(0);
+      stock.setCursorPosition(0);
+      QCOMPARE(Stops(edit_.get(), Qt::Key_Right, Qt::ControlModifier, edit_at),
+               Stops(&stock, Qt::Key_Right, Qt::ControlModifier, stock_at));
+      QCOMPARE(Stops(edit_.get(), Qt::Key_Left, Qt::ControlModifier, edit_at),
+               Stops(&stock, Qt::Key_Left, Qt::ControlModifier, stock_at));
+      for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(edit_.get(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(&stock, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+      }
+      QCOMPARE(edit_->selectedText(), stock.selectedText());
+      // Ctrl+Backspace and Ctrl+Delete from every place take the same piece.
+      for (int at = 0; at <= text.size(); ++at) {
+        for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+          edit_->setText(text);
+          stock.setText(text);
+          edit_->setCursorPosition(at);
+          stock.setCursorPosition(at);
+          QTest::keyClick(edit_.get(), key, Qt::ControlModifier);
+          QTest::keyClick(&stock, key, Qt::ControlModifier);
+          QCOMPARE(edit_->text(), stock.text());
+          QCOMPARE(edit_->cursorPosition(), stock.cursorPosition());
+        }
+      }
+    }
+  }
+
+  void tabsReachStopsMeasuredFromTheTextsStart() {
+    // In sight from the start, a tab ends where QLineEdit's does.
+    QLineEdit stock;
+    stock.resize(edit_->size());
+    stock.setText("A\tB");
+    stock.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&stock));
+    edit_->setText("A\tB");
+    for (int at : {1, 2, 3}) {
+      stock.setCursorPosition(at);
+      edit_->setCursorPosition(at);
+      QVERIFY(std::abs(stock.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() -
+                       edit_->cursorRect().center().x()) <= 1);
+    }
+    // Scrolled far along, the stops stay where the whole text puts them.
+    const QFontMetricsF metrics(edit_->font());
+    for (int before : {301, 333, 350}) {
+      const QString text = QString(before, 'x') + "\tBC";
+      edit_->setText(text);
+      QVERIFY(edit_->firstShown() > 0);
+      edit_->setCursorPosition(before + 1);
+      const int after_tab = edit_->cursorRect().x();
+      edit_->setCursorPosition(before);
+      const int at_tab = edit_->cursorRect().x();
+      const qreal x = metrics.horizontalAdvance(text.left(before));
+      const qreal width = (std::floor(x / 80) + 1) * 80 - x;
+      QVERIFY2(std::abs(after_tab - at_tab - width) <= 1,
+               qPrintable(QString("the tab after %1 x's is %2 wide, not %3")
+                              .arg(before).arg(after_tab - at_tab).arg(width)));
+    }
   }
 
   void mouseSelectsAndADoubleClickTakesAWord() {
