@@ -23,6 +23,9 @@ namespace {
 constexpr qreal kTabStopDistance = 80;
 // The characters measured at a time on the way to a tab stop.
 constexpr qsizetype kMeasuredPiece = 65536;
+// Wide enough for the laid-out characters of any box, and within what
+// QTextLayout's fixed-point widths hold.
+constexpr qreal kLayoutWidth = 1 << 22;
 // QLineEdit's own margins inside the frame.
 constexpr int kHorizontalMargin = 2;
 constexpr int kVerticalMargin = 1;
@@ -61,6 +64,7 @@ LongLineEdit::~LongLineEdit() = default;
 void LongLineEdit::setText(const QString& text) {
   const QString old = model_.text();
   model_.SetText(text);
+  FollowDirection();
   first_ = 0;
   Relayout();
   EnsureCursorVisible();
@@ -145,6 +149,7 @@ void LongLineEdit::Changed(const LineEditModel::Change& change) {
     QAccessible::updateAccessibility(&event);
   }
   if (first_ > text().size()) first_ = text().size();
+  FollowDirection();
   Relayout();
   if (QAccessible::isActive() && !change.inserted.isEmpty()) {
     QAccessibleTextInsertEvent event(this, static_cast<int>(change.at), change.inserted);
@@ -204,6 +209,14 @@ QSize LongLineEdit::sizeHint() const {
   return style()->sizeFromContents(QStyle::CT_LineEdit, &panel, contents, this);
 }
 
+void LongLineEdit::FollowDirection() {
+  // From the first letter that has one, as QLineEdit does; an empty box
+  // takes the keyboard's.
+  right_to_left_ = text().isEmpty()
+                       ? QGuiApplication::inputMethod()->inputDirection() == Qt::RightToLeft
+                       : text().isRightToLeft();
+}
+
 void LongLineEdit::Relayout() {
   layout_valid_ = false;
   tab_phase_at_ = -1;
@@ -224,7 +237,10 @@ void LongLineEdit::Layout() const {
   layout_.setFont(font());
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
-  option.setTextDirection(Qt::LeftToRight);
+  // The whole text's direction, as QLineEdit takes it, and the laid-out
+  // characters from x = 0 whichever it is.
+  option.setTextDirection(right_to_left_ ? Qt::RightToLeft : Qt::LeftToRight);
+  option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
   if (shown.contains(QChar::Tabulation)) {
     // The stops where they fall in the whole line, not from the first
     // character in sight.
@@ -245,7 +261,7 @@ void LongLineEdit::Layout() const {
   }
   layout_.beginLayout();
   QTextLine line = layout_.createLine();
-  line.setLineWidth(1e9);
+  line.setLineWidth(kLayoutWidth);
   layout_.endLayout();
   layout_first_ = first_;
   layout_valid_ = true;
@@ -297,24 +313,37 @@ void LongLineEdit::EnsureCursorVisible() {
     const int relative = static_cast<int>(cursorPosition() - first_) +
                          (preedit_.isEmpty() ? 0 : preedit_cursor_);
     if (cursorPosition() - first_ > layout_.text().size() ||
-        line.cursorToX(relative) > TextRect().width() - 1) {
+        FromStartEdge(line.cursorToX(relative)) > TextRect().width() - 1) {
       first_ = StartShowing(cursorPosition());
     }
   }
-  // No empty room on the right while text lies hidden on the left.
+  // No empty room at the end's side while text lies hidden at the start's.
   if (first_ > 0) first_ = std::min(first_, StartShowing(text().size()));
   Layout();
-  // A right-to-left run draws its first characters at its right end, which
-  // may lie past the box while the caret is among them: the laid-out
-  // characters then scroll sideways until the caret shows.
+  // A run against the text's direction draws its first characters at its
+  // far end, which may lie past the box while the caret is among them: the
+  // laid-out characters then scroll sideways until the caret shows.
   if (first_ != shown_from) shift_ = 0;
   const QTextLine line = layout_.lineAt(0);
   const qreal width = TextRect().width() - 1;
-  const qreal x = line.cursorToX(static_cast<int>(cursorPosition() - first_) +
-                                 (preedit_.isEmpty() ? 0 : preedit_cursor_));
+  const qreal x = FromStartEdge(line.cursorToX(static_cast<int>(cursorPosition() - first_) +
+                                               (preedit_.isEmpty() ? 0 : preedit_cursor_)));
   if (x - shift_ > width) shift_ = x - width;
   if (x < shift_) shift_ = x;
   shift_ = std::clamp<qreal>(shift_, 0, std::max<qreal>(0, line.naturalTextWidth() - width));
+}
+
+qreal LongLineEdit::FromStartEdge(qreal x) const {
+  return right_to_left_ ? layout_.lineAt(0).naturalTextWidth() - x : x;
+}
+
+qreal LongLineEdit::OriginX() const {
+  Layout();
+  const QRect area = TextRect();
+  // The first character in sight at the box's left edge, or at its right
+  // edge (less the caret's pixel) for a right-to-left text.
+  if (!right_to_left_) return area.x() - shift_;
+  return area.right() - layout_.lineAt(0).naturalTextWidth() + shift_;
 }
 
 qreal LongLineEdit::TextTop() const {
@@ -325,7 +354,7 @@ qreal LongLineEdit::TextTop() const {
 qsizetype LongLineEdit::PositionAtX(int x) const {
   Layout();
   const QTextLine line = layout_.lineAt(0);
-  const int relative = line.xToCursor(x - TextRect().x() + shift_);
+  const int relative = line.xToCursor(x - OriginX());
   return std::clamp<qsizetype>(first_ + relative, 0, text().size());
 }
 
@@ -334,7 +363,7 @@ QRect LongLineEdit::cursorRect() const {
   const QTextLine line = layout_.lineAt(0);
   const int relative = static_cast<int>(std::max<qsizetype>(0, cursorPosition() - first_)) +
                        (preedit_.isEmpty() ? 0 : preedit_cursor_);
-  const int x = TextRect().x() + static_cast<int>(line.cursorToX(relative) - shift_);
+  const int x = static_cast<int>(OriginX() + line.cursorToX(relative));
   const int width = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
   return QRect(x - 1, static_cast<int>(TextTop()), width + 2, QFontMetrics(font()).height());
 }
@@ -359,7 +388,7 @@ void LongLineEdit::paintEvent(QPaintEvent*) {
     range.format.setForeground(palette().brush(group, QPalette::HighlightedText));
     selections << range;
   }
-  const QPointF origin(area.x() - shift_, TextTop());
+  const QPointF origin(OriginX(), TextTop());
   layout_.draw(&painter, origin, selections);
   if (hasFocus() && blink_.shown() && cursorPosition() >= first_ && cursorPosition() <= shown_end) {
     const int relative = static_cast<int>(cursorPosition() - first_) +
@@ -390,7 +419,7 @@ void LongLineEdit::keyPressEvent(QKeyEvent* event) {
   struct Move {
     QKeySequence::StandardKey key;
     bool select;
-    int kind;  // 0 char back, 1 char on, 2 word back, 3 word on, 4 start, 5 end
+    int kind;  // 0 Left, 1 Right, 2 Ctrl+Left, 3 Ctrl+Right, 4 start, 5 end
   };
   static const Move kMoves[] = {
       {QKeySequence::MoveToPreviousChar, false, 0}, {QKeySequence::SelectPreviousChar, true, 0},
@@ -410,14 +439,19 @@ void LongLineEdit::keyPressEvent(QKeyEvent* event) {
     const qsizetype at = cursorPosition();
     qsizetype to = at;
     switch (move.kind) {
+      // The arrows go the text's way: Left goes on in a right-to-left text.
       case 0:
-        to = !move.select && hasSelectedText() ? selectionStart() : model_.PreviousChar(at);
+        to = !move.select && hasSelectedText() ? selectionStart()
+             : right_to_left_                  ? model_.NextChar(at)
+                                               : model_.PreviousChar(at);
         break;
       case 1:
-        to = !move.select && hasSelectedText() ? selectionEnd() : model_.NextChar(at);
+        to = !move.select && hasSelectedText() ? selectionEnd()
+             : right_to_left_                  ? model_.PreviousChar(at)
+                                               : model_.NextChar(at);
         break;
-      case 2: to = model_.PreviousWord(at); break;
-      case 3: to = model_.NextWord(at); break;
+      case 2: to = right_to_left_ ? model_.NextWord(at) : model_.PreviousWord(at); break;
+      case 3: to = right_to_left_ ? model_.PreviousWord(at) : model_.NextWord(at); break;
       case 4: to = 0; break;
       case 5: to = text().size(); break;
     }
@@ -508,12 +542,14 @@ void LongLineEdit::mouseMoveEvent(QMouseEvent* event) {
   const QRect area = TextRect();
   // Past either side the text follows, a few characters a move, never
   // stopping inside one.
-  if (x < area.left()) {
+  const bool before_start = right_to_left_ ? x > area.right() : x < area.left();
+  const bool past_end = right_to_left_ ? x < area.left() : x > area.right();
+  if (before_start) {
     qsizetype to = std::min(cursorPosition(), first_);
     for (int i = 0; i < 4; ++i) to = model_.PreviousChar(to);
     MoveCursor(to, true);
-  } else if (x > area.right()) {
-    qsizetype to = PositionAtX(area.right());
+  } else if (past_end) {
+    qsizetype to = PositionAtX(right_to_left_ ? area.left() : area.right());
     for (int i = 0; i < 4; ++i) to = model_.NextChar(to);
     MoveCursor(to, true);
   } else {

@@ -92,6 +92,12 @@ class LongLineEdit : public QWidget {
   // Lays out the characters in sight, from first_, unless already done.
   void Layout() const;
   void Relayout();
+  // Takes the text's direction from its letters.
+  void FollowDirection();
+  // How far `x` in the laid-out line lies from the edge the text starts at.
+  qreal FromStartEdge(qreal x) const;
+  // Where the laid-out line's x = 0 is drawn, in the widget.
+  qreal OriginX() const;
   void EnsureCursorVisible();
   // How far past a tab stop the first character in sight stands, with the
   // stops measured from the text's start.
@@ -108,7 +114,10 @@ class LongLineEdit : public QWidget {
 
   LineEditModel model_;
   qsizetype first_ = 0;  // the first character in sight
-  qreal shift_ = 0;      // how far the laid-out characters are scrolled left
+  bool right_to_left_ = false;
+  // How far the laid-out characters are scrolled away from the text's start
+  // edge (left, or right for a right-to-left text).
+  qreal shift_ = 0;
   QString preedit_;
   int preedit_cursor_ = 0;
   bool mouse_selecting_ = false;

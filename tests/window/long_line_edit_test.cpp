@@ -290,9 +290,10 @@ class LongLineEditTest : public QObject {
   }
 
   void theCaretStaysInSightInARightToLeftRun() {
-    // Arabic names: from the first "(" on, the characters of the box are one
+    // A left-to-right text (its first letter is Latin) of Arabic names: from
+    // the first Arabic letter on, the characters of the box are one
     // right-to-left run, whose first characters are drawn at its right end.
-    QString text = QString::fromUtf8("(مرحبا");
+    QString text = QString::fromUtf8("(Aمرحبا");
     for (int i = 0; i < 30; ++i) text += QString::fromUtf8("(عالم()())");
     text += "())";
     edit_->setText(text);
@@ -307,6 +308,77 @@ class LongLineEditTest : public QObject {
     // A click puts the caret under the pointer, in the text as scrolled.
     QTest::keyClick(edit_.get(), Qt::Key_Home);
     for (int i = 0; i < 10; ++i) QTest::keyClick(edit_.get(), Qt::Key_Right);
+    for (int x : {60, 150, 250}) {
+      QTest::mouseClick(edit_.get(), Qt::LeftButton, {}, {x, 11});
+      QVERIFY2(std::abs(edit_->cursorRect().center().x() - x) <= 8,
+               qPrintable(QString("click at %1, caret at %2").arg(x).arg(edit_->cursorRect().x())));
+      QTest::qWait(QApplication::doubleClickInterval() + 10);
+    }
+  }
+
+  void aRightToLeftTextIsLaidOutAndMovedInAsQLineEditDoes() {
+    // Hebrew names: the text's first letter is Hebrew, so it reads from the
+    // right, its start at the box's right edge.
+    const QString text = QString::fromUtf8("(שלום(עולם()())(A()()))");
+    QLineEdit stock;
+    stock.resize(edit_->size());
+    stock.setText(text);
+    stock.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&stock));
+    stock.setFocus();
+    edit_->setText(text);
+    edit_->setFocus();
+    auto caret_x = [](QWidget* widget) {
+      return widget->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    struct Key {
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+    } const keys[] = {
+        // A plain arrow over a selection is left out: where it goes depends
+        // on the platform's keyboard scheme.
+        {Qt::Key_Home, {}},
+        {Qt::Key_Left, {}},
+        {Qt::Key_Left, {}},
+        {Qt::Key_Right, {}},
+        {Qt::Key_Left, Qt::ControlModifier},
+        {Qt::Key_Left, Qt::ControlModifier},
+        {Qt::Key_Right, Qt::ControlModifier},
+        {Qt::Key_Left, Qt::ShiftModifier},
+        {Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_End, {}},
+        {Qt::Key_Right, {}},
+        {Qt::Key_Right, Qt::ControlModifier},
+        {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier},
+    };
+    for (const Key& key : keys) {
+      QTest::keyClick(edit_.get(), key.key, key.modifiers);
+      QTest::keyClick(&stock, key.key, key.modifiers);
+      const QString after = QKeySequence(key.key | key.modifiers).toString();
+      QVERIFY2(edit_->cursorPosition() == stock.cursorPosition(),
+               qPrintable(QString("after %1: %2, QLineEdit %3")
+                              .arg(after).arg(edit_->cursorPosition()).arg(stock.cursorPosition())));
+      QCOMPARE(edit_->selectedText(), stock.selectedText());
+      QVERIFY2(std::abs(caret_x(edit_.get()) - caret_x(&stock)) <= 2,
+               qPrintable(QString("after %1: caret at x %2, QLineEdit's at %3")
+                              .arg(after).arg(caret_x(edit_.get())).arg(caret_x(&stock))));
+    }
+    // A long one: the caret stays in sight on its way through, and a click
+    // puts it under the pointer.
+    QString long_text = QString::fromUtf8("(שלום");
+    for (int i = 0; i < 40; ++i) long_text += QString::fromUtf8("(עולם()())");
+    edit_->setText(long_text);
+    QTest::keyClick(edit_.get(), Qt::Key_Home);
+    QVERIFY(edit_->cursorRect().right() >= edit_->width() - 8);
+    for (int i = 1; i <= 120; ++i) {
+      QTest::keyClick(edit_.get(), Qt::Key_Left);
+      QCOMPARE(edit_->cursorPosition(), i);
+      QVERIFY2(edit_->rect().contains(edit_->cursorRect().center()),
+               qPrintable(QString("caret at %1 drawn at x %2").arg(i).arg(edit_->cursorRect().x())));
+    }
+    QTest::keyClick(edit_.get(), Qt::Key_End);
+    QVERIFY(edit_->firstShown() > 0);
+    QVERIFY(edit_->rect().contains(edit_->cursorRect().center()));
     for (int x : {60, 150, 250}) {
       QTest::mouseClick(edit_.get(), Qt::LeftButton, {}, {x, 11});
       QVERIFY2(std::abs(edit_->cursorRect().center().x() - x) <= 8,
