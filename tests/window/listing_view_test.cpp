@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "testing/tree_gen.h"
+#include "tests/window/key_stops.h"
 #include "text/cp1251.h"
 #include "tree/build.h"
 #include "window/listing_mime_data.h"
@@ -59,20 +60,6 @@ QStringList RowsOf(const ListingView& view, std::uint64_t line) {
     from = to;
   } while (to < static_cast<std::uint64_t>(text.size()));
   return rows;
-}
-
-// Where `key` takes the caret, pressed until the caret stays put.
-template <typename Position>
-QList<int> Stops(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers,
-                 Position position) {
-  QList<int> stops;
-  for (int i = 0; i < 1000; ++i) {
-    QTest::keyClick(widget, key, modifiers);
-    const int at = position();
-    if (!stops.isEmpty() && stops.back() == at) break;
-    stops << at;
-  }
-  return stops;
 }
 
 // Listings with signs, runs of spaces, tabs and Cyrillic letters in names.
@@ -184,15 +171,16 @@ class ListingViewTest : public QObject {
       QPlainTextEdit plain;
       plain.setFont(view_->font());
       plain.setPlainText(view_->toPlainText());
-      auto memo_at = [&] { return static_cast<int>(view_->OffsetOf(view_->caret())); };
-      auto plain_at = [&] { return plain.textCursor().position(); };
+      auto memo_at = [&] { return static_cast<qint64>(view_->OffsetOf(view_->caret())); };
+      auto plain_at = [&] { return static_cast<qint64>(plain.textCursor().position()); };
       const QString seen = QString::fromStdString(lab7::ToUtf8(tree));
       view_->setCaret({});
       plain.moveCursor(QTextCursor::Start);
-      const QList<int> forward = Stops(view_.get(), Qt::Key_Right, Qt::ControlModifier, memo_at);
-      QCOMPARE(forward, Stops(&plain, Qt::Key_Right, Qt::ControlModifier, plain_at));
-      const QList<int> back = Stops(view_.get(), Qt::Key_Left, Qt::ControlModifier, memo_at);
-      QCOMPARE(back, Stops(&plain, Qt::Key_Left, Qt::ControlModifier, plain_at));
+      const QList<qint64> forward =
+          KeyStops(view_.get(), Qt::Key_Right, Qt::ControlModifier, memo_at);
+      QCOMPARE(forward, KeyStops(&plain, Qt::Key_Right, Qt::ControlModifier, plain_at));
+      const QList<qint64> back = KeyStops(view_.get(), Qt::Key_Left, Qt::ControlModifier, memo_at);
+      QCOMPARE(back, KeyStops(&plain, Qt::Key_Left, Qt::ControlModifier, plain_at));
       QVERIFY2(forward.size() > 10, qPrintable(seen));
       // With Shift the same stops select from where the caret was.
       for (int i = 0; i < 7; ++i) {
@@ -203,7 +191,7 @@ class ListingViewTest : public QObject {
                plain.textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n'));
       if (tree == Example()) {
         // "A -> G -> H -> J" starts at 83: its words, its arrows, its end.
-        QCOMPARE(forward.mid(forward.indexOf(85), 4), QList<int>({85, 88, 90, 93}));
+        QCOMPARE(forward.mid(forward.indexOf(85), 4), QList<qint64>({85, 88, 90, 93}));
       }
     }
   }

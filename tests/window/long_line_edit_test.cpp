@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "testing/tree_gen.h"
+#include "tests/window/key_stops.h"
 #include "text/cp1251.h"
 #include "window/long_line_edit.h"
 #include "window/accessible_factory.h"
@@ -19,19 +20,6 @@
 #include "window/qt_translations.h"
 
 namespace {
-
-// Where `key` takes the caret, pressed until the caret stays put.
-QList<qsizetype> Stops(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers,
-                       const std::function<qsizetype()>& position) {
-  QList<qsizetype> stops;
-  for (int i = 0; i < 1000; ++i) {
-    QTest::keyClick(widget, key, modifiers);
-    const qsizetype at = position();
-    if (!stops.isEmpty() && stops.back() == at) break;
-    stops << at;
-  }
-  return stops;
-}
 
 // Tree texts with signs, runs of spaces, tabs and Cyrillic letters.
 const QStringList kTexts = {
@@ -153,14 +141,14 @@ class LongLineEditTest : public QObject {
     for (const QString& text : kTexts) {
       edit_->setText(text);
       stock.setText(text);
-      auto edit_at = [&] { return edit_->cursorPosition(); };
-      auto stock_at = [&] { return static_cast<qsizetype>(stock.cursorPosition()); };
+      auto edit_at = [&] { return static_cast<qint64>(edit_->cursorPosition()); };
+      auto stock_at = [&] { return static_cast<qint64>(stock.cursorPosition()); };
       edit_->setCursorPosition(0);
       stock.setCursorPosition(0);
-      QCOMPARE(Stops(edit_.get(), Qt::Key_Right, Qt::ControlModifier, edit_at),
-               Stops(&stock, Qt::Key_Right, Qt::ControlModifier, stock_at));
-      QCOMPARE(Stops(edit_.get(), Qt::Key_Left, Qt::ControlModifier, edit_at),
-               Stops(&stock, Qt::Key_Left, Qt::ControlModifier, stock_at));
+      QCOMPARE(KeyStops(edit_.get(), Qt::Key_Right, Qt::ControlModifier, edit_at),
+               KeyStops(&stock, Qt::Key_Right, Qt::ControlModifier, stock_at));
+      QCOMPARE(KeyStops(edit_.get(), Qt::Key_Left, Qt::ControlModifier, edit_at),
+               KeyStops(&stock, Qt::Key_Left, Qt::ControlModifier, stock_at));
       for (int i = 0; i < 5; ++i) {
         QTest::keyClick(edit_.get(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
         QTest::keyClick(&stock, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
@@ -357,7 +345,9 @@ class LongLineEditTest : public QObject {
       const QString after = QKeySequence(key.key | key.modifiers).toString();
       QVERIFY2(edit_->cursorPosition() == stock.cursorPosition(),
                qPrintable(QString("after %1: %2, QLineEdit %3")
-                              .arg(after).arg(edit_->cursorPosition()).arg(stock.cursorPosition())));
+                              .arg(after)
+                              .arg(edit_->cursorPosition())
+                              .arg(stock.cursorPosition())));
       QCOMPARE(edit_->selectedText(), stock.selectedText());
       QVERIFY2(std::abs(caret_x(edit_.get()) - caret_x(&stock)) <= 2,
                qPrintable(QString("after %1: caret at x %2, QLineEdit's at %3")
@@ -374,7 +364,9 @@ class LongLineEditTest : public QObject {
       QTest::keyClick(edit_.get(), Qt::Key_Left);
       QCOMPARE(edit_->cursorPosition(), i);
       QVERIFY2(edit_->rect().contains(edit_->cursorRect().center()),
-               qPrintable(QString("caret at %1 drawn at x %2").arg(i).arg(edit_->cursorRect().x())));
+               qPrintable(QString("caret at %1 drawn at x %2")
+                              .arg(i)
+                              .arg(edit_->cursorRect().x())));
     }
     QTest::keyClick(edit_.get(), Qt::Key_End);
     QVERIFY(edit_->firstShown() > 0);

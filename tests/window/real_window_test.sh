@@ -64,9 +64,10 @@ take() { timeout 60 xclip -selection clipboard -o >"$1"; }
 
 if [[ -n $gentree ]]; then
   # A random tree of 10^5 nodes, pasted over the example, built, and the
-  # memo's whole text copied out again: it is exactly lab7-list's listing.
+  # memo's whole text copied out again: it is exactly lab7-list's listing,
+  # final line break included, and Ctrl+A offers it to middle-button pastes.
   "$gentree" random 100000 >"$work/tree.txt"
-  "$list" <"$work/tree.txt" | head -c -1 >"$work/listing.txt"
+  "$list" <"$work/tree.txt" >"$work/listing.txt"
   offer "$work/tree.txt"
   xdotool mousemove $((X + 100)) $((Y + 160)) click 1 key ctrl+a ctrl+v; sleep 1
   xdotool mousemove $((X + 300)) $((Y + 185)) click 1; sleep 1
@@ -74,6 +75,9 @@ if [[ -n $gentree ]]; then
   take "$work/memo.txt"
   check "the memo holds the pasted tree's listing" \
     "$(cmp -s "$work/memo.txt" "$work/listing.txt" && echo same || echo differs)" "same"
+  timeout 60 xclip -selection primary -o >"$work/primary.txt"
+  check "Ctrl+A in the memo is the primary selection" \
+    "$(cmp -s "$work/primary.txt" "$work/listing.txt" && echo same || echo differs)" "same"
   xdotool mousemove $((X + 100)) $((Y + 160)) click 1 key ctrl+a ctrl+c; sleep 0.5
   take "$work/typed.txt"
   check "the input box holds the pasted text" \
