@@ -28,6 +28,8 @@ constexpr int kMarginTop = 3;
 constexpr std::uint64_t kWordReach = 4096;
 // How often a drag held above or below the memo scrolls it by a row.
 constexpr int kDragScrollMs = 50;
+// A mouse wheel's notch, in the eighths of a degree a wheel event counts.
+constexpr int kWheelNotch = 120;
 
 // Qt's own words for its text views' menu.
 QString MenuText(const char* text, QKeySequence::StandardKey key) {
@@ -133,7 +135,7 @@ void ListingView::MeasureFont() {
   face_.setLetterSpacing(QFont::PercentageSpacing, 100);
   const QFontMetricsF metrics(face_);
   CharAdvances advances{};
-  for (int byte = 0; byte < 256; ++byte) {
+  for (std::size_t byte = 0; byte < advances.size(); ++byte) {
     const char c = static_cast<char>(byte);
     std::string one(1, IsWrapSpace(c) ? ' ' : c);
     try {
@@ -361,6 +363,7 @@ void ListingView::paintEvent(QPaintEvent*) {
   const ListingPos selection_to = std::max(caret_, anchor_);
   // A selection that runs to the listing's end takes its last line break.
   const bool last_break_selected = hasSelection() && selection_to == end();
+  // The rows in sight, the two cut by the edges included.
   const int rows = viewport()->height() / row_height_ + 2;
   ListingPos row = top_;
   for (int index = 0; index < rows; ++index) {
@@ -656,8 +659,8 @@ void ListingView::mouseDoubleClickEvent(QMouseEvent* event) {
 void ListingView::wheelEvent(QWheelEvent* event) {
   // Touchpads and fine wheels send parts of a notch; they add up.
   wheel_rest_ += event->angleDelta().y();
-  const int notches = wheel_rest_ / 120;
-  wheel_rest_ %= 120;
+  const int notches = wheel_rest_ / kWheelNotch;
+  wheel_rest_ %= kWheelNotch;
   if (notches != 0) {
     ScrollRows(-static_cast<std::int64_t>(notches) * QApplication::wheelScrollLines());
   }

@@ -102,6 +102,26 @@ TEST(LineEditModel, UndoDropsItsOldestStepsPastTheCapButNeverTheLast) {
   });
 }
 
+TEST(LineEditModel, WhatWasUndoneAndGoneHoldsNoRoomInUndo) {
+  // Pasting a third of what undo holds and undoing it, again and again,
+  // must not crowd out the typing before it.
+  LineEditModel model(12);
+  model.SetText("");
+  model.Replace(0, 0, "ab", true, nullptr);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(model.Replace(2, 0, "xxxx", false, nullptr));
+    ASSERT_TRUE(model.Undo(nullptr));
+    EXPECT_EQ(model.text(), "ab");
+  }
+  RunSteps(model, {
+      {"paste again", Put(2, 0, "xxxx"), true, "abxxxx", 6, 6},
+      {"undo the paste", Undo, true, "ab", 2, 2},
+      {"undo the typing", Undo, true, "", 0, 0},
+      {"nothing before it", Undo, false, "", 0, 0},
+  });
+}
+
 TEST(LineEditModel, CharacterMovesStepOverWholeCharacters) {
   struct Case {
     QString text;

@@ -401,26 +401,6 @@ class LongLineEditTest : public QObject {
     QCOMPARE(edit_->text(), QString("(A(Ёж()())())"));
   }
 
-  void undoKeepsEarlierStepsAfterLargePastesAreUndone() {
-    // Pasting a third of what undo holds and undoing it, again and again,
-    // must not crowd out the typing before it: nothing undone is held.
-    edit_->setText("");
-    QTest::keyClicks(edit_.get(), "ab");
-    const QString big(LineEditModel::kMaxUndoChars / 3, 'x');
-    for (int i = 0; i < 4; ++i) {
-      QApplication::clipboard()->setText(big);
-      QTest::keyClick(edit_.get(), Qt::Key_V, Qt::ControlModifier);
-      QCOMPARE(edit_->text().size(), big.size() + 2);
-      QTest::keyClick(edit_.get(), Qt::Key_Z, Qt::ControlModifier);
-      QCOMPARE(edit_->text(), QString("ab"));
-    }
-    QTest::keyClick(edit_.get(), Qt::Key_V, Qt::ControlModifier);
-    QTest::keyClick(edit_.get(), Qt::Key_Z, Qt::ControlModifier);
-    QTest::keyClick(edit_.get(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(edit_->text(), QString());
-    QVERIFY(!edit_->isUndoAvailable());
-  }
-
   void theCaretNeverLandsInsideASurrogatePair() {
     // "a😀" over and over: a character boundary falls on odd and even places.
     QString text;
