@@ -1,8 +1,9 @@
 // The memo: a read-only view of the listing that keeps it compactly
-// (FrontCodedLines) and lays out and paints only the rows in sight, so a
-// listing of any length shows at once. Lines wrap at spaces; only a word
-// wider than a row breaks inside it. It has a keyboard caret, selection by
-// mouse and keyboard, and a copy that is made only when something pastes it.
+// (FrontCodedLines), lays out the rows asked about (ListingRows) and paints
+// only those in sight, so a listing of any length shows at once. Lines wrap
+// at spaces; only a word wider than a row breaks inside it. It has a
+// keyboard caret, selection by mouse and keyboard, and a copy that is made
+// only when something pastes it.
 #pragma once
 
 #include <QAbstractScrollArea>

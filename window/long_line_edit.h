@@ -1,9 +1,10 @@
-// The input box: a one-line editor for texts of any length. It keeps the
-// text whole but lays out and paints only the part in sight, so a 17 MB
-// line costs no more to show, blink a caret in or type into than a short
-// one. It offers what a one-line box does: selection by mouse and keyboard,
-// Home/End and word moves, cut, copy and paste, undo and redo, the context
-// menu in Qt's words, input methods, and an accessible editable text.
+// The input box: a one-line editor for texts of any length. Its model keeps
+// the text whole; the box lays out and paints only the part in sight, so a
+// 17 MB line costs no more to show, blink a caret in or type into than a
+// short one. It offers what a one-line box does: selection by mouse and
+// keyboard, Home/End and word moves, cut, copy and paste, undo and redo, the
+// context menu in Qt's words, input methods, the text's own direction, and
+// an accessible editable text.
 #pragma once
 
 #include <QElapsedTimer>
