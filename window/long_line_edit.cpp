@@ -16,11 +16,10 @@
 #include <cmath>
 
 #include "window/qt_translations.h"
+#include "window/tab_stops.h"
 
 namespace {
 
-// Tabs stop every this many pixels from the text's start, as in QLineEdit.
-constexpr qreal kTabStopDistance = 80;
 // The characters measured at a time on the way to a tab stop.
 constexpr qsizetype kMeasuredPiece = 65536;
 // Wide enough for the laid-out characters of any box, and within what
@@ -246,7 +245,7 @@ void LongLineEdit::Layout() const {
     // character in sight.
     const qreal phase = TabPhase();
     const qreal reach =
-        shown.size() * std::max(QFontMetricsF(font()).maxWidth(), kTabStopDistance) + phase;
+        shown.size() * std::max<qreal>(QFontMetricsF(font()).maxWidth(), kTabStopDistance) + phase;
     QList<qreal> stops;
     for (qreal stop = kTabStopDistance - phase; stop <= reach; stop += kTabStopDistance) {
       stops << stop;

@@ -2,22 +2,19 @@
 #pragma once
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "window/tab_stops.h"
+
 // The width of each of the 256 characters, in pixels.
 using CharAdvances = std::array<float, 256>;
-
-// Tabs stop every this many pixels from a row's start, as in Qt's own text
-// widgets.
-constexpr float kTabStopDistance = 80;
 
 // How wide `c` is when it starts `x` pixels from its row's start: a tab
 // reaches the next stop.
 inline float AdvanceAt(char c, float x, const CharAdvances& advances) {
-  if (c == '\t') return (std::floor(x / kTabStopDistance) + 1) * kTabStopDistance - x;
+  if (c == '\t') return static_cast<float>(NextTabStop(x) - x);
   return advances[static_cast<unsigned char>(c)];
 }
 
