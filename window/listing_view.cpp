@@ -473,10 +473,15 @@ QString ListingView::selectedText() const {
   return TextBetween(OffsetOf(std::min(caret_, anchor_)), OffsetOf(std::max(caret_, anchor_)));
 }
 
-QMimeData* ListingView::createMimeDataFromSelection() const {
+std::uint64_t ListingView::CopyChars() const {
   const ListingPos from = std::min(caret_, anchor_), to = std::max(caret_, anchor_);
-  if (OffsetOf(to) - OffsetOf(from) > kMaxCopyChars) return nullptr;
-  return new ListingMimeData(store_, from, to);
+  // A copy that runs to the listing's end takes its last line break too.
+  return OffsetOf(to) - OffsetOf(from) + (from != to && to == end() ? 1 : 0);
+}
+
+QMimeData* ListingView::createMimeDataFromSelection() const {
+  if (CopyChars() > kMaxCopyChars) return nullptr;
+  return new ListingMimeData(store_, std::min(caret_, anchor_), std::max(caret_, anchor_));
 }
 
 void ListingView::copy() {
@@ -486,8 +491,7 @@ void ListingView::copy() {
     const QLocale russian(QLocale::Russian);
     emit messageRequested(
         QString("Выделено слишком много, чтобы скопировать: символов %1, а можно не больше %2.")
-            .arg(russian.toString(static_cast<qulonglong>(
-                     OffsetOf(std::max(caret_, anchor_)) - OffsetOf(std::min(caret_, anchor_)))),
+            .arg(russian.toString(static_cast<qulonglong>(CopyChars())),
                  russian.toString(static_cast<qulonglong>(kMaxCopyChars))));
     return;
   }

@@ -157,6 +157,8 @@ class ListingView : public QAbstractScrollArea {
   // `x`, the piece between tabs at a time.
   void DrawRowText(QPainter& painter, ListingPos row, std::uint64_t from, std::uint64_t to,
                    float y) const;
+  // The characters a copy of the selection holds, line breaks included.
+  std::uint64_t CopyChars() const;
   // Offers the selection to X11's middle-button pastes.
   void OfferSelection() const;
 
