@@ -21,7 +21,6 @@
 #include "text/cp1251.h"
 #include "tree/build.h"
 #include "ui_Unit1.h"
-#include "window/command_accessible.h"
 #include "window/listing_view.h"
 #include "window/long_line_edit.h"
 
@@ -57,7 +56,6 @@ QPoint KeptOnScreen(const QRect& frame, const QRect& available) {
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint), ui_(new Ui::TForm1) {
-  InstallForm1Accessibility();
   ui_->setupUi(this);
   // The form's size is fixed: the window manager and the compositor are
   // told so (no resizing, no maximizing, no tiling).

@@ -14,37 +14,7 @@ int Clamped(std::uint64_t offset) {
 
 std::uint64_t Unsigned(int offset) { return offset < 0 ? 0 : static_cast<std::uint64_t>(offset); }
 
-QAccessibleInterface* MakeListingAccessible(const QString& class_name, QObject* object) {
-  if (class_name == QLatin1String("ListingView") && object != nullptr &&
-      object->isWidgetType()) {
-    return new ListingAccessible(static_cast<ListingView*>(object));
-  }
-  return nullptr;
-}
-
 }  // namespace
-
-void InstallListingAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(MakeListingAccessible);
-    return true;
-  }();
-  static_cast<void>(installed);
-}
-
-void NotifyListingChanged(ListingView* view, std::uint64_t from, std::uint64_t removed) {
-  const std::uint64_t count = view->OffsetCount();
-  const QString inserted = view->TextBetween(
-      from, std::min(count, from + ListingView::kMaxAccessibleChars));
-  // As Qt's own text views tell a removal: a space for each character.
-  const QString gone(static_cast<qsizetype>(std::min<std::uint64_t>(
-                         removed, ListingView::kMaxAccessibleChars)),
-                     u' ');
-  if (inserted.isEmpty() && gone.isEmpty()) return;
-  QAccessibleTextUpdateEvent event(view, Clamped(from), gone, inserted);
-  event.setCursorPosition(Clamped(view->OffsetOf(view->caret())));
-  QAccessible::updateAccessibility(&event);
-}
 
 ListingAccessible::ListingAccessible(ListingView* view)
     : QAccessibleWidget(view, QAccessible::EditableText) {}

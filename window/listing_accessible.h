@@ -44,13 +44,3 @@ class ListingAccessible : public QAccessibleWidget, public QAccessibleTextInterf
   QString SegmentText(std::uint64_t from, std::uint64_t to, int* start_offset,
                       int* end_offset) const;
 };
-
-// Tells screen readers that the `removed` characters the view held from
-// offset `from` on gave way to what it holds from there now. Qt's AT-SPI
-// bridge passes on only a removal or an insertion that is not empty; the
-// insertion carries at most kMaxAccessibleChars, as a request would.
-void NotifyListingChanged(ListingView* view, std::uint64_t from, std::uint64_t removed);
-
-// Lets Qt's accessibility find ListingAccessible for every ListingView;
-// safe to call more than once.
-void InstallListingAccessibility();

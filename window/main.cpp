@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "window/Unit1.h"
+#include "window/accessible_factory.h"
 #include "window/command_line.h"
 #include "window/missing_faces.h"
 #include "window/qt_translations.h"
@@ -16,6 +17,7 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName("io.github.lab7.lab7");
   const auto qt_texts = InstallQtTranslations(QLocale());
   SubstituteMissingFaces();
+  InstallAccessibleFactory();
   TForm1 Form1;
   Form1.show();
   return QApplication::exec();

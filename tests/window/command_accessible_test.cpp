@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "window/Unit1.h"
+#include "window/accessible_factory.h"
 #include "window/listing_view.h"
 #include "window/long_line_edit.h"
 
@@ -31,6 +32,8 @@ class CommandAccessibleTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { InstallAccessibleFactory(); }
+
   void init() {
     form_ = std::make_unique<TForm1>();
     messages_.clear();

@@ -93,15 +93,19 @@ offer() {
 
 if [[ -n $gentree ]]; then
   # A random tree of 10^5 nodes, pasted over the example, built, and the
-  # memo's whole text copied out again: it is exactly lab7-list's listing.
+  # memo's whole text copied out again: it is exactly lab7-list's listing,
+  # final line break included, and Ctrl+A offers it to middle-button pastes.
   "$gentree" random 100000 >"$work/tree.txt"
-  "$list" <"$work/tree.txt" | head -c -1 >"$work/listing.txt"
+  "$list" <"$work/tree.txt" >"$work/listing.txt"
   offer "$work/tree.txt"
   xdotool mousemove $((X + 100)) $((Y + 160)) click 1 key ctrl+a ctrl+v \
     mousemove $((X + 300)) $((Y + 185)) click 1 \
     mousemove $((X + 100)) $((Y + 80)) click 1 key ctrl+a ctrl+c
   check "the memo holds the pasted tree's listing" \
     "$(wait_until 60 clipboard_holds "$work/listing.txt" && echo same || echo differs)" "same"
+  primary_holds_file() { timeout 60 xclip -selection primary -o 2>/dev/null | cmp -s - "$1"; }
+  check "Ctrl+A in the memo is the primary selection" \
+    "$(wait_until 60 primary_holds_file "$work/listing.txt" && echo same || echo differs)" "same"
   xdotool mousemove $((X + 100)) $((Y + 160)) click 1 key ctrl+a ctrl+c
   check "the input box holds the pasted text" \
     "$(wait_until 60 clipboard_holds "$work/tree.txt" && echo same || echo differs)" "same"
@@ -153,10 +157,9 @@ check "Space on the command fills the memo" "$(memo_shows_text && echo filled)" 
 "${list:-false}" "$example" >"$work/example.txt" 2>/dev/null || \
   printf '%s\n' D C E B F A G I H J "A -> B -> C -> D" "A -> B -> C -> E" \
     "A -> B -> F" "A -> G -> H -> I" "A -> G -> H -> J" >"$work/example.txt"
-head -c -1 "$work/example.txt" >"$work/example-listing.txt"
 xdotool key shift+Tab ctrl+a ctrl+c
 check "the memo holds the example's listing" \
-  "$(wait_until 10 clipboard_holds "$work/example-listing.txt" && echo same || echo differs)" "same"
+  "$(wait_until 10 clipboard_holds "$work/example.txt" && echo same || echo differs)" "same"
 check "the command has not its focus colour once Tab has left it" "$(command_pixel)" "$money_green"
 xdotool key Tab Tab
 wait_until 10 eval '[[ $(mark_pixel) == "$money_green" ]]'

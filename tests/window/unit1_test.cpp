@@ -22,6 +22,7 @@
 #include "tree/reader.h"
 #include "tree/output.h"
 #include "window/Unit1.h"
+#include "window/accessible_factory.h"
 #include "window/listing_view.h"
 #include "window/long_line_edit.h"
 #include "window/missing_faces.h"
@@ -66,7 +67,10 @@ class Unit1Test : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { SubstituteMissingFaces(); }
+  void initTestCase() {
+    SubstituteMissingFaces();
+    InstallAccessibleFactory();
+  }
   void init() {
     form_ = std::make_unique<TForm1>();
     messages_.clear();
