@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
@@ -360,7 +359,7 @@ void TreeView::PaintPicture(QPainter& painter, const QRect& area) {
   };
 
   std::vector<QLineF> lines;
-  std::vector<std::uint32_t> row, parents;
+  std::vector<std::uint32_t> row;
   std::vector<std::vector<std::uint32_t>> rows;
   const std::uint32_t first = d0 - d0 % step;
   for (std::uint32_t d = first; d <= d1 + (edges ? 1 : 0) && d < layout_->levels(); d += step) {
