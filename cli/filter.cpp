@@ -70,29 +70,38 @@ bool WriteTree(std::string&& utf8, const Options& options,
   return true;
 }
 
+LineDone WriteLine(std::string_view line, std::size_t number,
+                   const Options& options, BlockWriter& out, std::string& refusal) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  DropByteOrderMark(line);
+  if (IsBlank(line)) return LineDone::kBlank;
+  const bool built = WriteTree(std::string(line), options, number, out, refusal);
+  if (options.mode != OutputMode::kJson) out.Put('\n');
+  return built ? LineDone::kBuilt : LineDone::kRefused;
+}
+
+std::string LineRefusal(std::size_t number, std::string_view refusal) {
+  return "lab7-list: line " + std::to_string(number) + ": " + std::string(refusal) + "\n";
+}
+
 LinesDone WriteEachLine(LineReader& in, const Options& options,
                         BlockWriter& out, std::FILE* messages) {
   std::size_t number = 0;
   bool refused = false;
   std::string refusal;
-  std::string text;  // one buffer for every line's text
   std::string_view line;
   for (;;) {
     // Never wait for input with an answer held back.
     if (!in.Ready() && !out.Flush()) throw WriteFailed(out.Error());
     if (!in.Next(line)) break;
     ++number;
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    DropByteOrderMark(line);
-    if (IsBlank(line)) continue;
-    text.assign(line);
-    if (!WriteTree(std::move(text), options, number, out, refusal)) {
+    if (WriteLine(line, number, options, out, refusal) == LineDone::kRefused) {
       refused = true;
       if (!MessageInOutput(options)) {
-        std::fprintf(messages, "lab7-list: line %zu: %s\n", number, refusal.c_str());
+        if (!out.Flush()) throw WriteFailed(out.Error());
+        std::fputs(LineRefusal(number, refusal).c_str(), messages);
       }
     }
-    if (options.mode != OutputMode::kJson) out.Put('\n');
     if (out.Failed()) throw WriteFailed(out.Error());  // no one reads the rest
   }
   if (in.Error() != 0) return LinesDone::kReadFailed;

@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include <charconv>
+#include <string>
 #include <string_view>
 
 namespace lab7::cli {
@@ -46,6 +47,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
   bool steps_given = false;
   bool input_given = false;  // TEXT, "-" or -f FILE
   bool ascii_given = false;
+  bool jobs_given = false;
   auto set_input = [&]() {
     if (input_given) {
       error = "more than one TEXT or -f FILE";
@@ -115,6 +117,23 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
         return false;
       }
       steps_given = true;
+    } else if (arg == "--jobs" || arg.starts_with("--jobs=") || arg.starts_with("-j")) {
+      if (arg.starts_with("-j") && arg.size() > 2) {
+        // -jN: the number joined to the letter.
+        const std::string_view text = arg.substr(2);
+        if (!ParseCount(text, options.jobs)) {
+          error = "-j takes a whole number, not '" + std::string(text) + "'";
+          return false;
+        }
+      } else if (!CountOption(argc, argv, i, arg.starts_with("-j") ? "-j" : "--jobs",
+                              options.jobs, error)) {
+        return false;
+      }
+      if (options.jobs == 0 || options.jobs > kMaxJobs) {
+        error = "--jobs takes a number from 1 to " + std::to_string(kMaxJobs);
+        return false;
+      }
+      jobs_given = true;
     } else if (arg == "--max-depth" || arg.starts_with("--max-depth=")) {
       if (!CountOption(argc, argv, i, "--max-depth", options.max_depth, error)) {
         return false;
@@ -136,6 +155,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
   if (options.trace && (options.mode == OutputMode::kDot ||
                         options.mode == OutputMode::kDraw)) {
     error = "--trace goes with --json or alone, not with --dot or --draw";
+    return false;
+  }
+  if (jobs_given && !options.per_line) {
+    error = "--jobs goes with --lines";
     return false;
   }
   if (steps_given && !options.trace) {
