@@ -53,6 +53,7 @@ struct RunOptions {
   int hang_guard_seconds = 0;
   std::size_t address_space_limit = 0;  // bytes, when not 0 (prlimit --as)
   const char* working_dir = nullptr;     // where lab7-list runs, when given
+  bool errors_into_output = false;       // standard error to standard output's file
 };
 
 // Waits for `pid`; kills it first once `seconds` (when not 0) have passed.
@@ -104,7 +105,8 @@ pid_t Spawn(const std::vector<std::string>& args,
 Finished RunFilter(const std::vector<std::string>& args,
                    const RunOptions& options = {}) {
   const auto& [input, stdin_path, stdout_path, stdout_fd, extra_env,
-               hang_guard_seconds, address_space_limit, working_dir] = options;
+               hang_guard_seconds, address_space_limit, working_dir,
+               errors_into_output] = options;
   char dir_template[] = "/tmp/lab7-cli-XXXXXX";
   const char* made = mkdtemp(dir_template);
   if (made == nullptr) {
@@ -127,8 +129,12 @@ Finished RunFilter(const std::vector<std::string>& args,
                                      stdout_path ? stdout_path : out.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
   }
-  posix_spawn_file_actions_addopen(&files, 2, err.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (errors_into_output) {
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+  } else {
+    posix_spawn_file_actions_addopen(&files, 2, err.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   if (working_dir != nullptr) posix_spawn_file_actions_addchdir_np(&files, working_dir);
   Finished run;
   std::vector<std::string> wrapper;
@@ -271,6 +277,7 @@ TEST(Lab7ListTest, HandlesItsOptions) {
     EXPECT_TRUE(help.out.starts_with("Usage: lab7-list")) << option;
     // Every option is listed, the short ones with their long forms.
     for (const char* listed : {"\n  -h, --help ", "\n  -f, --file=FILE ", "\n  --ascii ",
+                               "\n  -j, --jobs=N ",
                                "\n  --version "}) {
       EXPECT_NE(help.out.find(listed), std::string::npos) << listed;
     }
@@ -305,6 +312,11 @@ TEST(Lab7ListTest, HandlesItsOptions) {
       {"empty file name", {"--file="}, "an empty file name"},
       {"file and text", {"-f", "x", "(A()())"}, "more than one TEXT or -f FILE"},
       {"two files", {"-f", "x", "--file=y"}, "more than one TEXT or -f FILE"},
+      {"jobs without lines", {"-j2"}, "--jobs goes with --lines"},
+      {"no jobs", {"--lines", "--jobs=0"}, "from 1 to 1024"},
+      {"too many jobs", {"--lines", "-j1025"}, "from 1 to 1024"},
+      {"jobs not a number", {"--lines", "-j", "x"}, "'x'"},
+      {"jobs without a number", {"--lines", "--jobs"}, "--jobs needs a number"},
   };
   for (const auto& c : usage_errors) {
     const Finished run = RunFilter(c.args, {.input = "(A()())"});
@@ -425,6 +437,54 @@ TEST(Lab7ListTest, ListsOneTreeALineWithBlocksThatKeepTheirPlace) {
   EXPECT_EQ(lone_cr.status, 1);
   EXPECT_EQ(lone_cr.out, "\nB\nB\n\n");
   EXPECT_EQ(lone_cr.err, "lab7-list: line 1: Недопустимый символ: «U+000D».\n");
+}
+
+TEST(Lab7ListTest, ListsLinesAlikeOnAnyNumberOfWorkers) {
+  // Standard error goes into the output's file: a message must come where
+  // one thread writes it, after the answers to the lines above it.
+  for (const char* jobs : {"-j1", "-j4"}) {
+    const Finished run = RunFilter({"--lines", jobs}, {.input = "(A()())\n()\n(B()())\n",
+                                                       .errors_into_output = true});
+    EXPECT_EQ(run.status, 1) << jobs;
+    EXPECT_EQ(run.out, "A\nA\n\n\nlab7-list: line 2: Дерево пустое.\nB\nB\n\n") << jobs;
+  }
+  const std::vector<std::string> modes[] = {
+      {},         {"--json"},  {"--draw", "--ascii"}, {"--dot"}, {"--trace", "--max-steps=30"},
+      {"--trace", "--json", "--max-steps=30"}};
+  char path[] = "/tmp/lab7-lines-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+    const std::string input = lab7::MakeTreeLines(seed, 300);
+    std::ofstream(path, std::ios::binary) << input;
+    for (const auto& mode : modes) {
+      std::vector<std::string> args = {"--lines"};
+      args.insert(args.end(), mode.begin(), mode.end());
+      auto with = [&](std::vector<std::string> more) {
+        more.insert(more.begin(), args.begin(), args.end());
+        return more;
+      };
+      const Finished one = RunFilter(with({"-j1"}), {.input = input, .errors_into_output = true});
+      EXPECT_EQ(one.status, 1) << "seed " << seed;  // every input has refusals
+      for (const std::vector<std::string>& jobs :
+           std::vector<std::vector<std::string>>{{"-j2"}, {"--jobs=3"}, {"-j", "8"}, {}}) {
+        const std::string name = "seed " + std::to_string(seed) + ", " +
+                                 (mode.empty() ? "plain" : mode.front()) + ", " +
+                                 (jobs.empty() ? "default jobs" : jobs.front());
+        const Finished from_stdin =
+            RunFilter(with(jobs), {.input = input, .errors_into_output = true});
+        EXPECT_EQ(from_stdin.status, one.status) << name;
+        EXPECT_TRUE(from_stdin.out == one.out) << name;
+        std::vector<std::string> from_file_args = with(jobs);
+        from_file_args.insert(from_file_args.end(), {"-f", path});
+        const Finished from_file = RunFilter(from_file_args, {.errors_into_output = true});
+        EXPECT_EQ(from_file.status, one.status) << name << ", -f FILE";
+        EXPECT_TRUE(from_file.out == one.out) << name << ", -f FILE";
+      }
+    }
+  }
+  std::remove(path);
 }
 
 TEST(Lab7ListTest, WritesJsonRecordsWithTheRefusalInTheRecord) {
@@ -719,43 +779,98 @@ TEST(Lab7ListTest, AnswersEachLineBeforeTheNextOneComes) {
   struct {
     std::vector<std::string> args;
     std::vector<Exchange> exchanges;
+    int status;
   } const cases[] = {
       {{"--lines"},
-       {{"(A()())", "A\nA\n\n"}, {"()", "\n"}, {"", ""}, {"(B(C()())())\r", "C\nB\nB -> C\n\n"}}},
+       {{"(A()())", "A\nA\n\n"}, {"()", "\n"}, {"", ""}, {"(B(C()())())\r", "C\nB\nB -> C\n\n"}},
+       1},
       {{"--lines", "--json"},
        {{"(A()())", R"({"line":1,"inorder":["A"],"paths":[["A"]]})" "\n"},
-        {"()", R"({"line":2,"error":"Дерево пустое."})" "\n"}}},
+        {"()", R"({"line":2,"error":"Дерево пустое."})" "\n"}},
+       1},
       {{"--lines", "--draw", "--ascii"},
-       {{"(A(B()())())", "A\n|-- B\n`-- -\n\n"}, {"(C()())", "C\n\n"}}},
+       {{"(A(B()())())", "A\n|-- B\n`-- -\n\n"}, {"(C()())", "C\n\n"}},
+       0},
+      {{"--lines", "--dot"},
+       {{"(A()())",
+         "digraph tree {\n  ordering=out;\n  node [shape=ellipse];\n  n0 [label=\"A\"];\n"
+         "  n0 -> n1;\n  n1 [shape=point, width=0.08];\n  n0 -> n2;\n"
+         "  n2 [shape=point, width=0.08];\n}\n\n"}},
+       0},
+      {{"--lines", "--trace", "--max-steps=1"},
+       {{"(A()())",
+         "   1  BuildTree    read «A»                      cur –      stack –\n"
+         "… 19 more steps\n\n"},
+        {"()",
+         "   1  BuildTree    read ()                       cur –      stack –\n"
+         "Дерево пустое.\n\n"}},
+       1},
+      {{"--lines", "--trace", "--json", "--max-steps=1"},
+       {{"()",
+         R"j({"line":1,"step":1,"routine":"BuildTree","action":"read-empty","words":"read ()",)j"
+         R"j("cur":null,"stack":[]})j" "\n"
+         R"({"line":1,"error":"Дерево пустое."})" "\n"}},
+       1},
   };
   for (const auto& c : cases) {
-    int to_filter[2], from_filter[2];
-    ASSERT_EQ(pipe2(to_filter, O_CLOEXEC), 0);
-    ASSERT_EQ(pipe2(from_filter, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_adddup2(&files, to_filter[0], 0);
-    posix_spawn_file_actions_adddup2(&files, from_filter[1], 1);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    const pid_t pid = Spawn(c.args, files);
-    posix_spawn_file_actions_destroy(&files);
-    close(to_filter[0]);
-    close(from_filter[1]);
-    for (const auto& [line, block] : c.exchanges) {
-      const std::string sent = line + "\n";
-      ASSERT_EQ(write(to_filter[1], sent.data(), sent.size()),
-                static_cast<ssize_t>(sent.size()));
-      if (block.empty()) continue;  // a blank line has no block
-      EXPECT_EQ(ReadUpTo(from_filter[0], block.size(), 60), block)
-          << c.args.back() << ", after " << line;
-    }
-    close(to_filter[1]);
-    EXPECT_EQ(ReadUpTo(from_filter[0], 1 << 20, 60), "") << "nothing more";
-    close(from_filter[0]);
-    if (pid > 0) {
-      EXPECT_EQ(Wait(pid, 60), c.args.size() == 1 || c.args[1] == "--json" ? 1 : 0);
+    for (const char* jobs : {"-j1", "-j4"}) {
+      std::vector<std::string> args = c.args;
+      args.push_back(jobs);
+      int to_filter[2], from_filter[2];
+      ASSERT_EQ(pipe2(to_filter, O_CLOEXEC), 0);
+      ASSERT_EQ(pipe2(from_filter, O_CLOEXEC), 0);
+      posix_spawn_file_actions_t files;
+      posix_spawn_file_actions_init(&files);
+      posix_spawn_file_actions_adddup2(&files, to_filter[0], 0);
+      posix_spawn_file_actions_adddup2(&files, from_filter[1], 1);
+      posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+      const pid_t pid = Spawn(args, files);
+      posix_spawn_file_actions_destroy(&files);
+      close(to_filter[0]);
+      close(from_filter[1]);
+      for (const auto& [line, block] : c.exchanges) {
+        const std::string sent = line + "\n";
+        ASSERT_EQ(write(to_filter[1], sent.data(), sent.size()),
+                  static_cast<ssize_t>(sent.size()));
+        if (block.empty()) continue;  // a blank line has no block
+        EXPECT_EQ(ReadUpTo(from_filter[0], block.size(), 60), block)
+            << c.args.back() << " " << jobs << ", after " << line;
+      }
+      close(to_filter[1]);
+      EXPECT_EQ(ReadUpTo(from_filter[0], 1 << 20, 60), "") << "nothing more";
+      close(from_filter[0]);
+      if (pid > 0) {
+        EXPECT_EQ(Wait(pid, 60), c.status) << c.args.back() << " " << jobs;
+      }
     }
   }
+}
+
+TEST(Lab7ListTest, EndsAtAnInterruptWithNothingLeftBehind) {
+  // The workers wait for a batch and the reader for input: SIGINT ends the
+  // process at once, as it ends one thread, and no file is left.
+  const TempDir dir;
+  int to_filter[2], from_filter[2];
+  ASSERT_EQ(pipe2(to_filter, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(from_filter, O_CLOEXEC), 0);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_adddup2(&files, to_filter[0], 0);
+  posix_spawn_file_actions_adddup2(&files, from_filter[1], 1);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&files, dir.path().c_str());
+  const pid_t pid = Spawn({"--lines", "-j4"}, files);
+  posix_spawn_file_actions_destroy(&files);
+  close(to_filter[0]);
+  close(from_filter[1]);
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(write(to_filter[1], "(A()())\n", 8), 8);
+  EXPECT_EQ(ReadUpTo(from_filter[0], 5, 60), "A\nA\n\n");
+  kill(pid, SIGINT);
+  EXPECT_EQ(Wait(pid, 60), 128 + SIGINT);
+  close(to_filter[1]);
+  close(from_filter[0]);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST(Lab7ListTest, StopsSoonAfterAWriteFails) {
@@ -766,12 +881,14 @@ TEST(Lab7ListTest, StopsSoonAfterAWriteFails) {
   const std::string text = lab7::ToUtf8(
       lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, 1'000'000));
   const std::vector<std::string> modes[] = {
-      {}, {"--json"}, {"--draw", "--max-depth=1000000"}, {"--lines"}, {"--dot"}};
+      {}, {"--json"}, {"--draw", "--max-depth=1000000"}, {"--lines"}, {"--dot"},
+      {"--lines", "-j4"}, {"--lines", "-j4", "--json"}};
   struct sigaction ignore {}, kept {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &kept);  // inherited, ignored, by the filter
   for (const auto& mode : modes) {
-    const std::string name = mode.empty() ? "plain" : mode.front();
+    std::string name = "plain";
+    for (const auto& arg : mode) name += " " + arg;
     const Finished full = RunFilter(
         mode, {.input = text, .stdout_path = "/dev/full", .hang_guard_seconds = 60});
     EXPECT_EQ(full.status, 2) << name;
@@ -810,6 +927,28 @@ TEST(Lab7ListTest, SaysPlainlyWhenMemoryRunsOut) {
         RunFilter(args, {.input = text, .address_space_limit = 50'000'000});
     EXPECT_EQ(run.status, 2) << mode;
     EXPECT_EQ(run.err, "lab7-list: out of memory\n") << mode;
+  }
+  // On four workers: the answers to the lines before it are written, none
+  // after it.
+  std::string lines;
+  std::string answers;
+  for (int i = 0; i < 2000; ++i) {
+    lines += "(A()())\n";
+    answers += "A\nA\n\n";
+  }
+  for (const char* mode : {"--json", ""}) {
+    std::vector<std::string> args = {"--lines", "-j4"};
+    if (*mode != '\0') args.push_back(mode);
+    const Finished run = RunFilter(
+        args, {.input = lines + text + "\n" + lines, .address_space_limit = 80'000'000});
+    EXPECT_EQ(run.status, 2) << mode;
+    EXPECT_EQ(run.err, "lab7-list: out of memory\n") << mode;
+    if (*mode == '\0') {
+      EXPECT_TRUE(run.out == answers) << run.out.size() << " bytes";
+    } else {
+      EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2000);
+      EXPECT_TRUE(run.out.ends_with("{\"line\":2000,\"inorder\":[\"A\"],\"paths\":[[\"A\"]]}\n"));
+    }
   }
 #endif
 }
