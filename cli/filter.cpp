@@ -2,7 +2,6 @@
 
 #include "cli/draw.h"
 #include "cli/json_records.h"
-#include "cli/threaded_line_writer.h"
 #include "cli/trace.h"
 #include "cli/tree_text.h"
 #include "tree/build.h"
@@ -58,14 +57,7 @@ bool WriteTree(std::string&& utf8, const Options& options,
                options.ascii ? DrawCharacters::kAscii : DrawCharacters::kBoxDrawing,
                out);
       break;
-    case OutputMode::kListing: {
-      // The paths are most of a listing: they are written on a thread of
-      // their own while the walk goes on.
-      ThreadedLineWriter paths(out);
-      ListInOrderThenPaths(std::move(tree), out, paths);
-      paths.Finish();
-      break;
-    }
+    case OutputMode::kListing: ListInOrderThenPaths(std::move(tree), out); break;
   }
   return true;
 }

@@ -1,7 +1,5 @@
 #include "cli/tree_text.h"
 
-#include <future>
-#include <system_error>
 #include <utility>
 
 #include "text/cp1251.h"
@@ -27,9 +25,6 @@ void Empty(std::string& typed) {
   }
 }
 
-// From this size on, a text is checked beside the reading of its tree.
-constexpr std::size_t kCheckBesideRead = std::size_t{1} << 20;
-
 }  // namespace
 
 std::string RefusalMessage(const RefusedChar& refused) {
@@ -40,28 +35,12 @@ std::string RefusalMessage(const RefusedChar& refused) {
 std::unique_ptr<Ttree> ReadTree(std::string&& utf8, std::string& refusal) {
   std::unique_ptr<Ttree> tree;
   RefusedChar refused;
-  KeptMessage display;
-  std::future<bool> checked;
-  if (utf8.size() >= kCheckBesideRead) {
-    // A large text is checked on a second thread while its tree is read:
-    // the reader steps safely over any bytes, and the tree of a text that
-    // the check refuses is dropped, so the answer is the same either way.
-    try {
-      checked = std::async(std::launch::async,
-                           [&] { return CheckTreeText(utf8, refused); });
-    } catch (const std::system_error&) {
-      // No thread to be had: the check goes first, as for a small text.
-    }
-  }
-  const bool checked_beside = checked.valid();
-  bool valid = checked_beside || CheckTreeText(utf8, refused);
-  if (valid) BuildTree(tree, Utf8Text(utf8), display);
-  if (checked_beside) valid = checked.get();
-  if (!valid) {
-    tree.reset();
+  if (!CheckTreeText(utf8, refused)) {
     refusal = RefusalMessage(refused);
     return tree;
   }
+  KeptMessage display;
+  BuildTree(tree, Utf8Text(utf8), display);
   Empty(utf8);
   if (tree == nullptr) refusal = ToUtf8(display.text());
   return tree;
