@@ -36,15 +36,13 @@ bool MessageInOutput(const Options& options) {
   return options.mode == OutputMode::kJson || options.trace;
 }
 
-bool WriteTree(std::string&& utf8, const Options& options,
-               std::optional<std::size_t> line, BlockWriter& out,
-               std::string& refusal) {
-  if (options.trace) {
-    const TraceOptions trace{options.mode == OutputMode::kJson,
-                             options.max_steps, line};
-    return TraceTree(utf8, trace, out, refusal);
-  }
-  auto tree = ReadTree(std::move(utf8), refusal);
+namespace {
+
+// Writes `tree`, read from the text of input line `line`, or the refusal
+// of a text that gave none.
+bool WriteReadTree(std::unique_ptr<Ttree> tree, const Options& options,
+                   std::optional<std::size_t> line, BlockWriter& out,
+                   const std::string& refusal) {
   if (tree == nullptr) {
     if (options.mode == OutputMode::kJson) WriteJsonRefusal(refusal, line, out);
     return false;
@@ -62,12 +60,32 @@ bool WriteTree(std::string&& utf8, const Options& options,
   return true;
 }
 
+TraceOptions TraceOf(const Options& options, std::optional<std::size_t> line) {
+  return {options.mode == OutputMode::kJson, options.max_steps, line};
+}
+
+}  // namespace
+
+bool WriteTree(std::string&& utf8, const Options& options,
+               std::optional<std::size_t> line, BlockWriter& out,
+               std::string& refusal) {
+  if (options.trace) return TraceTree(utf8, TraceOf(options, line), out, refusal);
+  return WriteReadTree(ReadTree(std::move(utf8), refusal), options, line, out, refusal);
+}
+
+bool WriteTree(std::string_view utf8, const Options& options,
+               std::optional<std::size_t> line, BlockWriter& out,
+               std::string& refusal) {
+  if (options.trace) return TraceTree(utf8, TraceOf(options, line), out, refusal);
+  return WriteReadTree(ReadTree(utf8, refusal), options, line, out, refusal);
+}
+
 LineDone WriteLine(std::string_view line, std::size_t number,
                    const Options& options, BlockWriter& out, std::string& refusal) {
   if (line.ends_with('\r')) line.remove_suffix(1);
   DropByteOrderMark(line);
   if (IsBlank(line)) return LineDone::kBlank;
-  const bool built = WriteTree(std::string(line), options, number, out, refusal);
+  const bool built = WriteTree(line, options, number, out, refusal);
   if (options.mode != OutputMode::kJson) out.Put('\n');
   return built ? LineDone::kBuilt : LineDone::kRefused;
 }
