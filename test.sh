@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test: the main build
 # (unit, filter, window offscreen, real window under Xvfb, valgrind, corpus
 # replay), then an AddressSanitizer + UndefinedBehaviorSanitizer build of the
-# core's tests with a bounded fuzzing run (LAB7_FUZZ_SECONDS, default 60).
+# core's tests with a bounded fuzzing run (LAB7_FUZZ_SECONDS, default 60),
+# and a ThreadSanitizer build of the worker pool's tests.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps --test
@@ -19,3 +20,9 @@ CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DLAB7_FUZZ_SECONDS="${LAB7_FUZZ_SECONDS:-60}" >/dev/null
 cmake --build build-asan --parallel "$jobs"
 ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
+
+echo "== ThreadSanitizer build (clang) of the worker pool's tests"
+CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DLAB7_THREAD_SANITIZE=ON -DLAB7_WINDOW=OFF -DLAB7_BENCH=OFF >/dev/null
+cmake --build build-tsan --parallel "$jobs" --target lab7_worker_pool_tests
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build-tsan/tests/lab7_worker_pool_tests
