@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Reproduces the figures of the README's Performance section: the core per
+# Reproduces the figures of docs/performance.md: the core per
 # node for every shape and size, the window shown under Xvfb and offscreen,
 # and lab7-list as a whole process beside cat. Extra arguments go to the
 # core benchmark, for example --benchmark_filter=BM_ListPaths;
