@@ -9,15 +9,15 @@ _lab7_list() {
             _filedir
             return
             ;;
-        --max-depth | --max-steps)
+        --max-depth | --max-steps | -j | --jobs)
             return  # a number
             ;;
     esac
-    $split && return  # --file=FILE, --max-depth=N, --max-steps=N after the '='
+    $split && return  # --file=FILE and the numbers after the '='
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-f --file= --lines --dot --json --draw
-            --ascii --max-depth= --trace --max-steps= -h --help --version
+            --ascii --max-depth= --trace --max-steps= -j --jobs= -h --help --version
             --' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     fi
