@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "tree/pages.h"
+#include "cli/large_pages.h"
 
 namespace lab7::cli {
 

@@ -19,9 +19,9 @@
 #include "cli/block_writer.h"
 #include "cli/filter.h"
 #include "cli/input.h"
+#include "cli/large_pages.h"
 #include "cli/options.h"
 #include "cli/worker_pool.h"
-#include "tree/pages.h"
 
 namespace {
 
@@ -288,11 +288,7 @@ int RunOne(const Options& options, const Source& source, BlockWriter& out) {
   // A large text is a tree of up to millions of nodes, each long name on the
   // heap; a small one is not worth the heap's growing step.
   constexpr std::size_t kLargeText = std::size_t{1} << 20;
-  std::optional<lab7::PagingAhead> paging;
-  if (input.size() >= kLargeText) {
-    lab7::GrowHeapInLargePages();
-    paging.emplace();
-  }
+  if (input.size() >= kLargeText) lab7::cli::GrowHeapInLargePages();
   std::string refusal;
   const bool built =
       lab7::cli::WriteTree(std::move(input), options, std::nullopt, out, refusal);

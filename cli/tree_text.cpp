@@ -4,7 +4,6 @@
 
 #include "text/cp1251.h"
 #include "tree/output.h"
-#include "tree/pages.h"
 #include "tree/reader.h"
 
 namespace lab7::cli {
@@ -19,7 +18,6 @@ void Empty(std::string& typed) {
   constexpr std::size_t kKeptCapacity = 64 * 1024;
   if (typed.capacity() > kKeptCapacity) {
     Release(typed);
-    GiveFreeHeapBack();
   } else {
     typed.clear();
   }
