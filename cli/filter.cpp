@@ -94,6 +94,17 @@ std::string LineRefusal(std::size_t number, std::string_view refusal) {
   return "lab7-list: line " + std::to_string(number) + ": " + std::string(refusal) + "\n";
 }
 
+bool WriteAndReportLine(std::string_view line, std::size_t number,
+                        const Options& options, BlockWriter& out,
+                        std::FILE* messages, std::string& refusal) {
+  if (WriteLine(line, number, options, out, refusal) != LineDone::kRefused) return false;
+  if (!MessageInOutput(options)) {
+    if (!out.Flush()) throw WriteFailed(out.Error());
+    std::fputs(LineRefusal(number, refusal).c_str(), messages);
+  }
+  return true;
+}
+
 LinesDone WriteEachLine(LineReader& in, const Options& options,
                         BlockWriter& out, std::FILE* messages) {
   std::size_t number = 0;
@@ -105,13 +116,7 @@ LinesDone WriteEachLine(LineReader& in, const Options& options,
     if (!in.Ready() && !out.Flush()) throw WriteFailed(out.Error());
     if (!in.Next(line)) break;
     ++number;
-    if (WriteLine(line, number, options, out, refusal) == LineDone::kRefused) {
-      refused = true;
-      if (!MessageInOutput(options)) {
-        if (!out.Flush()) throw WriteFailed(out.Error());
-        std::fputs(LineRefusal(number, refusal).c_str(), messages);
-      }
-    }
+    if (WriteAndReportLine(line, number, options, out, messages, refusal)) refused = true;
     if (out.Failed()) throw WriteFailed(out.Error());  // no one reads the rest
   }
   if (in.Error() != 0) return LinesDone::kReadFailed;

@@ -49,6 +49,13 @@ LineDone WriteLine(std::string_view line, std::size_t number,
 // (but for --json and --trace).
 std::string LineRefusal(std::size_t number, std::string_view refusal);
 
+// WriteLine, and for a refused line its LineRefusal to `messages` once the
+// answers before it are written: one line as WriteEachLine takes it.
+// Returns whether the line was refused. Throws WriteFailed.
+bool WriteAndReportLine(std::string_view line, std::size_t number,
+                        const Options& options, BlockWriter& out,
+                        std::FILE* messages, std::string& refusal);
+
 // Writes one block for each non-blank line of `in` (blank: only spaces and
 // tabs; CRLF and one leading byte order mark are dropped), each but a JSON
 // record followed by an empty line; a refusal's message goes to `messages`

@@ -81,7 +81,8 @@ class Pool {
   Pool& operator=(const Pool&) = delete;
   ~Pool();
 
-  // Starts the threads; false when they cannot all be had (none then runs).
+  // Starts the writer and one worker; false when they cannot be had (none
+  // then runs). More workers start as the batches wait for them.
   bool Start();
   // Reads `fd` to its end, hands out the batches and waits for the threads.
   void Run(int fd);
@@ -95,19 +96,24 @@ class Pool {
   // One thread that lists batches, and the blocks it fills.
   class Worker : public BlockReceiver {
    public:
-    Worker(Pool& pool, std::size_t index) : pool_(pool), index_(index) {}
+    Worker(Pool& pool, std::size_t index) : pool_(pool), index_(index) {
+      // The writer gives blocks back without making room.
+      free.reserve(pool.limits_.blocks_per_worker);
+    }
     void Take(Block& block, std::size_t size) override;
     void Run();
 
-    std::vector<Block> free;               // blocks to fill next
+    std::vector<Block> free;               // blocks written, to fill again
     std::condition_variable block_back;    // the writer gave one back
     std::thread thread;
 
    private:
-    void List(Batch& batch, BlockWriter& sink);
+    // Lists the lines of `batch`; false once the worker must stop.
+    bool List(Batch& batch, BlockWriter& sink);
 
     Pool& pool_;
     const std::size_t index_;
+    std::size_t blocks_made_ = 1;  // its sink's own, to begin with
     Batch* batch_ = nullptr;
     std::string message_;  // goes with the next block handed over
     std::string refusal_;
@@ -121,6 +127,10 @@ class Pool {
   // to a fresh batch, which becomes `*current`.
   bool Dispatch(Batch*& current, std::size_t size, std::size_t& next_line);
   bool WaitForInput(int fd);
+  // Lists `batch` on this thread, once the writer has written every batch.
+  void ListHere(const Batch& batch);
+  // Starts one more worker, if any is left to start; false if none can be.
+  bool StartWorker();
 
   const Options& options_;
   BlockWriter& out_;
@@ -137,6 +147,8 @@ class Pool {
   std::vector<std::unique_ptr<Batch>> batches_;
   std::vector<Batch*> spare_;
   std::vector<std::unique_ptr<Worker>> workers_;
+  std::size_t started_ = 0;               // workers running, the first ones
+  std::size_t idle_ = 0;                  // of them, those waiting for a batch
   std::thread writer_thread_;
   bool reading_done_ = false;
   std::atomic<bool> stop_{false};
@@ -168,24 +180,32 @@ Pool::~Pool() {
 
 bool Pool::Start() {
   if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-  std::size_t started = 0;
   try {
     writer_thread_ = std::thread([this] { Write(); });
-    for (auto& worker : workers_) {
-      worker->thread = std::thread([&w = *worker] { w.Run(); });
-      ++started;
-    }
-    return true;
   } catch (const std::system_error&) {
-    {
-      std::lock_guard lock(mutex_);
-      reading_done_ = true;
-      StopLocked();
-    }
-    if (writer_thread_.joinable()) writer_thread_.join();
-    for (std::size_t i = 0; i < started; ++i) workers_[i]->thread.join();
     return false;
   }
+  if (StartWorker()) return true;
+  {
+    std::lock_guard lock(mutex_);
+    reading_done_ = true;
+    StopLocked();
+  }
+  writer_thread_.join();
+  return false;
+}
+
+bool Pool::StartWorker() {
+  if (started_ == workers_.size()) return false;
+  Worker& worker = *workers_[started_];
+  try {
+    worker.thread = std::thread([&worker] { worker.Run(); });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  std::lock_guard lock(mutex_);
+  ++started_;
+  return true;
 }
 
 void Pool::StopLocked() {
@@ -233,13 +253,56 @@ bool Pool::Dispatch(Batch*& current, std::size_t size, std::size_t& next_line) {
   batch.first_line = next_line;
   next_line += static_cast<std::size_t>(
       std::count(batch.input.data(), batch.input.data() + size, '\n'));
+  const char* const first_break = static_cast<const char*>(
+      std::memchr(batch.input.data(), '\n', size));
+  if ((first_break == nullptr ? size : first_break - batch.input.data()) >=
+      limits_.large_line_bytes) {
+    ListHere(batch);
+    std::lock_guard lock(mutex_);
+    spare_.push_back(&batch);
+    current = next;
+    return true;
+  }
+  bool wanted;
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(&batch);
+    wanted = idle_ == 0;
   }
   work_.notify_one();
+  // A batch that no worker waits for starts one, while there are CPUs left.
+  if (wanted) StartWorker();
   current = next;
   return true;
+}
+
+void Pool::ListHere(const Batch& batch) {
+  {
+    std::unique_lock lock(mutex_);
+    batch_free_.wait(lock, [&] {
+      return queue_.empty() || stop_.load(std::memory_order_relaxed);
+    });
+    if (stop_.load(std::memory_order_relaxed)) return;
+  }
+  // The writer waits for a batch: the output is this thread's until the next.
+  std::string_view rest(batch.input.data(), batch.size);
+  std::string refusal;
+  bool refused = false;
+  try {
+    for (std::size_t number = batch.first_line; !rest.empty() && !out_.Failed(); ++number) {
+      const std::size_t end = rest.find('\n');
+      const std::string_view line = rest.substr(0, end);
+      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+      if (WriteAndReportLine(line, number, options_, out_, messages_, refusal)) refused = true;
+    }
+  } catch (const WriteFailed&) {
+  }
+  std::lock_guard lock(mutex_);
+  refused_ = refused_ || refused;
+  if (out_.Failed()) {
+    write_error_ = out_.Error();
+    StopLocked();
+  }
 }
 
 bool Pool::WaitForInput(int fd) {
@@ -303,7 +366,7 @@ void Pool::Run(int fd) {
   work_.notify_all();
   writer_.notify_all();
   writer_thread_.join();
-  for (auto& worker : workers_) worker->thread.join();
+  for (std::size_t i = 0; i < started_; ++i) workers_[i]->thread.join();
 }
 
 void Pool::Write() {
@@ -326,7 +389,8 @@ void Pool::Write() {
       head.first_piece = (head.first_piece + 1) % head.pieces.size();
       --head.piece_count;
       Worker& owner = *workers_[head.worker];
-      owner.free.push_back(std::move(piece.block));
+      // A piece handed over after the worker ran out of memory may have none.
+      if (piece.block) owner.free.push_back(std::move(piece.block));
       owner.block_back.notify_one();
       if (out_.Failed()) {
         write_error_ = out_.Error();
@@ -369,6 +433,12 @@ void Pool::Worker::Take(Block& block, std::size_t size) {
   message_.clear();
   ++batch.piece_count;
   if (&batch == pool_.queue_.front()) pool_.writer_.notify_one();
+  if (free.empty() && blocks_made_ < pool_.limits_.blocks_per_worker) {
+    ++blocks_made_;
+    lock.unlock();
+    block = BlockWriter::NewBlock();
+    return;
+  }
   block_back.wait(lock, [&] {
     return !free.empty() || pool_.stop_.load(std::memory_order_relaxed);
   });
@@ -380,9 +450,6 @@ void Pool::Worker::Take(Block& block, std::size_t size) {
 void Pool::Worker::Run() {
   std::optional<BlockWriter> sink;
   try {
-    for (std::size_t i = 1; i < pool_.limits_.blocks_per_worker; ++i) {
-      free.push_back(BlockWriter::NewBlock());
-    }
     sink.emplace(*this);
   } catch (...) {
     std::lock_guard lock(pool_.mutex_);
@@ -393,10 +460,12 @@ void Pool::Worker::Run() {
   for (;;) {
     {
       std::unique_lock lock(pool_.mutex_);
+      ++pool_.idle_;
       pool_.work_.wait(lock, [&] {
         return pool_.stop_.load(std::memory_order_relaxed) || pool_.reading_done_ ||
                pool_.taken_ < pool_.queue_.size();
       });
+      --pool_.idle_;
       if (pool_.stop_.load(std::memory_order_relaxed) ||
           pool_.taken_ == pool_.queue_.size()) {
         break;
@@ -404,16 +473,17 @@ void Pool::Worker::Run() {
       batch_ = pool_.queue_[pool_.taken_++];
       batch_->worker = index_;
     }
-    List(*batch_, *sink);
+    const bool go_on = List(*batch_, *sink);
     {
       std::lock_guard lock(pool_.mutex_);
       batch_->finished = true;
       if (batch_ == pool_.queue_.front()) pool_.writer_.notify_one();
     }
+    if (!go_on) break;
   }
 }
 
-void Pool::Worker::List(Batch& batch, BlockWriter& sink) {
+bool Pool::Worker::List(Batch& batch, BlockWriter& sink) {
   std::string_view rest(batch.input.data(), batch.size);
   std::size_t number = batch.first_line;
   try {
@@ -431,15 +501,19 @@ void Pool::Worker::List(Batch& batch, BlockWriter& sink) {
       }
     }
     sink.Flush();
+    return true;
   } catch (const WriteFailed&) {
     // The output has stopped: nothing more of this batch is wanted.
+    return false;
   } catch (...) {
+    // The output ends with this batch, after what its lines before made.
     batch.fault = std::current_exception();
     try {
       message_.clear();
-      sink.Flush();  // what the lines before it made
+      sink.Flush();
     } catch (...) {
     }
+    return false;
   }
 }
 

@@ -23,6 +23,11 @@ struct PoolLimits {
   // Output blocks (BlockWriter::kBlockSize each) of one worker, written or
   // waiting to be: a worker ahead of the writer by that much waits.
   std::size_t blocks_per_worker = 8;
+  // A batch that begins with a line this long is listed on the reader's
+  // thread once everything before it is written, as -j 1 lists it: one
+  // tree gains nothing from a worker, and the reader's heap serves a large
+  // tree best.
+  std::size_t large_line_bytes = std::size_t{1} << 20;
 };
 
 // Writes what WriteEachLine writes for the lines read from `fd`, with

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <random>
 #include <string>
 #include <thread>
@@ -21,6 +23,41 @@
 #include "testing/tree_gen.h"
 #include "tests/full_device.h"
 #include "text/cp1251.h"
+#include "tree/tree.h"
+
+// The sanitizers bring their own operator new.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define LAB7_SANITIZERS_NEW 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define LAB7_SANITIZERS_NEW 1
+#endif
+#endif
+
+// Out of memory on demand: while armed, a tree's node block of 16,384
+// nodes cannot be had on any thread but the test's own, so a worker that
+// builds a tree of more nodes runs out of memory there.
+namespace {
+std::atomic<bool> fail_node_blocks{false};
+}  // namespace
+
+#ifndef LAB7_SANITIZERS_NEW
+namespace {
+const std::thread::id test_thread = std::this_thread::get_id();
+constexpr std::size_t kFailedBlock = 16'384 * sizeof(lab7::ptree);
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (size == kFailedBlock && fail_node_blocks.load() &&
+      std::this_thread::get_id() != test_thread) {
+    throw std::bad_alloc();
+  }
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#endif
 
 namespace lab7::cli {
 namespace {
@@ -153,8 +190,11 @@ const std::vector<Mode>& EveryMode() {
 TEST(WorkerPoolTest, WritesWhatOneThreadWritesForAnyInput) {
   // Batches of a few lines, and workers with two blocks each, so that the
   // batches' ends fall everywhere and workers wait on the writer.
+  // Lines of 300 bytes or more are listed on the reader's thread, between
+  // the workers' batches, in the second.
   const PoolLimits limits[] = {{.batch_bytes = 64, .blocks_per_worker = 2},
-                               {.batch_bytes = 1000, .blocks_per_worker = 3},
+                               {.batch_bytes = 1000, .blocks_per_worker = 3,
+                                .large_line_bytes = 300},
                                {}};
   for (unsigned seed = 1; seed <= 6; ++seed) {
     const std::string input = MakeTreeLines(seed, 150);
@@ -193,9 +233,14 @@ TEST(WorkerPoolTest, CutsBatchesAtAnyLineBreak) {
   for (const auto& c : cases) {
     const Listed expected = ListOnOneThread(c.input, options);
     for (const bool through_pipe : {false, true}) {
-      EXPECT_EQ(ListInPool(c.input, options, 3, {.batch_bytes = c.batch_bytes}, through_pipe),
-                expected)
-          << c.name;
+      // The long lines on a worker, and on the reader's thread.
+      for (const std::size_t large_line : {std::size_t{1} << 20, std::size_t{1000}}) {
+        EXPECT_EQ(ListInPool(c.input, options, 3,
+                             {.batch_bytes = c.batch_bytes, .large_line_bytes = large_line},
+                             through_pipe),
+                  expected)
+            << c.name << ", lines from " << large_line << " bytes on the reader's thread";
+      }
     }
   }
 }
@@ -260,6 +305,49 @@ TEST(WorkerPoolTest, StopsReadingAndListingSoonAfterAWriteFails) {
     // What was read: the batches in flight (2 per worker and 2 more) and
     // what the pipe held, far from all the feeder could give.
     EXPECT_LT(fed.load(), std::size_t{8} << 20) << mode.name;
+  }
+  sigaction(SIGPIPE, &kept, nullptr);
+}
+
+TEST(WorkerPoolTest, WritesTheAnswersBeforeALineThatRanOutOfMemory) {
+#ifdef LAB7_SANITIZERS_NEW
+  GTEST_SKIP() << "the sanitizer's operator new cannot be replaced";
+#endif
+  // The worker that builds the large tree cannot have its node block; the
+  // lines after it are listed by other workers meanwhile, and not written.
+  std::string before;
+  for (int i = 0; i < 300; ++i) before += ToUtf8(MakeTreeText(TreeShape::kRandom, 30, i)) + "\n";
+  const std::string large = ToUtf8(MakeTreeText(TreeShape::kRandom, 20'000)) + "\n";
+  const std::string after = before;
+  // The feeder of the pipe finds it closed once the pool stops reading.
+  struct sigaction ignore {}, kept {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &kept);
+  for (const Mode& mode : {EveryMode()[0], EveryMode()[1]}) {
+    const Listed expected = ListOnOneThread(before, mode.options);
+    // The large line alone in its batch, and amid others.
+    for (const std::size_t batch_bytes : {std::size_t{4096}, std::size_t{1} << 20}) {
+      for (const bool through_pipe : {false, true}) {
+        InputFeed feed(before + large + after, through_pipe, 1);
+        std::FILE* file = std::tmpfile();
+        bool ran_out = false;
+        {
+          BlockWriter out(file);
+          int read_error = 0;
+          fail_node_blocks = true;
+          try {
+            WriteEachLineInPool(feed.fd(), mode.options, 4, out, file, read_error,
+                                {.batch_bytes = batch_bytes});
+          } catch (const std::bad_alloc&) {
+            ran_out = true;
+          }
+          fail_node_blocks = false;
+        }
+        EXPECT_TRUE(ran_out) << mode.name;
+        EXPECT_EQ(ReadBack(file), expected.output) << mode.name << ", batches of " << batch_bytes;
+        std::fclose(file);
+      }
+    }
   }
   sigaction(SIGPIPE, &kept, nullptr);
 }
