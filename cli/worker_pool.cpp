@@ -127,8 +127,11 @@ class Pool {
   // to a fresh batch, which becomes `*current`.
   bool Dispatch(Batch*& current, std::size_t size, std::size_t& next_line);
   bool WaitForInput(int fd);
-  // Lists `batch` on this thread, once the writer has written every batch.
-  void ListHere(const Batch& batch);
+  // Lists `batch` on this thread, once the writer has written every batch;
+  // returns the number of the line after it.
+  std::size_t ListHere(const Batch& batch);
+  // Puts a batch listed and written back for the reader.
+  void RecycleLocked(Batch& batch);
   // Starts one more worker, if any is left to start; false if none can be.
   bool StartWorker();
 
@@ -251,18 +254,18 @@ bool Pool::Dispatch(Batch*& current, std::size_t size, std::size_t& next_line) {
   next->size = rest;
   batch.size = size;
   batch.first_line = next_line;
-  next_line += static_cast<std::size_t>(
-      std::count(batch.input.data(), batch.input.data() + size, '\n'));
+  current = next;
   const char* const first_break = static_cast<const char*>(
       std::memchr(batch.input.data(), '\n', size));
   if ((first_break == nullptr ? size : first_break - batch.input.data()) >=
       limits_.large_line_bytes) {
-    ListHere(batch);
+    next_line = ListHere(batch);
     std::lock_guard lock(mutex_);
-    spare_.push_back(&batch);
-    current = next;
+    RecycleLocked(batch);
     return true;
   }
+  next_line += static_cast<std::size_t>(
+      std::count(batch.input.data(), batch.input.data() + size, '\n'));
   bool wanted;
   {
     std::lock_guard lock(mutex_);
@@ -272,28 +275,29 @@ bool Pool::Dispatch(Batch*& current, std::size_t size, std::size_t& next_line) {
   work_.notify_one();
   // A batch that no worker waits for starts one, while there are CPUs left.
   if (wanted) StartWorker();
-  current = next;
   return true;
 }
 
-void Pool::ListHere(const Batch& batch) {
+std::size_t Pool::ListHere(const Batch& batch) {
+  std::size_t number = batch.first_line;
   {
     std::unique_lock lock(mutex_);
     batch_free_.wait(lock, [&] {
       return queue_.empty() || stop_.load(std::memory_order_relaxed);
     });
-    if (stop_.load(std::memory_order_relaxed)) return;
+    if (stop_.load(std::memory_order_relaxed)) return number;
   }
   // The writer waits for a batch: the output is this thread's until the next.
   std::string_view rest(batch.input.data(), batch.size);
   std::string refusal;
   bool refused = false;
   try {
-    for (std::size_t number = batch.first_line; !rest.empty() && !out_.Failed(); ++number) {
+    while (!rest.empty() && !out_.Failed()) {
       const std::size_t end = rest.find('\n');
       const std::string_view line = rest.substr(0, end);
       rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
       if (WriteAndReportLine(line, number, options_, out_, messages_, refusal)) refused = true;
+      ++number;  // only the input's last line may lack its break
     }
   } catch (const WriteFailed&) {
   }
@@ -303,6 +307,18 @@ void Pool::ListHere(const Batch& batch) {
     write_error_ = out_.Error();
     StopLocked();
   }
+  return number;
+}
+
+void Pool::RecycleLocked(Batch& batch) {
+  batch.finished = batch.refused = false;
+  batch.first_piece = 0;
+  if (batch.input.size() > 2 * limits_.batch_bytes) {
+    // The batch of a long line gives its memory back.
+    std::vector<char>(limits_.batch_bytes).swap(batch.input);
+  }
+  spare_.push_back(&batch);
+  batch_free_.notify_one();
 }
 
 bool Pool::WaitForInput(int fd) {
@@ -409,14 +425,7 @@ void Pool::Write() {
     }
     queue_.pop_front();
     --taken_;
-    head.finished = head.refused = false;
-    head.first_piece = 0;
-    if (head.input.size() > 2 * limits_.batch_bytes) {
-      // The batch of a long line gives its memory back.
-      std::vector<char>(limits_.batch_bytes).swap(head.input);
-    }
-    spare_.push_back(&head);
-    batch_free_.notify_one();
+    RecycleLocked(head);
   }
   // A failed write, or a fault that ends the output here.
   if (write_error_ != 0 || fault_) StopLocked();
