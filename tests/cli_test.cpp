@@ -270,10 +270,14 @@ TEST(Lab7ListTest, HandlesItsOptions) {
     EXPECT_EQ(help.status, 0) << option;
     EXPECT_TRUE(help.out.starts_with("Usage: lab7-list")) << option;
     // Every option is listed, the short ones with their long forms.
-    for (const char* listed : {"\n  -h, --help ", "\n  -f, --file=FILE ", "\n  --ascii ",
-                               "\n  --version "}) {
+    for (const char* listed : {"\n  -h, --help ", "\n  -f, --file=FILE ", "\n      --ascii ",
+                               "\n      --version "}) {
       EXPECT_NE(help.out.find(listed), std::string::npos) << listed;
     }
+    // GNU's ending: where to report bugs, and the home page.
+    EXPECT_TRUE(help.out.ends_with("\nReport bugs to: <https://github.com/lab7/lab7/issues>\n"
+                                   "lab7 home page: <https://github.com/lab7/lab7>\n"))
+        << option;
   }
   // The GNU form, which help2man makes the manual page's COPYRIGHT from.
   const Finished version = RunFilter({"--version"});
@@ -305,6 +309,12 @@ TEST(Lab7ListTest, HandlesItsOptions) {
       {"empty file name", {"--file="}, "an empty file name"},
       {"file and text", {"-f", "x", "(A()())"}, "more than one TEXT or -f FILE"},
       {"two files", {"-f", "x", "--file=y"}, "more than one TEXT or -f FILE"},
+      {"ambiguous prefix", {"--ma", "3"},
+       "option '--ma' is ambiguous; possibilities: '--max-steps' '--max-depth'"},
+      {"ambiguous mode", {"--d", "(A()())"}, "possibilities: '--dot' '--draw'"},
+      {"prefix without its value", {"--draw", "--max-d"}, "--max-depth needs a number"},
+      {"value for a switch", {"--json=x"}, "option '--json' takes no value"},
+      {"unknown short option", {"-x"}, "unknown option '-x'"},
   };
   for (const auto& c : usage_errors) {
     const Finished run = RunFilter(c.args, {.input = "(A()())"});
@@ -312,6 +322,22 @@ TEST(Lab7ListTest, HandlesItsOptions) {
     EXPECT_EQ(run.out, "") << c.name;
     EXPECT_NE(run.err.find(c.named), std::string::npos) << c.name << ": " << run.err;
     EXPECT_NE(run.err.find("Try 'lab7-list --help'"), std::string::npos) << c.name;
+  }
+
+  // A long option may be given by any prefix that no other option shares.
+  struct {
+    std::vector<std::string> args;
+    const char* out;
+  } const prefixes[] = {
+      {{"--jso", "(A()())"}, "{\"inorder\":[\"A\"],\"paths\":[[\"A\"]]}\n"},
+      {{"--dr", "--max-d=0", "--as", "(A(B()())())"}, "A\n|-- ... 1 more node\n`-- -\n"},
+      {{"(A()())", "--l"}, "A\nA\n\n"},
+      {{"--fi=-"}, "A\nA\n"},
+  };
+  for (const auto& c : prefixes) {
+    const Finished run = RunFilter(c.args, {.input = "(A()())"});
+    EXPECT_EQ(run.status, 0) << c.args[0] << ": " << run.err;
+    EXPECT_EQ(run.out, c.out) << c.args[0];
   }
 
   // After "--", a text may begin with "-": its first character is passed over.
