@@ -21,6 +21,7 @@
 #include "cli/input.h"
 #include "cli/large_pages.h"
 #include "cli/options.h"
+#include "cli/quote.h"
 
 namespace {
 
@@ -68,11 +69,12 @@ constexpr const char kUsage[] =
     "128 KiB: give a large tree in a file or on standard input. A refused text\n"
     "gets its message on standard error as 'lab7-list: MESSAGE' (under --lines\n"
     "'lab7-list: line N: MESSAGE'; in the output itself with --json or --trace):\n"
-    "  Введите дерево!!!             the text is empty\n"
-    "  Дерево пустое.                it begins with ()\n"
-    "  Не указано имя корня.         the root has no name, as in ((A()())\n"
-    "  Дерево введено не полностью.  it ends before every subtree is given\n"
-    "  Недопустимый символ: «X».     X cannot be in a tree text\n"
+    "  Введите дерево!!!                the text is empty\n"
+    "  Дерево должно начинаться с «(».  it begins with another character\n"
+    "  Дерево пустое.                   it begins with ()\n"
+    "  Не указано имя корня.            the root has no name, as in ((A()())\n"
+    "  Дерево введено не полностью.     it ends before every subtree is given\n"
+    "  Недопустимый символ: «X».        X cannot be in a tree text\n"
     "\n"
     "Exit status:\n"
     "  0  every tree was built\n"
@@ -95,7 +97,7 @@ struct Source {
 
   // Opens `file` for reading; on failure returns false with errno set.
   bool Open(const std::string& file) {
-    name = "'" + file + "'";
+    name = lab7::cli::QuotedForMessage(file);
     const int opened = open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (opened < 0) return false;
     fd = opened;
@@ -128,35 +130,25 @@ int UsageError(const std::string& why) {
 // Writes everything out; returns 0, or the errno of the write that failed.
 int Finish(BlockWriter& out) { return out.Flush() ? 0 : out.Error(); }
 
-// The name as a shell word: quoted unless it is plain.
-std::string ShellWord(const std::string& name) {
-  if (!name.empty() && name.front() != '-' &&
-      name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                             "0123456789._/+,:=@%^-") == std::string::npos) {
-    return name;
-  }
-  std::string word = "'";
-  for (char c : name) {
-    if (c == '\'') {
-      word += "'\\''";
-    } else {
-      word += c;
-    }
-  }
-  return word + "'";
-}
-
-// A refused TEXT that names a file was most likely meant as one.
+// A refused TEXT that names a file was most likely meant as one: says how to
+// read it, or why it cannot be read.
 void HintAtFile(const Options& options) {
   struct stat st;
   if (!options.text_given || options.text.empty() ||
       stat(options.text.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
     return;
   }
+  const std::string name = lab7::cli::QuotedForMessage(options.text);
+  if (faccessat(AT_FDCWD, options.text.c_str(), R_OK, AT_EACCESS) != 0) {
+    std::fprintf(stderr, "lab7-list: %s is a file, but it cannot be read: %s\n",
+                 name.c_str(), std::strerror(errno));
+    return;
+  }
   // "-f -" is standard input, so a file named "-" is offered by its path.
-  const std::string word = options.text == "-" ? "./-" : ShellWord(options.text);
-  std::fprintf(stderr, "lab7-list: to read the file '%s', use -f %s\n",
-               options.text.c_str(), word.c_str());
+  const std::string word =
+      options.text == "-" ? "./-" : lab7::cli::ShellWord(options.text);
+  std::fprintf(stderr, "lab7-list: to read the file %s, use -f %s\n", name.c_str(),
+               word.c_str());
 }
 
 // One text: the argument, or all of the file or standard input.

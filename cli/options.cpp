@@ -3,8 +3,9 @@
 #include <getopt.h>
 
 #include <charconv>
-#include <iterator>
 #include <string_view>
+
+#include "cli/quote.h"
 
 namespace lab7::cli {
 namespace {
@@ -63,9 +64,10 @@ std::string UnknownLongOption(std::string_view arg) {
     }
   }
   if (count > 1) {
-    return "option '--" + std::string(name) + "' is ambiguous; possibilities:" + candidates;
+    return "option " + QuotedForMessage("--" + std::string(name)) +
+           " is ambiguous; possibilities:" + candidates;
   }
-  return "unknown option '" + std::string(arg) + "'";
+  return "unknown option " + QuotedForMessage(arg);
 }
 
 // A whole decimal number, digits only.
@@ -79,7 +81,7 @@ bool ParseCount(std::string_view text, std::size_t& value) {
 bool CountOption(int code, std::string_view text, std::size_t& value,
                  std::string& error) {
   if (ParseCount(text, value)) return true;
-  error = NameOf(code, true) + " takes a whole number, not '" + std::string(text) + "'";
+  error = NameOf(code, true) + " takes a whole number, not " + QuotedForMessage(text);
   return false;
 }
 
@@ -189,7 +191,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
         } else if (typed_long) {
           error = "option '" + NameOf(optopt, true) + "' takes no value";
         } else {
-          error = "unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'";
+          error = "unknown option " + QuotedForMessage(std::string{'-', static_cast<char>(optopt)});
         }
         return false;
     }
