@@ -69,14 +69,16 @@ TraceOptions TraceOf(const Options& options, std::optional<std::size_t> line) {
 bool WriteTree(std::string&& utf8, const Options& options,
                std::optional<std::size_t> line, BlockWriter& out,
                std::string& refusal) {
-  if (options.trace) return TraceTree(utf8, TraceOf(options, line), out, refusal);
+  if (options.trace) return TraceTree(std::move(utf8), TraceOf(options, line), out, refusal);
   return WriteReadTree(ReadTree(std::move(utf8), refusal), options, line, out, refusal);
 }
 
 bool WriteTree(std::string_view utf8, const Options& options,
                std::optional<std::size_t> line, BlockWriter& out,
                std::string& refusal) {
-  if (options.trace) return TraceTree(utf8, TraceOf(options, line), out, refusal);
+  if (options.trace) {
+    return TraceTree(std::string(utf8), TraceOf(options, line), out, refusal);
+  }
   return WriteReadTree(ReadTree(utf8, refusal), options, line, out, refusal);
 }
 
@@ -117,6 +119,7 @@ LinesDone WriteEachLine(LineReader& in, const Options& options,
     if (!in.Next(line)) break;
     ++number;
     if (WriteAndReportLine(line, number, options, out, messages, refusal)) refused = true;
+    in.ReleaseGiven();  // a long line's memory goes once it is listed
     if (out.Failed()) throw WriteFailed(out.Error());  // no one reads the rest
   }
   if (in.Error() != 0) return LinesDone::kReadFailed;
