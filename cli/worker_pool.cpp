@@ -46,9 +46,29 @@ struct Piece {
   std::string message;
 };
 
+// Bytes read from the input, in memory that is first written by the read:
+// a long line's doubled room is in memory only as far as the line goes.
+class InputBytes {
+ public:
+  char* data() { return bytes_.get(); }
+  const char* data() const { return bytes_.get(); }
+  std::size_t capacity() const { return capacity_; }
+  // Room for `capacity` bytes, the first `kept` of them as they were.
+  void Resize(std::size_t capacity, std::size_t kept) {
+    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    if (kept > 0) std::memcpy(bytes.get(), bytes_.get(), kept);
+    bytes_ = std::move(bytes);
+    capacity_ = capacity;
+  }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t capacity_ = 0;
+};
+
 // Whole lines of the input and what their worker made of them.
 struct Batch {
-  std::vector<char> input;
+  InputBytes input;
   std::size_t size = 0;        // bytes of `input` in the batch
   std::size_t first_line = 0;  // the number of its first line
   std::size_t worker = 0;
@@ -231,7 +251,7 @@ Batch* Pool::FreeBatch() {
   if (spare_.empty()) {
     lock.unlock();
     auto batch = std::make_unique<Batch>();
-    batch->input.resize(limits_.batch_bytes);
+    batch->input.Resize(limits_.batch_bytes, 0);
     batch->pieces.resize(limits_.blocks_per_worker);
     lock.lock();
     batches_.push_back(std::move(batch));
@@ -247,8 +267,8 @@ bool Pool::Dispatch(Batch*& current, std::size_t size, std::size_t& next_line) {
   if (next == nullptr) return false;
   Batch& batch = *current;
   const std::size_t rest = batch.size - size;
-  if (next->input.size() < rest + limits_.batch_bytes / 2) {
-    next->input.resize(rest + limits_.batch_bytes);
+  if (next->input.capacity() < rest + limits_.batch_bytes / 2) {
+    next->input.Resize(rest + limits_.batch_bytes, 0);
   }
   std::memcpy(next->input.data(), batch.input.data() + size, rest);
   next->size = rest;
@@ -313,9 +333,9 @@ std::size_t Pool::ListHere(const Batch& batch) {
 void Pool::RecycleLocked(Batch& batch) {
   batch.finished = batch.refused = false;
   batch.first_piece = 0;
-  if (batch.input.size() > 2 * limits_.batch_bytes) {
+  if (batch.input.capacity() > 2 * limits_.batch_bytes) {
     // The batch of a long line gives its memory back.
-    std::vector<char>(limits_.batch_bytes).swap(batch.input);
+    batch.input.Resize(limits_.batch_bytes, 0);
   }
   spare_.push_back(&batch);
   batch_free_.notify_one();
@@ -338,16 +358,19 @@ void Pool::Run(int fd) {
     std::size_t last_break = std::string_view::npos;
     while (current != nullptr && !stop_.load(std::memory_order_relaxed)) {
       Batch& batch = *current;
-      if (last_break != std::string_view::npos && !InputReady(fd)) {
+      const bool ready = InputReady(fd);
+      if (!ready && last_break != std::string_view::npos) {
         // Every line read is answered before the reader waits.
         if (!Dispatch(current, last_break + 1, next_line)) break;
         last_break = std::string_view::npos;
         continue;
       }
-      if (!InputReady(fd) && !WaitForInput(fd)) break;
-      if (batch.size == batch.input.size()) batch.input.resize(2 * batch.input.size());
+      if (!ready && !WaitForInput(fd)) break;
+      if (batch.size == batch.input.capacity()) {
+        batch.input.Resize(2 * batch.input.capacity(), batch.size);
+      }
       const ssize_t n = read(fd, batch.input.data() + batch.size,
-                             batch.input.size() - batch.size);
+                             batch.input.capacity() - batch.size);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         // A read error drops the unfinished last line, as LineReader does.
