@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "cli/input.h"
+
 namespace lab7::cli {
 
 std::size_t UsableCpus() {
@@ -81,17 +83,6 @@ struct Batch {
   bool refused = false;
   std::exception_ptr fault;  // what stopped its worker, after its pieces
 };
-
-// Whether a read of `fd` would answer at once.
-bool InputReady(int fd) {
-  pollfd waiting{fd, POLLIN, 0};
-  int ready;
-  do {
-    ready = poll(&waiting, 1, 0);
-  } while (ready < 0 && errno == EINTR);
-  // An error or hang-up counts as ready too: the read then tells.
-  return ready != 0;
-}
 
 class Pool {
  public:
@@ -358,7 +349,7 @@ void Pool::Run(int fd) {
     std::size_t last_break = std::string_view::npos;
     while (current != nullptr && !stop_.load(std::memory_order_relaxed)) {
       Batch& batch = *current;
-      const bool ready = InputReady(fd);
+      const bool ready = ReadWouldAnswer(fd);
       if (!ready && last_break != std::string_view::npos) {
         // Every line read is answered before the reader waits.
         if (!Dispatch(current, last_break + 1, next_line)) break;

@@ -915,6 +915,38 @@ TEST(Lab7ListTest, QuotesEveryFileNameAndArgumentInItsMessages) {
   }
 }
 
+// lab7-list started as a peer drives it: its standard input and output are
+// pipes of ours (`to` and `from`), its standard error goes nowhere.
+struct Peer {
+  pid_t pid = -1;
+  int to = -1;
+  int from = -1;
+};
+
+Peer StartPeer(const std::vector<std::string>& args, const char* working_dir = nullptr) {
+  int to_filter[2], from_filter[2];
+  Peer peer;
+  if (pipe2(to_filter, O_CLOEXEC) != 0) return peer;
+  if (pipe2(from_filter, O_CLOEXEC) != 0) {
+    close(to_filter[0]);
+    close(to_filter[1]);
+    return peer;
+  }
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_adddup2(&files, to_filter[0], 0);
+  posix_spawn_file_actions_adddup2(&files, from_filter[1], 1);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  if (working_dir != nullptr) posix_spawn_file_actions_addchdir_np(&files, working_dir);
+  peer.pid = Spawn(args, files);
+  posix_spawn_file_actions_destroy(&files);
+  close(to_filter[0]);
+  close(from_filter[1]);
+  peer.to = to_filter[1];
+  peer.from = from_filter[0];
+  return peer;
+}
+
 // Reads from `fd` until `size` bytes have come, the writer has closed it, or
 // `seconds` pass with nothing new (a hang, reported as a failure).
 std::string ReadUpTo(int fd, std::size_t size, int seconds) {
@@ -980,32 +1012,20 @@ TEST(Lab7ListTest, AnswersEachLineBeforeTheNextOneComes) {
     for (const char* jobs : {"-j1", "-j4"}) {
       std::vector<std::string> args = c.args;
       args.push_back(jobs);
-      int to_filter[2], from_filter[2];
-      ASSERT_EQ(pipe2(to_filter, O_CLOEXEC), 0);
-      ASSERT_EQ(pipe2(from_filter, O_CLOEXEC), 0);
-      posix_spawn_file_actions_t files;
-      posix_spawn_file_actions_init(&files);
-      posix_spawn_file_actions_adddup2(&files, to_filter[0], 0);
-      posix_spawn_file_actions_adddup2(&files, from_filter[1], 1);
-      posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-      const pid_t pid = Spawn(args, files);
-      posix_spawn_file_actions_destroy(&files);
-      close(to_filter[0]);
-      close(from_filter[1]);
+      const Peer peer = StartPeer(args);
+      ASSERT_GT(peer.pid, 0);
       for (const auto& [line, block] : c.exchanges) {
         const std::string sent = line + "\n";
-        ASSERT_EQ(write(to_filter[1], sent.data(), sent.size()),
+        ASSERT_EQ(write(peer.to, sent.data(), sent.size()),
                   static_cast<ssize_t>(sent.size()));
         if (block.empty()) continue;  // a blank line has no block
-        EXPECT_EQ(ReadUpTo(from_filter[0], block.size(), 60), block)
+        EXPECT_EQ(ReadUpTo(peer.from, block.size(), 60), block)
             << c.args.back() << " " << jobs << ", after " << line;
       }
-      close(to_filter[1]);
-      EXPECT_EQ(ReadUpTo(from_filter[0], 1 << 20, 60), "") << "nothing more";
-      close(from_filter[0]);
-      if (pid > 0) {
-        EXPECT_EQ(Wait(pid, 60), c.status) << c.args.back() << " " << jobs;
-      }
+      close(peer.to);
+      EXPECT_EQ(ReadUpTo(peer.from, 1 << 20, 60), "") << "nothing more";
+      close(peer.from);
+      EXPECT_EQ(Wait(peer.pid, 60), c.status) << c.args.back() << " " << jobs;
     }
   }
 }
@@ -1014,26 +1034,14 @@ TEST(Lab7ListTest, EndsAtAnInterruptWithNothingLeftBehind) {
   // The workers wait for a batch and the reader for input: SIGINT ends the
   // process at once, as it ends one thread, and no file is left.
   const TempDir dir;
-  int to_filter[2], from_filter[2];
-  ASSERT_EQ(pipe2(to_filter, O_CLOEXEC), 0);
-  ASSERT_EQ(pipe2(from_filter, O_CLOEXEC), 0);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_adddup2(&files, to_filter[0], 0);
-  posix_spawn_file_actions_adddup2(&files, from_filter[1], 1);
-  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&files, dir.path().c_str());
-  const pid_t pid = Spawn({"--lines", "-j4"}, files);
-  posix_spawn_file_actions_destroy(&files);
-  close(to_filter[0]);
-  close(from_filter[1]);
-  ASSERT_GT(pid, 0);
-  ASSERT_EQ(write(to_filter[1], "(A()())\n", 8), 8);
-  EXPECT_EQ(ReadUpTo(from_filter[0], 5, 60), "A\nA\n\n");
-  kill(pid, SIGINT);
-  EXPECT_EQ(Wait(pid, 60), 128 + SIGINT);
-  close(to_filter[1]);
-  close(from_filter[0]);
+  const Peer peer = StartPeer({"--lines", "-j4"}, dir.path().c_str());
+  ASSERT_GT(peer.pid, 0);
+  ASSERT_EQ(write(peer.to, "(A()())\n", 8), 8);
+  EXPECT_EQ(ReadUpTo(peer.from, 5, 60), "A\nA\n\n");
+  kill(peer.pid, SIGINT);
+  EXPECT_EQ(Wait(peer.pid, 60), 128 + SIGINT);
+  close(peer.to);
+  close(peer.from);
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
