@@ -130,13 +130,18 @@ class Pool {
     std::string refusal_;
   };
 
+  // The writer thread: writes the oldest batch's pieces as they come, and
+  // gives each block back to its worker.
   void Write();
   // Stops every thread; the reader is woken from its wait for input.
   void StopLocked();
+  // A batch to read into, once one is back if all are out; nullptr once the
+  // pool stops.
   Batch* FreeBatch();
   // Hands out the first `size` bytes of `*current` as a batch; the rest go
   // to a fresh batch, which becomes `*current`.
   bool Dispatch(Batch*& current, std::size_t size, std::size_t& next_line);
+  // Waits until `fd` has input or the pool stops; false once it stops.
   bool WaitForInput(int fd);
   // Lists `batch` on this thread, once the writer has written every batch;
   // returns the number of the line after it.
