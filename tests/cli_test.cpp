@@ -1050,19 +1050,29 @@ TEST(Lab7ListTest, StopsSoonAfterAWriteFails) {
   // as much: made to the end after a failed write it takes minutes, far
   // past the hang guard. Into a full device, and into a pipe that its reader
   // closed (with SIGPIPE ignored, as some shells and servers run programs).
+  // On four workers too, with lines of 50,000-node caterpillars (4 GB of
+  // listing each) that the workers list beside one another.
   const std::string text = lab7::ToUtf8(
       lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, 1'000'000));
+  std::string lines;
+  for (int i = 0; i < 20; ++i) {
+    lines += lab7::ToUtf8(lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, 50'000)) + "\n";
+  }
   const std::vector<std::string> modes[] = {
       {}, {"--json"}, {"--draw", "--max-depth=1000000"}, {"--lines"}, {"--dot"},
-      {"--lines", "-j4"}, {"--lines", "-j4", "--json"}};
+      {"--lines", "-j4"}, {"--lines", "-j4", "--json"}, {"--lines", "-j4", "many lines"},
+      {"--lines", "-j4", "--json", "many lines"}};
   struct sigaction ignore {}, kept {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &kept);  // inherited, ignored, by the filter
-  for (const auto& mode : modes) {
+  for (auto mode : modes) {
     std::string name = "plain";
     for (const auto& arg : mode) name += " " + arg;
+    const bool many = !mode.empty() && mode.back() == "many lines";
+    if (many) mode.pop_back();
+    const std::string& input = many ? lines : text;
     const Finished full = RunFilter(
-        mode, {.input = text, .stdout_path = "/dev/full", .hang_guard_seconds = 60});
+        mode, {.input = input, .stdout_path = "/dev/full", .hang_guard_seconds = 60});
     EXPECT_EQ(full.status, 2) << name;
     EXPECT_EQ(full.err, "lab7-list: cannot write standard output: No space left on device\n")
         << name;
@@ -1071,7 +1081,7 @@ TEST(Lab7ListTest, StopsSoonAfterAWriteFails) {
     ASSERT_EQ(pipe2(closed, O_CLOEXEC), 0);
     close(closed[0]);
     const Finished broken = RunFilter(
-        mode, {.input = text, .stdout_fd = closed[1], .hang_guard_seconds = 60});
+        mode, {.input = input, .stdout_fd = closed[1], .hang_guard_seconds = 60});
     close(closed[1]);
     EXPECT_EQ(broken.status, 2) << name;
     EXPECT_EQ(broken.err, "lab7-list: cannot write standard output: Broken pipe\n") << name;
