@@ -367,6 +367,8 @@ TEST(Lab7ListTest, HandlesItsOptions) {
       {"prefix without its value", {"--draw", "--max-d"}, "--max-depth needs a number"},
       {"value for a switch", {"--json=x"}, "option '--json' takes no value"},
       {"unknown short option", {"-x"}, "unknown option '-x'"},
+      {"unknown short option after a long one", {"--trace", "-hx"}, "unknown option '-x'"},
+      {"control character as a short option", {"--trace", "-\x11"}, "unknown option '-'$'\\021'"},
   };
   for (const auto& c : usage_errors) {
     const Finished run = RunFilter(c.args, {.input = "(A()())"});
