@@ -53,6 +53,13 @@ std::string NameOf(int code, bool as_typed_long) {
   return std::string{'-', static_cast<char>(code)};
 }
 
+bool IsOptionCode(int code) {
+  for (const option& o : kLongOptions) {
+    if (o.name != nullptr && o.val == code) return true;
+  }
+  return false;
+}
+
 // Why the long option `arg` ("--name" or "--name=value") was not taken: one
 // that more than one option begins with, or none.
 std::string UnknownLongOption(std::string_view arg) {
@@ -147,8 +154,6 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
   for (;;) {
     const int code = getopt_long(argc, args, kShortOptions, kLongOptions, nullptr);
     if (code == -1) break;
-    const std::string_view typed = argv[optind - 1];
-    const bool typed_long = typed.starts_with("--");
     switch (code) {
       case 1:
         if (!set_text(optarg, false)) return false;
@@ -194,14 +199,19 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
         }
         jobs_given = true;
         break;
-      case ':':
+      case ':': {
+        // The option without its value was the last argument, as typed.
+        const bool typed_long = std::string_view(argv[optind - 1]).starts_with("--");
         error = NameOf(optopt, typed_long) +
                 (optopt == 'f' ? " needs a file name" : " needs a number");
         return false;
+      }
       default:  // '?'
         if (optopt == 0) {
-          error = UnknownLongOption(typed);
-        } else if (typed_long) {
+          // getopt_long has passed over the long option it could not take.
+          error = UnknownLongOption(argv[optind - 1]);
+        } else if (IsOptionCode(optopt)) {
+          // Every short option is known: this is a long one given a value.
           error = "option '" + NameOf(optopt, true) + "' takes no value";
         } else {
           error = "unknown option " + QuotedForMessage(std::string{'-', static_cast<char>(optopt)});

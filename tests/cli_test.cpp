@@ -372,6 +372,8 @@ TEST(Lab7ListTest, HandlesItsOptions) {
       {"prefix without its value", {"--draw", "--max-d"}, "--max-depth needs a number"},
       {"value for a switch", {"--json=x"}, "option '--json' takes no value"},
       {"unknown short option", {"-x"}, "unknown option '-x'"},
+      {"unknown short option after a long one", {"--trace", "-hx"}, "unknown option '-x'"},
+      {"control character as a short option", {"--trace", "-\x11"}, "unknown option '-'$'\\021'"},
       {"jobs without lines", {"-j2"}, "--jobs goes with --lines"},
       {"no jobs", {"--lines", "--jobs=0"}, "from 1 to 1024"},
       {"too many jobs", {"--lines", "-j1025"}, "from 1 to 1024"},
