@@ -224,9 +224,16 @@ void LongLineEdit::Relayout() {
 
 void LongLineEdit::Layout() const {
   if (layout_valid_ && layout_first_ == first_) return;
-  // As many characters as the box has pixels: enough for any face, as
-  // each character takes at least one.
-  const qsizetype room = std::max(16, TextRect().width()) + 8;
+  // As many characters as the box has pixels, which fill it unless many are
+  // as narrow as marks or zero-width spaces: then twice as many, and so on.
+  const qreal needed = TextRect().width() + shift_;
+  qsizetype room = std::max(16, TextRect().width()) + 8;
+  while (!LayOutShown(room, needed)) room *= 2;
+  layout_first_ = first_;
+  layout_valid_ = true;
+}
+
+bool LongLineEdit::LayOutShown(qsizetype room, qreal needed) const {
   qsizetype end = std::min(text().size(), first_ + room);
   if (end < text().size() && text()[end].isLowSurrogate()) ++end;
   QString shown = text().mid(first_, end - first_);
@@ -262,8 +269,7 @@ void LongLineEdit::Layout() const {
   QTextLine line = layout_.createLine();
   line.setLineWidth(kLayoutWidth);
   layout_.endLayout();
-  layout_first_ = first_;
-  layout_valid_ = true;
+  return end == text().size() || line.naturalTextWidth() > needed;
 }
 
 qreal LongLineEdit::TabPhase() const {

@@ -202,6 +202,30 @@ class LongLineEditTest : public QObject {
     }
   }
 
+  void textAfterManyZeroWidthCharactersStaysInSight() {
+    // Marks and zero-width spaces take no room, so the letters after
+    // hundreds of them still fit in the box, and show, as in QLineEdit.
+    for (const QString& filler : {QString(500, QChar(0x200B)), QString(400, QChar(0x0301))}) {
+      const QString text = "(A" + filler + "BCDEFGHIJ()())";
+      QLineEdit stock;
+      stock.resize(edit_->size());
+      stock.setText(text);
+      stock.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&stock));
+      edit_->setText(text);
+      QCOMPARE(edit_->firstShown(), 0);
+      for (qsizetype at : {text.size() - 4, text.size()}) {
+        stock.setCursorPosition(static_cast<int>(at));
+        edit_->setCursorPosition(at);
+        const int expected = stock.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        QVERIFY2(std::abs(expected - edit_->cursorRect().center().x()) <= 1,
+                 qPrintable(QString("caret at %1 drawn at x %2, QLineEdit's at %3")
+                                .arg(at).arg(edit_->cursorRect().center().x()).arg(expected)));
+        QCOMPARE(edit_->firstShown(), 0);
+      }
+    }
+  }
+
   void mouseSelectsAndADoubleClickTakesAWord() {
     edit_->setText("alpha beta gamma");
     const QFontMetrics metrics(edit_->font());
