@@ -28,6 +28,9 @@ constexpr qreal kLayoutWidth = 1 << 22;
 // QLineEdit's own margins inside the frame.
 constexpr int kHorizontalMargin = 2;
 constexpr int kVerticalMargin = 1;
+// How far past cursorRect()'s sides QTextLayout::drawCursor may paint (its
+// direction mark reaches two pixels from the caret), with room to spare.
+constexpr int kCaretMarkReach = 4;
 
 // Qt's own words for its line edit's menu.
 QString MenuText(const char* text, QKeySequence::StandardKey key) {
@@ -673,7 +676,9 @@ void LongLineEdit::timerEvent(QTimerEvent* event) {
     QWidget::timerEvent(event);
     return;
   }
-  update(cursorRect());  // only the caret: the laid-out text stays as it is
+  // Only the caret, with the mark of its run's direction that a text of both
+  // directions draws beside it: the laid-out text stays as it is.
+  update(cursorRect().adjusted(-kCaretMarkReach, 0, kCaretMarkReach, 0));
 }
 
 void LongLineEdit::resizeEvent(QResizeEvent* event) {

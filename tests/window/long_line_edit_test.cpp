@@ -8,6 +8,8 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
+#include <QWindow>
 #include <QtTest>
 #include <cmath>
 
@@ -400,6 +402,36 @@ class LongLineEditTest : public QObject {
       QVERIFY2(std::abs(edit_->cursorRect().center().x() - x) <= 8,
                qPrintable(QString("click at %1, caret at %2").arg(x).arg(edit_->cursorRect().x())));
       QTest::qWait(QApplication::doubleClickInterval() + 10);
+    }
+  }
+
+  void aBlinkLeavesNoTraceOfTheCaretsDirectionMark() {
+    // In a text of both directions the caret bears a mark of its run's
+    // direction, two pixels to its side; the blink clears it with the caret.
+    const QString text = QString::fromUtf8("(שלום(A()())(עולם()()))");
+    edit_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(edit_.get()));
+    edit_->setFocus();
+    for (qsizetype at : {qsizetype{0}, qsizetype{3}, qsizetype{7}, text.size()}) {
+      edit_->setText(text);
+      edit_->setCursorPosition(at);
+      edit_->repaint();
+      QWindow* window = edit_->windowHandle();
+      // What the screen shows: the window's backing store.
+      auto on_screen = [&] {
+        return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(
+            QImage::Format_RGB32);
+      };
+      auto painted_afresh = [&] {
+        return edit_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      };
+      // Each blink, on and off, leaves the box as a fresh paint shows it.
+      for (int blink = 0; blink < 2; ++blink) {
+        const QImage before = on_screen();
+        QTRY_VERIFY_WITH_TIMEOUT(on_screen() != before, 10000);
+        QVERIFY2(on_screen() == painted_afresh(),
+                 qPrintable(QString("caret at %1, blink %2").arg(at).arg(blink)));
+      }
     }
   }
 
