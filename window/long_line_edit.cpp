@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "window/accessible_reach.h"
 #include "window/qt_translations.h"
 #include "window/tab_stops.h"
 
@@ -71,7 +72,8 @@ void LongLineEdit::setText(const QString& text) {
   Relayout();
   EnsureCursorVisible();
   if (QAccessible::isActive()) {
-    QAccessibleTextUpdateEvent event(this, 0, old, model_.text());
+    QAccessibleTextUpdateEvent event(this, 0, old.left(kMaxAccessibleChars),
+                                     model_.text().left(kMaxAccessibleChars));
     QAccessible::updateAccessibility(&event);
   }
 }
@@ -147,14 +149,16 @@ void LongLineEdit::Replace(qsizetype at, qsizetype length, const QString& with, 
 
 void LongLineEdit::Changed(const LineEditModel::Change& change) {
   if (QAccessible::isActive() && !change.removed.isEmpty()) {
-    QAccessibleTextRemoveEvent event(this, static_cast<int>(change.at), change.removed);
+    QAccessibleTextRemoveEvent event(this, static_cast<int>(change.at),
+                                     change.removed.left(kMaxAccessibleChars));
     QAccessible::updateAccessibility(&event);
   }
   if (first_ > text().size()) first_ = text().size();
   FollowDirection();
   Relayout();
   if (QAccessible::isActive() && !change.inserted.isEmpty()) {
-    QAccessibleTextInsertEvent event(this, static_cast<int>(change.at), change.inserted);
+    QAccessibleTextInsertEvent event(this, static_cast<int>(change.at),
+                                     change.inserted.left(kMaxAccessibleChars));
     QAccessible::updateAccessibility(&event);
   }
 }

@@ -16,6 +16,7 @@
 #include "testing/tree_gen.h"
 #include "tests/window/key_stops.h"
 #include "text/cp1251.h"
+#include "window/accessible_reach.h"
 #include "window/long_line_edit.h"
 #include "window/accessible_factory.h"
 #include "window/missing_faces.h"
@@ -455,6 +456,24 @@ class LongLineEditTest : public QObject {
     QVERIFY(editable != nullptr);
     editable->replaceText(3, 4, "Ёж");
     QCOMPARE(edit_->text(), QString("(A(Ёж()())())"));
+  }
+
+  void screenReadersReadAtMostTheirReachAtOnce() {
+    // A text far longer than a screen reader takes in one message: each
+    // request it makes carries the start of what it asked for.
+    QString text = "(A";
+    while (text.size() < kMaxAccessibleChars + 1000) text += "(Ёж()())";
+    edit_->setText(text);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(edit_.get());
+    QAccessibleTextInterface* reader = accessible->textInterface();
+    QCOMPARE(reader->characterCount(), text.size());
+    QCOMPARE(accessible->text(QAccessible::Value), text.left(kMaxAccessibleChars));
+    QCOMPARE(reader->text(0, -1), text.left(kMaxAccessibleChars));
+    QCOMPARE(reader->text(900, text.size()), text.mid(900, kMaxAccessibleChars));
+    int from = 0, to = 0;
+    QCOMPARE(reader->textAtOffset(5, QAccessible::LineBoundary, &from, &to),
+             text.left(kMaxAccessibleChars));
+    QCOMPARE(reader->text(text.size() - 3, text.size()), text.right(3));
   }
 
   void theCaretNeverLandsInsideASurrogatePair() {
