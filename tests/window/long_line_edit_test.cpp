@@ -24,13 +24,18 @@
 
 namespace {
 
-// Tree texts with signs, runs of spaces, tabs and Cyrillic letters.
+// Tree texts with signs, runs of spaces, tabs and Cyrillic letters, and
+// texts of other scripts, marks, joiners and emoji, which the build refuses
+// but the box must edit as QLineEdit does.
 const QStringList kTexts = {
     "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()()))))",
     "(Корень(Лист №1()())(Ёж()()))",
     "(a.b(c,d()())(x-y  z()(q\tr()())))",
     "  (w_1(c++()())(\"q\"' x!()(=>?()())))  ",
     "alpha beta, gamma... -> delta",
+    QString::fromUtf8("(Ёж-ёж😀e\u0301(A\u0310()())x\u200dy\t\tz👨\u200d👩\u200d👧 q)"),
+    QString::fromUtf8("(日本語テキスト(ab12.34()())中文,字 ok)"),
+    QString::fromUtf8("(abc שלום def(x()())مرحبا 12)"),
 };
 
 }  // namespace
