@@ -3,7 +3,8 @@
 # (unit, filter, window offscreen, real window under Xvfb, package,
 # valgrind, corpus replay), then an AddressSanitizer +
 # UndefinedBehaviorSanitizer build of the core's tests with a bounded
-# fuzzing run (LAB7_FUZZ_SECONDS, default 60).
+# fuzzing run (LAB7_FUZZ_SECONDS, default 60), and a ThreadSanitizer build
+# of the worker pool's tests.
 #   ./test.sh --quick   the main build's unit, filter and offscreen window
 #                       tests only (the labels of tests/CMakeLists.txt)
 # LAB7_JOBS sets how many builds and tests run at once (default: every core).
@@ -33,3 +34,9 @@ CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DLAB7_FUZZ_SECONDS="${LAB7_FUZZ_SECONDS:-60}" >/dev/null
 cmake --build build-asan --parallel "$jobs"
 ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
+
+echo "== ThreadSanitizer build (clang) of the worker pool's tests"
+CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DLAB7_THREAD_SANITIZE=ON -DLAB7_WINDOW=OFF -DLAB7_BENCH=OFF >/dev/null
+cmake --build build-tsan --parallel "$jobs" --target lab7_worker_pool_tests
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build-tsan/tests/lab7_worker_pool_tests

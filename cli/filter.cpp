@@ -36,15 +36,13 @@ bool MessageInOutput(const Options& options) {
   return options.mode == OutputMode::kJson || options.trace;
 }
 
-bool WriteTree(std::string&& utf8, const Options& options,
-               std::optional<std::size_t> line, BlockWriter& out,
-               std::string& refusal) {
-  if (options.trace) {
-    const TraceOptions trace{options.mode == OutputMode::kJson,
-                             options.max_steps, line};
-    return TraceTree(std::move(utf8), trace, out, refusal);
-  }
-  auto tree = ReadTree(std::move(utf8), refusal);
+namespace {
+
+// Writes `tree`, read from the text of input line `line`, or the refusal
+// of a text that gave none.
+bool WriteReadTree(std::unique_ptr<Ttree> tree, const Options& options,
+                   std::optional<std::size_t> line, BlockWriter& out,
+                   const std::string& refusal) {
   if (tree == nullptr) {
     if (options.mode == OutputMode::kJson) WriteJsonRefusal(refusal, line, out);
     return false;
@@ -62,30 +60,66 @@ bool WriteTree(std::string&& utf8, const Options& options,
   return true;
 }
 
+TraceOptions TraceOf(const Options& options, std::optional<std::size_t> line) {
+  return {options.mode == OutputMode::kJson, options.max_steps, line};
+}
+
+}  // namespace
+
+bool WriteTree(std::string&& utf8, const Options& options,
+               std::optional<std::size_t> line, BlockWriter& out,
+               std::string& refusal) {
+  if (options.trace) return TraceTree(std::move(utf8), TraceOf(options, line), out, refusal);
+  return WriteReadTree(ReadTree(std::move(utf8), refusal), options, line, out, refusal);
+}
+
+bool WriteTree(std::string_view utf8, const Options& options,
+               std::optional<std::size_t> line, BlockWriter& out,
+               std::string& refusal) {
+  if (options.trace) {
+    return TraceTree(std::string(utf8), TraceOf(options, line), out, refusal);
+  }
+  return WriteReadTree(ReadTree(utf8, refusal), options, line, out, refusal);
+}
+
+LineDone WriteLine(std::string_view line, std::size_t number,
+                   const Options& options, BlockWriter& out, std::string& refusal) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  DropByteOrderMark(line);
+  if (IsBlank(line)) return LineDone::kBlank;
+  const bool built = WriteTree(line, options, number, out, refusal);
+  if (options.mode != OutputMode::kJson) out.Put('\n');
+  return built ? LineDone::kBuilt : LineDone::kRefused;
+}
+
+std::string LineRefusal(std::size_t number, std::string_view refusal) {
+  return "lab7-list: line " + std::to_string(number) + ": " + std::string(refusal) + "\n";
+}
+
+bool WriteAndReportLine(std::string_view line, std::size_t number,
+                        const Options& options, BlockWriter& out,
+                        std::FILE* messages, std::string& refusal) {
+  if (WriteLine(line, number, options, out, refusal) != LineDone::kRefused) return false;
+  if (!MessageInOutput(options)) {
+    if (!out.Flush()) throw WriteFailed(out.Error());
+    std::fputs(LineRefusal(number, refusal).c_str(), messages);
+  }
+  return true;
+}
+
 LinesDone WriteEachLine(LineReader& in, const Options& options,
                         BlockWriter& out, std::FILE* messages) {
   std::size_t number = 0;
   bool refused = false;
   std::string refusal;
-  std::string text;  // one buffer for every line's text
   std::string_view line;
   for (;;) {
     // Never wait for input with an answer held back.
     if (!in.Ready() && !out.Flush()) throw WriteFailed(out.Error());
     if (!in.Next(line)) break;
     ++number;
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    DropByteOrderMark(line);
-    if (IsBlank(line)) continue;
-    text.assign(line);
-    in.ReleaseGiven();  // a long line is not kept twice
-    if (!WriteTree(std::move(text), options, number, out, refusal)) {
-      refused = true;
-      if (!MessageInOutput(options)) {
-        std::fprintf(messages, "lab7-list: line %zu: %s\n", number, refusal.c_str());
-      }
-    }
-    if (options.mode != OutputMode::kJson) out.Put('\n');
+    if (WriteAndReportLine(line, number, options, out, messages, refusal)) refused = true;
+    in.ReleaseGiven();  // a long line's memory goes once it is listed
     if (out.Failed()) throw WriteFailed(out.Error());  // no one reads the rest
   }
   if (in.Error() != 0) return LinesDone::kReadFailed;

@@ -33,6 +33,15 @@ bool ReadAll(int fd, std::string& text) {
   }
 }
 
+bool ReadWouldAnswer(int fd) {
+  pollfd waiting{fd, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&waiting, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  return ready != 0;
+}
+
 namespace {
 
 // The first line break in [from, to), or nullptr; an empty range may have no
@@ -87,13 +96,7 @@ bool LineReader::Ready() {
   if (at_end_) return true;
   if (FindLineBreak(bytes_.get() + scan_, bytes_.get() + end_) != nullptr) return true;
   scan_ = end_;
-  pollfd waiting{fd_, POLLIN, 0};
-  int ready;
-  do {
-    ready = poll(&waiting, 1, 0);
-  } while (ready < 0 && errno == EINTR);
-  // An error or hang-up counts as ready too: the read then tells.
-  return ready != 0;
+  return ReadWouldAnswer(fd_);
 }
 
 void LineReader::Fill() {

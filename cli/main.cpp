@@ -22,6 +22,7 @@
 #include "cli/large_pages.h"
 #include "cli/options.h"
 #include "cli/quote.h"
+#include "cli/worker_pool.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ constexpr const char kUsage[] =
     "  -f, --file=FILE    read the text from FILE; '-f -' is standard input\n"
     "      --lines        read one tree per input line, and write each tree's\n"
     "                     output, then an empty line, as soon as it is read\n"
+    "  -j, --jobs=N       with --lines, list the lines on N threads (default:\n"
+    "                     one for each CPU); the output is the same for any N\n"
     "      --dot          write each tree as a Graphviz digraph\n"
     "      --json         write each tree as one JSON object on one line\n"
     "      --draw         draw each tree in preorder, one node a line\n"
@@ -183,16 +186,27 @@ int RunOne(const Options& options, const Source& source, BlockWriter& out) {
 
 // One tree a line, streamed: memory grows with the longest line only.
 int RunLines(const Options& options, const Source& source, BlockWriter& out) {
-  std::optional<lab7::cli::LineReader> in;
-  if (options.text_given) {
-    in.emplace(options.text);
+  const std::size_t jobs = options.jobs != 0 ? options.jobs : lab7::cli::UsableCpus();
+  LinesDone done;
+  int read_error = 0;
+  if (jobs > 1 && !options.text_given) {
+    done = lab7::cli::WriteEachLineInPool(source.fd, options, jobs, out, stderr,
+                                          read_error);
   } else {
-    in.emplace(source.fd);
+    std::optional<lab7::cli::LineReader> in;
+    if (options.text_given) {
+      in.emplace(options.text);
+    } else {
+      in.emplace(source.fd);
+    }
+    done = lab7::cli::WriteEachLine(*in, options, out, stderr);
+    read_error = in->Error();
   }
-  const LinesDone done = lab7::cli::WriteEachLine(*in, options, out, stderr);
-  if (done == LinesDone::kReadFailed) return ReadError(source, in->Error());
+  // The answers go out before a message about what follows them.
+  const int write_error = Finish(out);
+  if (done == LinesDone::kReadFailed) return ReadError(source, read_error);
   if (done == LinesDone::kSomeRefused) HintAtFile(options);
-  if (const int error = Finish(out)) return WriteError(error);
+  if (write_error != 0) return WriteError(write_error);
   return done == LinesDone::kSomeRefused ? kSomeRefused : kAllBuilt;
 }
 

@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <charconv>
+#include <string>
 #include <string_view>
 
 #include "cli/quote.h"
@@ -35,12 +36,13 @@ constexpr option kLongOptions[] = {
     {"trace", no_argument, nullptr, kTrace},
     {"max-steps", required_argument, nullptr, kMaxSteps},
     {"max-depth", required_argument, nullptr, kMaxDepth},
+    {"jobs", required_argument, nullptr, 'j'},
     {nullptr, 0, nullptr, 0},
 };
 
 // '-': every argument that is not an option comes back in its place, as
 // code 1, whatever POSIXLY_CORRECT says; ':': a missing value is told apart.
-constexpr char kShortOptions[] = "-:hf:";
+constexpr char kShortOptions[] = "-:hf:j:";
 
 // The option of `code` as the messages name it: "-f", "--max-depth".
 std::string NameOf(int code, bool as_typed_long) {
@@ -94,7 +96,7 @@ bool CountOption(int code, std::string_view text, std::size_t& value,
 
 // Whether the options given go together: those of a mode only with it.
 bool OptionsGoTogether(const Options& options, bool depth_given, bool ascii_given,
-                       bool steps_given, std::string& error) {
+                       bool steps_given, bool jobs_given, std::string& error) {
   const bool drawing = options.mode == OutputMode::kDraw;
   if (depth_given && !drawing) {
     error = "--max-depth goes with --draw";
@@ -104,6 +106,8 @@ bool OptionsGoTogether(const Options& options, bool depth_given, bool ascii_give
     error = "--trace goes with --json or alone, not with --dot or --draw";
   } else if (steps_given && !options.trace) {
     error = "--max-steps goes with --trace";
+  } else if (jobs_given && !options.per_line) {
+    error = "--jobs goes with --lines";
   } else {
     return true;
   }
@@ -119,6 +123,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
   bool steps_given = false;
   bool input_given = false;  // TEXT, "-" or -f FILE
   bool ascii_given = false;
+  bool jobs_given = false;
   auto set_input = [&]() {
     if (input_given) {
       error = "more than one TEXT or -f FILE";
@@ -186,6 +191,14 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
         if (!CountOption(code, optarg, options.max_depth, error)) return false;
         depth_given = true;
         break;
+      case 'j':
+        if (!CountOption(code, optarg, options.jobs, error)) return false;
+        if (options.jobs == 0 || options.jobs > kMaxJobs) {
+          error = "--jobs takes a number from 1 to " + std::to_string(kMaxJobs);
+          return false;
+        }
+        jobs_given = true;
+        break;
       case ':': {
         // The option without its value was the last argument, as typed.
         const bool typed_long = std::string_view(argv[optind - 1]).starts_with("--");
@@ -210,7 +223,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
   for (int i = optind; i < argc; ++i) {
     if (!set_text(argv[i], true)) return false;
   }
-  return OptionsGoTogether(options, depth_given, ascii_given, steps_given, error);
+  return OptionsGoTogether(options, depth_given, ascii_given, steps_given, jobs_given,
+                           error);
 }
 
 }  // namespace lab7::cli

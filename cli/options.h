@@ -8,12 +8,16 @@ namespace lab7::cli {
 
 enum class OutputMode { kListing, kDot, kJson, kDraw };
 
+// The most workers --jobs takes.
+inline constexpr std::size_t kMaxJobs = 1024;
+
 struct Options {
   OutputMode mode = OutputMode::kListing;
   bool per_line = false;           // --lines: one tree per input line
   std::size_t max_depth = 64;      // --max-depth, for --draw
   bool trace = false;              // --trace: the walks' steps, plain or JSON
   std::size_t max_steps = 1000;    // --max-steps, for --trace
+  std::size_t jobs = 0;            // --jobs, -j, for --lines; 0: one a CPU
   bool help = false;
   bool version = false;
   bool ascii = false;              // --ascii, for --draw

@@ -30,7 +30,7 @@ std::string RefusalMessage(const RefusedChar& refused) {
          ToUtf8(InvalidCharMessageSuffix);
 }
 
-std::unique_ptr<Ttree> ReadTree(std::string&& utf8, std::string& refusal) {
+std::unique_ptr<Ttree> ReadTree(std::string_view utf8, std::string& refusal) {
   std::unique_ptr<Ttree> tree;
   RefusedChar refused;
   if (!CheckTreeText(utf8, refused)) {
@@ -39,8 +39,13 @@ std::unique_ptr<Ttree> ReadTree(std::string&& utf8, std::string& refusal) {
   }
   KeptMessage display;
   BuildTree(tree, Utf8Text(utf8), display);
-  Empty(utf8);
   if (tree == nullptr) refusal = ToUtf8(display.text());
+  return tree;
+}
+
+std::unique_ptr<Ttree> ReadTree(std::string&& utf8, std::string& refusal) {
+  auto tree = ReadTree(std::string_view(utf8), refusal);
+  Empty(utf8);
   return tree;
 }
 

@@ -27,7 +27,9 @@ void FreeBlock(void* block, std::size_t size);
 // so a small pool stays small and a large one takes few allocations. A block
 // is memory the objects are made in, not a row of objects made in advance:
 // each page is first written when an object is made there. Objects never
-// move once made, and all of them go with the pool.
+// move once made, and all of them go with the pool. The first block is part
+// of the pool itself: a small tree, or a shallow walk's stack, takes no
+// allocation at all.
 template <typename T>
 class BlockPool {
  public:
@@ -35,14 +37,10 @@ class BlockPool {
   BlockPool(const BlockPool&) = delete;
   BlockPool& operator=(const BlockPool&) = delete;
   ~BlockPool() {
-    for (const Block& block : blocks_) {
-      if constexpr (!std::is_trivially_destructible_v<T>) {
-        for (T *object = block.objects, *end = EndOf(block); object != end; ++object) {
-          object->~T();
-        }
-      }
-      FreeBlock(block.objects, block.capacity * sizeof(T));
+    if constexpr (!std::is_trivially_destructible_v<T>) {
+      ForEach([](T& object) { object.~T(); });
     }
+    for (const Block& block : blocks_) FreeBlock(block.objects, block.capacity * sizeof(T));
   }
 
   template <typename... Args>
@@ -54,6 +52,11 @@ class BlockPool {
   // Calls f on every object made, in the order they were made.
   template <typename F>
   void ForEach(F&& f) {
+    if (next_ == nullptr) return;
+    for (T *object = First(), *end = blocks_.empty() ? next_ : First() + kFirstBlock;
+         object != end; ++object) {
+      f(*object);
+    }
     for (const Block& block : blocks_) {
       for (T *object = block.objects, *end = EndOf(block); object != end; ++object) f(*object);
     }
@@ -69,22 +72,31 @@ class BlockPool {
     std::size_t capacity;
   };
 
+  T* First() { return std::launder(reinterpret_cast<T*>(first_)); }
+
   // The end of the objects made in `block`: the newest is filled up to next_.
   T* EndOf(const Block& block) const {
     return &block == &blocks_.back() ? next_ : block.objects + block.capacity;
   }
 
   void Grow() {
+    if (next_ == nullptr) {
+      next_ = First();
+      end_ = next_ + kFirstBlock;
+      return;
+    }
     blocks_.reserve(blocks_.size() + 1);
-    const std::size_t capacity =
-        blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().capacity, kLargestBlock);
+    const std::size_t capacity = blocks_.empty()
+                                     ? 2 * kFirstBlock
+                                     : std::min(2 * blocks_.back().capacity, kLargestBlock);
     T* const objects = static_cast<T*>(AllocateBlock(capacity * sizeof(T)));
     blocks_.push_back({objects, capacity});
     next_ = objects;
     end_ = objects + capacity;
   }
 
-  std::vector<Block> blocks_;
+  alignas(T) unsigned char first_[kFirstBlock * sizeof(T)];
+  std::vector<Block> blocks_;  // the blocks after the first
   T* next_ = nullptr;  // where the next object goes, in the newest block
   T* end_ = nullptr;   // the end of the newest block
 };
