@@ -32,7 +32,8 @@ struct TraceOptions {
 // In JSON, {"step": N, "routine": R, "action": CODE, FIELDS, "words": TEXT,
 // "cur": NAME or null, "depth": D, "stack": [NAMES, top first]}, where a cut
 // text KEY has "KEY_length": N after it, and "stack" is there only when D is
-// at most 3; a deeper stack is rebuilt from the pushes and pops.
+// at most 3; a deeper stack is rebuilt from the pushes and pops. The
+// visited mark drawn in front of a name is not counted in its length.
 bool TraceTree(std::string&& utf8, const TraceOptions& options,
                LineList& out, std::string& refusal);
 

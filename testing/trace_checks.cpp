@@ -342,6 +342,14 @@ ShownText Shown(std::string_view utf8) {
   return {std::string(utf8.substr(0, sixty)) + "\xE2\x80\xA6", chars};
 }
 
+// A name as JSON draws it, without the visited mark in front: the mark is
+// not one of the name's characters, so a marked name of 64 is whole.
+std::string_view WithoutMark(std::string_view shown) {
+  constexpr std::string_view kDrawnMark = "\xE2\x80\xA2";  // •
+  if (shown.starts_with(kDrawnMark)) shown.remove_prefix(kDrawnMark.size());
+  return shown;
+}
+
 // The text of `key` in a step's record, with its length when cut; false
 // when the record does not have it so.
 template <typename Object>
@@ -398,7 +406,7 @@ std::string CheckJsonSteps(const std::vector<std::string>& trace,
     ShownText cur;
     if (!d["cur"].IsNull()) {
       if (!TextOf(d, "cur", cur)) return Numbered(expected_step, "a cur of another form");
-      if (Shown(cur.text).length || (cur.length && *cur.length <= 64)) {
+      if (Shown(WithoutMark(cur.text)).length || (cur.length && *cur.length <= 64)) {
         return Numbered(expected_step, "cur is cut otherwise");
       }
     }

@@ -219,6 +219,43 @@ TEST(TraceBounds, CutsALongNameWithItsLength) {
   EXPECT_EQ(testing::CheckTraceAtEveryLimit(text), "");
 }
 
+// ListPaths' mark is drawn in front of a name and is none of its
+// characters: a marked name of 64 is whole, one of 65 cut, in both forms.
+TEST(TraceBounds, CountsAMarkedNameWithoutItsMark) {
+  const struct {
+    std::size_t length;
+    const char* plain_cur;
+    const char* json_cur;
+  } cases[] = {
+      {64, "cur •«%s»", R"("cur":"•%s","depth")"},
+      {65, "cur •«%s…»", R"("cur":"•%s…","cur_length":65,)"},
+  };
+  for (const auto& c : cases) {
+    const std::string name = std::string(c.length - 3, ' ') + "pth";
+    const std::string text = "(R(" + name + "()())())";
+    const std::string shown = c.length > 64 ? name.substr(0, 60) : name;
+    const auto with_name = [&shown](const char* form) {
+      std::string filled(form);
+      filled.replace(filled.find("%s"), 2, shown);
+      return filled;
+    };
+    const auto marked_step = [](const Lines& lines) {
+      return std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("mark «") != std::string::npos;
+      });
+    };
+    const Lines plain = Trace(text).lines;
+    const auto plain_mark = marked_step(plain);
+    ASSERT_NE(plain_mark, plain.end()) << c.length;
+    EXPECT_NE(plain_mark->find(with_name(c.plain_cur)), std::string::npos) << *plain_mark;
+    const Lines json = Trace(text, true).lines;
+    const auto json_mark = marked_step(json);
+    ASSERT_NE(json_mark, json.end()) << c.length;
+    EXPECT_NE(json_mark->find(with_name(c.json_cur)), std::string::npos) << *json_mark;
+    EXPECT_EQ(testing::CheckTraceAtEveryLimit(text), "") << c.length;
+  }
+}
+
 // However deep the tree and long its names, no record grows with them.
 TEST(TraceBounds, EveryRecordIsBoundedWhateverTheTree) {
   for (const TreeShape shape : {TreeShape::kLeftChain, TreeShape::kCaterpillar}) {
