@@ -1,0 +1,291 @@
+// The walks' log and its player, against lab7-list --trace --json: the state
+// after every step, forwards, backwards and by jumps.
+#include "tree/walk_player.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cli/trace.h"
+#include "testing/cp1251_text.h"
+#include "testing/recorder.h"
+#include "testing/tree_gen.h"
+#include "text/cp1251.h"
+#include "tree/reader.h"
+#include "tree/walk_log.h"
+#include "tree/walk_words.h"
+
+namespace lab7 {
+namespace {
+
+constexpr char kExample[] = "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()())))";
+constexpr char kEnteredTwice[] = "(A(B(D()())())(C()()))";
+
+// The names of a tree that no walk has marked, by node id.
+class TreeNames : public NodeNames {
+ public:
+  explicit TreeNames(std::string_view cp1251) {
+    KeptMessage message;
+    BuildTree(tree_, cp1251, message);
+    if (tree_ != nullptr) {
+      tree_->ForEachNode([this](const ptree& node) { nodes_.push_back(&node); });
+    }
+  }
+  void AppendName(NodeId node, std::string& out) const override {
+    AppendUtf8(nodes_.at(node)->name, out);
+  }
+  std::string Name(NodeId node) const {
+    std::string out;
+    AppendName(node, out);
+    return out;
+  }
+
+ private:
+  std::unique_ptr<Ttree> tree_;
+  std::vector<const ptree*> nodes_;
+};
+
+// One step of the JSON trace, as far as the player is held to it.
+struct TracedStep {
+  std::string routine, action, words, cur;
+  std::vector<std::string> stack;  // top first
+  std::string text;                // of a write
+};
+
+std::vector<TracedStep> JsonTrace(const std::string& utf8) {
+  testing::Recorder out;
+  cli::TraceOptions options;
+  options.json = true;
+  options.max_steps = UINT64_MAX;
+  std::string refusal;
+  EXPECT_TRUE(cli::TraceTree(utf8, options, out, refusal)) << refusal;
+  std::vector<TracedStep> steps;
+  // The stack of a step that gives only its push or pop with the depth is
+  // the one before, changed by that push or pop.
+  std::vector<std::string> stack;
+  for (const std::string& line : out.lines) {
+    rapidjson::Document d;
+    d.Parse(line.data(), line.size());
+    EXPECT_TRUE(d.IsObject() && d.HasMember("step")) << line;
+    if (!d.IsObject() || !d.HasMember("step")) break;
+    TracedStep step;
+    step.routine = d["routine"].GetString();
+    step.action = d["action"].GetString();
+    step.words = d["words"].GetString();
+    step.cur = d["cur"].IsNull() ? "" : d["cur"].GetString();
+    if (d.HasMember("text")) step.text = d["text"].GetString();
+    if (d.HasMember("stack")) {
+      stack.clear();
+      for (const auto& item : d["stack"].GetArray()) stack.emplace_back(item.GetString());
+    } else if (step.action == "push") {
+      stack.insert(stack.begin(), step.cur);
+    } else if (step.action == "pop" && !stack.empty()) {
+      stack.erase(stack.begin());
+    }
+    if (d.HasMember("depth")) {
+      EXPECT_EQ(d["depth"].GetUint64(), stack.size()) << line;
+    }
+    step.stack = stack;
+    steps.push_back(std::move(step));
+  }
+  return steps;
+}
+
+std::string_view RoutineName(WalkRoutine routine) {
+  switch (routine) {
+    case WalkRoutine::kBuildTree: return "BuildTree";
+    case WalkRoutine::kListInOrder: return "ListInOrder";
+    case WalkRoutine::kListPaths: return "ListPaths";
+  }
+  return "?";
+}
+
+// The name as the JSON trace gives a node: its mark drawn as • in front.
+std::string Shown(const WalkPlayer& player, const TreeNames& names, NodeId node) {
+  return (player.Marked(node) ? "\xE2\x80\xA2" : "") + names.Name(node);
+}
+
+// All of a player's state, to compare two players or one at two times.
+struct State {
+  std::uint64_t step;
+  NodeId cur, made, last_overwritten;
+  std::vector<NodeId> stack, path;
+  std::vector<std::uint8_t> node_flags;  // mark, on path, stacked
+  std::uint64_t lines;
+  std::size_t tokens;
+  bool operator==(const State&) const = default;
+};
+
+State StateOf(const WalkPlayer& player) {
+  State s{player.step(), player.cur(), player.made(), player.LastOverwritten(),
+          player.stack(), player.path(), {}, player.lines_written(),
+          player.tokens_read()};
+  for (NodeId node = 0; node < player.log().NodeCount(); ++node) {
+    s.node_flags.push_back(static_cast<std::uint8_t>(
+        player.Marked(node) | player.OnPath(node) << 1 | player.Stacked(node) << 2));
+  }
+  return s;
+}
+
+// Plays the text's walks forwards, checking every step against the trace's
+// record and the listing, and going back one step and forth again at each;
+// then jumps to `jumps` steps, in a shuffled order, from wherever the last
+// jump left the player.
+void CheckAgainstTrace(const std::string& utf8, std::size_t jumps = SIZE_MAX) {
+  SCOPED_TRACE(utf8.size() < 200 ? utf8 : utf8.substr(0, 200) + "…");
+  const std::string cp1251 = testing::Cp(utf8);
+  const std::vector<TracedStep> trace = JsonTrace(utf8);
+  const TreeNames names(cp1251);
+  testing::Recorder lines;
+  KeptMessage message;
+  WalkLog log;
+  ASSERT_TRUE(RecordWalks(cp1251, lines, message, log));
+  const testing::Listing listing = testing::ListingOf(cp1251);
+  EXPECT_EQ(lines.lines, listing.lines);
+  ASSERT_EQ(log.StepCount(), trace.size());
+  ASSERT_EQ(log.TokenTo(log.TokenCount() - 1) <= cp1251.size() + 1, true);
+
+  WalkPlayer player(log);
+  std::vector<State> states{StateOf(player)};
+  for (std::uint64_t k = 1; k <= trace.size(); ++k) {
+    const TracedStep& want = trace[k - 1];
+    SCOPED_TRACE("step " + std::to_string(k) + ": " + want.words);
+    player.Forward();
+    ASSERT_EQ(player.step(), k);
+    EXPECT_EQ(RoutineName(player.routine()), want.routine);
+    EXPECT_EQ(StepWords(player, names), want.words);
+    EXPECT_EQ(player.cur() == kNoNode ? "" : Shown(player, names, player.cur()), want.cur);
+    std::vector<std::string> stack;
+    for (auto it = player.stack().rbegin(); it != player.stack().rend(); ++it) {
+      stack.push_back(Shown(player, names, *it));
+    }
+    EXPECT_EQ(stack, want.stack);
+    const auto written = player.LineWritten();
+    EXPECT_EQ(written.has_value(), want.action == "write");
+    if (written) {
+      ASSERT_LT(*written, listing.lines.size());
+      EXPECT_EQ(ToUtf8(listing.lines[*written]), want.text);
+      const std::string line = player.routine() == WalkRoutine::kListInOrder
+                                   ? names.Name(player.cur())
+                                   : PathText(player, names);
+      EXPECT_EQ(line, want.text);
+    }
+    // The token read, where the text says it lies.
+    if (player.routine() == WalkRoutine::kBuildTree && want.action.rfind("read-", 0) == 0) {
+      const std::size_t i = player.tokens_read() - 1;
+      const std::string cut =
+          cp1251.substr(log.TokenFrom(i) - 1, log.TokenTo(i) - log.TokenFrom(i));
+      if (want.action == "read-empty") {
+        EXPECT_EQ(cut, "()");
+      } else if (want.action == "read-end") {
+        EXPECT_EQ(cut, "");
+      } else if (want.action == "read-name") {
+        std::string name = cut.substr(1);
+        std::erase(name, ')');
+        EXPECT_EQ(ToUtf8(name), names.Name(player.made()));
+      }
+    }
+    states.push_back(StateOf(player));
+    player.Back();
+    ASSERT_EQ(StateOf(player), states[k - 1]);
+    player.Forward();
+    ASSERT_EQ(StateOf(player), states[k]);
+  }
+  EXPECT_EQ(player.lines_written(), listing.lines.size());
+  EXPECT_TRUE(player.stack().empty());
+
+  std::vector<std::uint64_t> targets(trace.size() + 1);
+  for (std::uint64_t k = 0; k < targets.size(); ++k) targets[k] = k;
+  std::shuffle(targets.begin(), targets.end(), std::mt19937(7));
+  targets.resize(std::min(jumps, targets.size()));
+  for (const std::uint64_t k : targets) {
+    player.JumpTo(k);
+    ASSERT_EQ(StateOf(player), states[k]) << "jump to " << k;
+  }
+}
+
+TEST(WalkPlayer, FollowsTheTraceOnTheExample) { CheckAgainstTrace(kExample); }
+
+TEST(WalkPlayer, FollowsTheTraceOnANodeEnteredTwice) {
+  CheckAgainstTrace(kEnteredTwice);
+}
+
+TEST(WalkPlayer, FollowsTheTraceOnTexts) {
+  for (const char* text : {"(A()())", "(A(B()())())", "(A()(B()()))",
+                           "(A(B C()())())", "(A()x()())", "(A( )()()())",
+                           "(A(B()())(C()())", "(A(B()()))))(C()())",
+                           "(Корень(Лист()())(Ёж()()))"}) {
+    CheckAgainstTrace(text);
+  }
+}
+
+TEST(WalkPlayer, FollowsTheTraceOnRandomTrees) {
+  for (std::uint32_t seed = 1; seed <= 100; ++seed) {
+    CheckAgainstTrace(ToUtf8(MakeTreeText(TreeShape::kRandom, 1000, seed)), 200);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(WalkPlayer, FollowsTheTraceOnEveryShape) {
+  for (const TreeShape shape :
+       {TreeShape::kBalanced, TreeShape::kLeftChain, TreeShape::kRightChain,
+        TreeShape::kZigZag, TreeShape::kCaterpillar}) {
+    SCOPED_TRACE(std::string(ShapeName(shape)));
+    CheckAgainstTrace(ToUtf8(MakeTreeText(shape, 300)), 200);
+  }
+}
+
+TEST(WalkPlayer, StartsAtStepZeroWithNothingMade) {
+  WalkLog log;
+  testing::Recorder lines;
+  KeptMessage message;
+  ASSERT_TRUE(RecordWalks(kEnteredTwice, lines, message, log));
+  const WalkPlayer player(log);
+  EXPECT_EQ(player.step(), 0u);
+  EXPECT_FALSE(player.action().has_value());
+  EXPECT_EQ(player.cur(), kNoNode);
+  EXPECT_EQ(player.made(), 0u);
+  EXPECT_TRUE(player.stack().empty());
+  EXPECT_EQ(log.NodeCount(), 4u);
+  EXPECT_EQ(log.FirstStepOf(WalkRoutine::kBuildTree), 1u);
+  EXPECT_LT(log.FirstStepOf(WalkRoutine::kListInOrder),
+            log.FirstStepOf(WalkRoutine::kListPaths));
+}
+
+TEST(WalkPlayer, RefusedTextsLeaveNoLog) {
+  for (const char* text : {"", "()", "(A(B", "(A"}) {
+    SCOPED_TRACE(text);
+    WalkLog log;
+    testing::Recorder lines;
+    KeptMessage message;
+    EXPECT_FALSE(RecordWalks(text, lines, message, log));
+    EXPECT_EQ(message.count(), 1u);
+    EXPECT_EQ(log.StepCount(), 0u);
+    EXPECT_EQ(log.NodeCount(), 0u);
+  }
+}
+
+TEST(WalkPlayer, LongPathsAreToldByTheirEnds) {
+  const std::string cp1251 = MakeTreeText(TreeShape::kLeftChain, 40);
+  const TreeNames names(cp1251);
+  WalkLog log;
+  testing::Recorder lines;
+  KeptMessage message;
+  ASSERT_TRUE(RecordWalks(cp1251, lines, message, log));
+  WalkPlayer player(log);
+  player.JumpTo(log.StepCount());
+  while (player.action() != LoggedStep::kLineWritten) player.Back();
+  EXPECT_EQ(PathText(player, names, 4),
+            names.Name(0) + " -> " + names.Name(1) + " -> \xE2\x80\xA6 -> " +
+                names.Name(38) + " -> " + names.Name(39));
+  EXPECT_EQ(StepWords(player, names, 40), "write \xC2\xAB" + PathText(player, names) + "\xC2\xBB");
+}
+
+}  // namespace
+}  // namespace lab7
