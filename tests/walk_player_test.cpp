@@ -160,7 +160,7 @@ void CheckAgainstTrace(const std::string& utf8, std::size_t jumps = SIZE_MAX) {
     ASSERT_EQ(player.step(), k);
     EXPECT_EQ(RoutineName(player.routine()), want.routine);
     EXPECT_EQ(StepWords(player, names), want.words);
-    EXPECT_EQ(player.cur() == kNoNode ? "" : Shown(player, names, player.cur()), want.cur);
+    EXPECT_EQ(player.cur() == kNoNodeId ? "" : Shown(player, names, player.cur()), want.cur);
     std::vector<std::string> stack;
     for (auto it = player.stack().rbegin(); it != player.stack().rend(); ++it) {
       stack.push_back(Shown(player, names, *it));
@@ -249,7 +249,7 @@ TEST(WalkPlayer, StartsAtStepZeroWithNothingMade) {
   const WalkPlayer player(log);
   EXPECT_EQ(player.step(), 0u);
   EXPECT_FALSE(player.action().has_value());
-  EXPECT_EQ(player.cur(), kNoNode);
+  EXPECT_EQ(player.cur(), kNoNodeId);
   EXPECT_EQ(player.made(), 0u);
   EXPECT_TRUE(player.stack().empty());
   EXPECT_EQ(log.NodeCount(), 4u);

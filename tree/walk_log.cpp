@@ -42,16 +42,16 @@ void WalkRecorder::TokenCut(std::size_t from, std::size_t to) {
 }
 
 void WalkRecorder::NewNode(const ptree* node, bool right) {
-  if (nodes_.size() >= kNoNode) {
+  if (nodes_.size() >= kNoNodeId) {
     faithful_ = false;
     return;
   }
   const auto id = static_cast<NodeId>(nodes_.size());
   nodes_.push_back(node);
-  log_.left_.push_back(kNoNode);
-  log_.right_.push_back(kNoNode);
+  log_.left_.push_back(kNoNodeId);
+  log_.right_.push_back(kNoNodeId);
   log_.parent_.push_back(cur_);
-  if (cur_ != kNoNode) (right ? log_.right_ : log_.left_)[cur_] = id;
+  if (cur_ != kNoNodeId) (right ? log_.right_ : log_.left_)[cur_] = id;
   cur_ = id;
 }
 
@@ -126,7 +126,7 @@ void WalkRecorder::Step(WalkRoutine routine, WalkAction action,
     case WalkAction::kMovedLeft:
     case WalkAction::kMovedRight: {
       const bool right = action == WalkAction::kMovedRight;
-      cur_ = cur_ == kNoNode ? kNoNode : (right ? log_.right_ : log_.left_)[cur_];
+      cur_ = cur_ == kNoNodeId ? kNoNodeId : (right ? log_.right_ : log_.left_)[cur_];
       Add(right ? LoggedStep::kMovedRight : LoggedStep::kMovedLeft);
       break;
     }
@@ -155,7 +155,7 @@ void WalkRecorder::Step(WalkRoutine routine, WalkAction action,
     case WalkAction::kCutStarts:
       break;
   }
-  if (cur_ == kNoNode ? cur != nullptr : nodes_[cur_] != cur) faithful_ = false;
+  if (cur_ == kNoNodeId ? cur != nullptr : nodes_[cur_] != cur) faithful_ = false;
 }
 
 bool RecordWalks(std::string_view cp1251, LineList& lines,

@@ -19,7 +19,7 @@ namespace lab7 {
 // A node, by the order it was made in: the root is 0, and the reader makes
 // the nodes in the order of their names in the text.
 using NodeId = std::uint32_t;
-inline constexpr NodeId kNoNode = ~NodeId{0};
+inline constexpr NodeId kNoNodeId = ~NodeId{0};
 
 // What a logged step did: a WalkAction, with the kind of token read and what
 // CutPath changed told apart, so that the step can be undone from the byte.
@@ -68,7 +68,7 @@ class WalkLog {
   WalkRoutine RoutineOf(std::uint64_t k) const;
 
   std::size_t NodeCount() const { return left_.size(); }
-  // The finished tree's links; kNoNode for "()".
+  // The finished tree's links; kNoNodeId for "()".
   NodeId Left(NodeId node) const { return left_[node]; }
   NodeId Right(NodeId node) const { return right_[node]; }
   NodeId Parent(NodeId node) const { return parent_[node]; }
@@ -109,7 +109,7 @@ class WalkRecorder : public WalkObserver {
   void TokenCut(std::size_t from, std::size_t to) override;
 
   // Every step so far agreed with the walk, and the text and the tree fit
-  // the log (a text shorter than 4 GiB, fewer than kNoNode nodes).
+  // the log (a text shorter than 4 GiB, fewer than kNoNodeId nodes).
   bool Faithful() const { return faithful_; }
 
  private:
@@ -118,7 +118,7 @@ class WalkRecorder : public WalkObserver {
 
   WalkLog& log_;
   WalkRoutine routine_ = WalkRoutine::kBuildTree;
-  NodeId cur_ = kNoNode;
+  NodeId cur_ = kNoNodeId;
   std::vector<NodeId> stack_;           // the walk's stack, top last
   std::vector<const ptree*> nodes_;     // by id, to check cur against
   std::size_t tokens_read_ = 0;

@@ -10,7 +10,7 @@ WalkPlayer::WalkPlayer(const WalkLog& log)
 
 void WalkPlayer::Reset() {
   step_ = 0;
-  cur_ = kNoNode;
+  cur_ = kNoNodeId;
   made_ = 0;
   stack_.clear();
   path_.clear();
@@ -94,7 +94,7 @@ void WalkPlayer::Undo(LoggedStep step) {
       break;
     case LoggedStep::kRootMade:
       made_ = 0;
-      cur_ = kNoNode;
+      cur_ = kNoNodeId;
       break;
     case LoggedStep::kPushed:
       flags_[stack_.back()] -= kStackedOnce;

@@ -41,7 +41,7 @@ class WalkPlayer {
     return log_.At(step_);
   }
 
-  // cur, kNoNode until the root is made.
+  // cur, kNoNodeId until the root is made.
   NodeId cur() const { return cur_; }
   // The walk's stack, bottom first.
   const std::vector<NodeId>& stack() const { return stack_; }
@@ -65,10 +65,10 @@ class WalkPlayer {
   // 1-based positions [TokenFrom(tokens_read() - 1), TokenTo(...)).
   std::size_t tokens_read() const { return tokens_; }
 
-  // The cur that the last pop or move to the root replaced, kNoNode before
+  // The cur that the last pop or move to the root replaced, kNoNodeId before
   // the first: for a cut, the node it takes off the path.
   NodeId LastOverwritten() const {
-    return overwritten_ == 0 ? kNoNode : log_.Overwritten(overwritten_ - 1);
+    return overwritten_ == 0 ? kNoNodeId : log_.Overwritten(overwritten_ - 1);
   }
 
  private:
@@ -82,7 +82,7 @@ class WalkPlayer {
 
   const WalkLog& log_;
   std::uint64_t step_ = 0;
-  NodeId cur_ = kNoNode;
+  NodeId cur_ = kNoNodeId;
   NodeId made_ = 0;
   std::vector<NodeId> stack_;
   std::vector<NodeId> path_;

@@ -30,7 +30,7 @@ void AppendBareQuoted(const NodeNames& names, NodeId node, std::string& out) {
 // left out past `most` names.
 void AppendPath(const std::vector<NodeId>& path, NodeId last,
                 const NodeNames& names, std::size_t most, std::string& out) {
-  const std::size_t n = path.size() + (last != kNoNode ? 1 : 0);
+  const std::size_t n = path.size() + (last != kNoNodeId ? 1 : 0);
   const std::size_t head = n > most ? (most + 1) / 2 : n;
   const std::size_t tail_from = n > most ? n - most / 2 : n;
   for (std::size_t i = 0; i < n; i = i + 1 == head ? tail_from : i + 1) {
@@ -65,7 +65,7 @@ std::string QuotedName(const WalkPlayer& player, const NodeNames& names,
 std::string PathText(const WalkPlayer& player, const NodeNames& names,
                      std::size_t most_path_names) {
   std::string out;
-  AppendPath(player.path(), kNoNode, names, most_path_names, out);
+  AppendPath(player.path(), kNoNodeId, names, most_path_names, out);
   return out;
 }
 
@@ -130,7 +130,7 @@ std::string StepWords(const WalkPlayer& player, const NodeNames& names,
       break;
     case LoggedStep::kPathSet:
       out = "path ";
-      AppendQuotedPath(player.path(), kNoNode, names, most_path_names, out);
+      AppendQuotedPath(player.path(), kNoNodeId, names, most_path_names, out);
       break;
     case LoggedStep::kMarkSet:
       out = "mark ";
@@ -144,10 +144,10 @@ std::string StepWords(const WalkPlayer& player, const NodeNames& names,
       const bool shortened = *action == LoggedStep::kPathCutShortened ||
                              *action == LoggedStep::kPathCutUnmarkedShortened;
       out = "CutPath ";
-      AppendQuotedPath(player.path(), shortened ? player.LastOverwritten() : kNoNode,
+      AppendQuotedPath(player.path(), shortened ? player.LastOverwritten() : kNoNodeId,
                        names, most_path_names, out);
       out.append(kArrow);
-      AppendQuotedPath(player.path(), kNoNode, names, most_path_names, out);
+      AppendQuotedPath(player.path(), kNoNodeId, names, most_path_names, out);
       if (*action == LoggedStep::kPathCutUnmarked ||
           *action == LoggedStep::kPathCutUnmarkedShortened) {
         out += ", unmarks ";
@@ -160,7 +160,7 @@ std::string StepWords(const WalkPlayer& player, const NodeNames& names,
       if (player.routine() == WalkRoutine::kListInOrder) {
         quoted(cur);
       } else {
-        AppendQuotedPath(player.path(), kNoNode, names, most_path_names, out);
+        AppendQuotedPath(player.path(), kNoNodeId, names, most_path_names, out);
       }
       break;
   }
