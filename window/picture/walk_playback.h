@@ -1,0 +1,74 @@
+// The walks of the last tree built, played: the log and the player over it,
+// with the clock that plays them on at a chosen speed. Whoever shows a step
+// listens to shown(), which comes at most once a frame while playing.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "tree/walk_log.h"
+#include "tree/walk_player.h"
+
+class WalkPlayback : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit WalkPlayback(QObject* parent = nullptr);
+  ~WalkPlayback() override;
+
+  // Records the walks of the Windows-1251 text (which `text` shows) and
+  // stands paused at step 0. A text the reader refuses leaves nothing to
+  // play (StepCount() == 0) and returns false.
+  bool load(const QString& text, const std::string& cp1251);
+  void clear();
+
+  const QString& text() const { return text_; }
+  const lab7::WalkLog& log() const { return log_; }
+  // Only while StepCount() > 0.
+  const lab7::WalkPlayer& player() const { return *player_; }
+  std::uint64_t step() const { return player_ ? player_->step() : 0; }
+  std::uint64_t StepCount() const { return log_.StepCount(); }
+  bool playing() const { return timer_.isActive(); }
+
+  // Steps a second while playing; from 0.2 (a step every five seconds) up.
+  double speed() const { return speed_; }
+  void setSpeed(double steps_per_second);
+
+  // Each stops playing, then moves and shows the step.
+  void toStart();
+  void back();
+  void forward();
+  void toEnd();
+  void jumpTo(std::uint64_t k);
+  // Plays on from here (from the start when at the end); pause stops at
+  // once, before the next frame's steps.
+  void play();
+  void pause();
+  void togglePlay();
+
+  // Frames a second the clock plays at, each a batch of steps and one show.
+  static constexpr int kFrameMs = 16;
+
+ signals:
+  // The step changed: show it.
+  void shown();
+  void playingChanged(bool playing);
+  // A new log, or none.
+  void loaded();
+
+ private:
+  void Tick();
+
+  QString text_;
+  lab7::WalkLog log_;
+  std::unique_ptr<lab7::WalkPlayer> player_;
+  QTimer timer_;
+  QElapsedTimer clock_;
+  double speed_ = 2;
+  double due_ = 0;  // steps owed, the fraction carried to the next frame
+};

@@ -1,0 +1,34 @@
+// A copy of the tree's text on one line, showing where the reader is: the
+// token it has just cut, lit, with as much of the text around it as fits.
+// Only the part in sight is laid out, so a text of any length costs the same.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <cstddef>
+
+class WalkTextStrip : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit WalkTextStrip(QWidget* parent = nullptr);
+
+  void setText(const QString& text);
+  // Lights the 1-based positions [from, to) of the text; from == to marks
+  // the place alone, and from == 0 lights nothing.
+  void setToken(std::size_t from, std::size_t to);
+
+  std::size_t tokenFrom() const { return from_; }
+  std::size_t tokenTo() const { return to_; }
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString text_;
+  std::size_t from_ = 0;
+  std::size_t to_ = 0;
+};
