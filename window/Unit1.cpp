@@ -1,10 +1,12 @@
 #include "window/Unit1.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
@@ -23,6 +25,7 @@
 #include "window/command_accessible.h"
 #include "window/listing_view.h"
 #include "window/long_line_edit.h"
+#include "window/picture/tree_window.h"
 
 namespace {
 
@@ -82,6 +85,13 @@ TForm1::TForm1(QWidget* parent)
   Label2->installEventFilter(this);
   StaticText1->installEventFilter(this);
   connect(Memo1, &ListingView::messageRequested, this, &TForm1::ShowMessage);
+  // The memo and the tree window follow each other's selection.
+  Memo1->installEventFilter(this);
+  connect(Memo1, &ListingView::caretMoved, this, [this](ListingPos at) {
+    if (tree_window_ != nullptr && memo_shows_built_ && picture_shows_built_) {
+      tree_window_->ShowMemoLine(at.line);
+    }
+  });
   setMessageShower(nullptr);
   FitCaptions();
 }
@@ -140,6 +150,7 @@ void TForm1::StaticText1Click(QObject*) {
 QString TForm1::BuildListings() {
   lab7::LineList& lines = Memo1->Lines();
   lines.Clear();
+  memo_shows_built_ = false;
   std::string text;
   {
     // A lone surrogate becomes U+FFFD here, which the conversion refuses.
@@ -158,14 +169,49 @@ QString TForm1::BuildListings() {
   std::unique_ptr<lab7::Ttree> tree;
   lab7::BuildTree(tree, text, display);
   if (tree == nullptr) return QString::fromStdString(lab7::ToUtf8(display.text()));
-  std::string().swap(text);  // the tree holds the names now
   lab7::ListInOrderThenPaths(std::move(tree), lines);
   if (Memo1->overflowed()) {
     lines.Clear();
     return QString("Результат не поместится в поле вывода: в нём больше %1 строк.")
         .arg(QLocale(QLocale::Russian).toString(static_cast<qulonglong>(Memo1->lineLimit())));
   }
+  // Kept for the tree window, which builds its own tree from it.
+  built_text_ = std::move(text);
+  memo_shows_built_ = true;
+  picture_shows_built_ = false;
+  RefreshTreeWindow();
   return {};
+}
+
+void TForm1::RefreshTreeWindow() {
+  if (tree_window_ == nullptr || !tree_window_->isVisible()) return;
+  picture_shows_built_ = tree_window_->ShowTree(built_text_);
+}
+
+void TForm1::ShowTreeWindow() {
+  if (tree_window_ == nullptr) {
+    // A child window: closing the form still ends the program.
+    tree_window_ = new TreeWindow(this);
+    tree_window_->setFont(font());
+    connect(tree_window_, &TreeWindow::memoLineRequested, this, [this](std::uint64_t line) {
+      if (memo_shows_built_ && picture_shows_built_) Memo1->setCaret({line, 0});
+    });
+  }
+  if (!picture_shows_built_ && !built_text_.empty()) {
+    picture_shows_built_ = tree_window_->ShowTree(built_text_);
+  }
+  tree_window_->show();
+  tree_window_->raise();
+  tree_window_->activateWindow();
+  if (memo_shows_built_ && picture_shows_built_) tree_window_->ShowMemoLine(Memo1->caret().line);
+}
+
+void TForm1::ShowMemoMenu(const QContextMenuEvent& event) {
+  QMenu* menu = Memo1->createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->addSeparator();
+  menu->addAction("Показать дерево", this, &TForm1::ShowTreeWindow);
+  menu->popup(event.globalPos());
 }
 
 void TForm1::Label2Click(QObject*) { close(); }
@@ -188,6 +234,25 @@ void TForm1::Panel1MouseDown(QObject*, Qt::MouseButton button,
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   const auto type = event->type();
+  if (watched == Memo1) {
+    if (type == QEvent::ContextMenu) {
+      ShowMemoMenu(*static_cast<QContextMenuEvent*>(event));
+      return true;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (type == QEvent::KeyPress &&
+        (key->key() == Qt::Key_Menu ||
+         (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier))) {
+      // From the keyboard the menu opens at the caret, or amid the memo.
+      QRect caret = Memo1->CharRect(Memo1->caret());
+      if (caret.isEmpty()) caret = QRect(Memo1->viewport()->rect().center(), QSize(1, 1));
+      const QPoint at = caret.bottomLeft();
+      ShowMemoMenu(QContextMenuEvent(QContextMenuEvent::Keyboard, at,
+                                     Memo1->viewport()->mapToGlobal(at)));
+      return true;
+    }
+    return false;
+  }
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
       type != QEvent::MouseMove) {
     return QWidget::eventFilter(watched, event);

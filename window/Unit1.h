@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace Ui {
 class TForm1;
@@ -22,6 +23,8 @@ class TForm1;
 class QLabel;
 class LongLineEdit;
 class ListingView;
+class QContextMenuEvent;
+class TreeWindow;
 
 // Where a window whose frame is `frame` goes so that it lies wholly inside
 // `available`: the same place if it does, otherwise moved just inside; a
@@ -64,6 +67,12 @@ class TForm1 : public QWidget {
   QLabel* Panel1;
   QLabel* StaticText1;
 
+  // Opens the window «Дерево» with the tree of the last successful build;
+  // the memo's context menu entry «Показать дерево».
+  void ShowTreeWindow();
+  // That window, once opened; it is a child of this one.
+  TreeWindow* treeWindow() const { return tree_window_; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -71,6 +80,10 @@ class TForm1 : public QWidget {
   void ShowMessage(const QString& text);
   // Fills Memo1, or leaves it empty and returns the message to show.
   QString BuildListings();
+  // The memo's context menu with «Показать дерево», by the mouse or keys.
+  void ShowMemoMenu(const QContextMenuEvent& event);
+  // Redraws the tree window after a build, if it is open.
+  void RefreshTreeWindow();
 
   static constexpr int kCaptionGap = 4;  // kept free left of the build command
 
@@ -80,4 +93,10 @@ class TForm1 : public QWidget {
   // the pointer holds the window.
   Qt::MouseButton moving_button_ = Qt::NoButton;
   QPoint grab_offset_;
+  // The text of the last build that filled the memo, which the tree window
+  // draws; whether the memo holds its listing, and the window its picture.
+  std::string built_text_;
+  bool memo_shows_built_ = false;
+  bool picture_shows_built_ = false;
+  TreeWindow* tree_window_ = nullptr;
 };

@@ -457,6 +457,7 @@ void ListingView::setCaret(ListingPos at, bool select) {
 void ListingView::CaretMoved() {
   blink_.Restart(hasFocus());
   viewport()->update();
+  emit caretMoved(caret_);
   if (QAccessible::isActive()) {
     QAccessibleTextCursorEvent event(
         this, static_cast<int>(std::min<std::uint64_t>(OffsetOf(caret_), INT_MAX)));

@@ -106,6 +106,8 @@ class ListingView : public QAbstractScrollArea {
   void messageRequested(const QString& text);
   // Emitted as the lines are emptied, before a new listing.
   void cleared();
+  // The caret has moved, by the keys, the mouse or setCaret.
+  void caretMoved(ListingPos at);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -1,0 +1,40 @@
+// The whole tree as an SVG picture, laid out by tree/layout.h, written as
+// plain text lines so that the filter needs no graphics library.
+#pragma once
+
+#include <cstdint>
+
+#include "tree/layout.h"
+#include "tree/output.h"
+
+namespace lab7 {
+
+// Where a picture of the whole tree puts things, in pixels: the SVG and the
+// window's PDF share it.
+struct PictureGeometry {
+  std::int32_t half_unit;  // a half unit across
+  std::int32_t level;      // a level down
+  std::int32_t margin;     // around the tree
+  std::int32_t width, height;
+  std::int32_t node_half_height;  // of a node's ellipse
+
+  std::int64_t X(const TreeLayout& layout, LayoutKind kind, std::uint32_t rank) const {
+    const std::int64_t x2 = kind == LayoutKind::kTidy ? layout.tidy_x2(rank) : 2 * std::int64_t{rank};
+    return margin + x2 * half_unit;
+  }
+  std::int64_t Y(const TreeLayout& layout, std::uint32_t rank) const {
+    return margin + std::int64_t{layout.depth(rank)} * level;
+  }
+};
+
+// A unit wide enough for most names of `layout`, judged by their length.
+PictureGeometry GeometryOf(const TreeLayout& layout, LayoutKind kind);
+
+// Appends an SVG document of `layout` in `kind` to `lines`: the edges, a
+// short stub on a lone child's empty side, and one <g class="node"> per
+// node, in symmetric order, holding an ellipse and a <text> with the name
+// (its bytes as they are, XML-escaped: UTF-8 for a UTF-8 tree). Nothing
+// for an empty layout.
+void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines);
+
+}  // namespace lab7

@@ -1,0 +1,172 @@
+#include "window/picture/tree_window.h"
+
+#include <QButtonGroup>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <new>
+
+#include "tree/reader.h"
+#include "window/picture/tree_export.h"
+#include "window/picture/tree_view.h"
+
+using lab7::kNoNode;
+
+TreeWindow::TreeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setWindowTitle("Дерево");
+  setAccessibleName("Дерево");
+  setObjectName("TreeWindow");
+  // The form's sky blue around the picture, its faces on the controls.
+  setStyleSheet("#TreeWindow { background-color: rgb(166, 202, 240); }");
+
+  view_ = new TreeView(this);
+  view_->setAccessibleName("Рисунок дерева");
+  tidy_ = new QRadioButton("Ровно", this);
+  order_ = new QRadioButton("По порядку", this);
+  tidy_->setToolTip("Родитель посередине между детьми");
+  order_->setToolTip("Узлы слева направо в симметричном порядке, как в первом списке");
+  tidy_->setChecked(true);
+  auto* kinds = new QButtonGroup(this);
+  kinds->addButton(tidy_);
+  kinds->addButton(order_);
+  zoom_in_ = new QPushButton("+", this);
+  zoom_in_->setAccessibleName("Крупнее");
+  zoom_in_->setToolTip("Крупнее (+)");
+  zoom_out_ = new QPushButton("−", this);
+  zoom_out_->setAccessibleName("Мельче");
+  zoom_out_->setToolTip("Мельче (−)");
+  fit_ = new QPushButton("Вписать", this);
+  save_ = new QPushButton("Сохранить…", this);
+  selection_ = new QLabel(this);
+  selection_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  selection_->setFocusPolicy(Qt::StrongFocus);
+  selection_->setWordWrap(true);
+
+  auto* controls = new QHBoxLayout;
+  controls->addWidget(tidy_);
+  controls->addWidget(order_);
+  controls->addStretch();
+  controls->addWidget(zoom_in_);
+  controls->addWidget(zoom_out_);
+  controls->addWidget(fit_);
+  controls->addWidget(save_);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(4, 4, 4, 4);
+  column->addLayout(controls);
+  column->addWidget(view_, 1);
+  column->addWidget(selection_);
+  setTabOrder(view_, tidy_);
+  setTabOrder(tidy_, order_);
+  setTabOrder(order_, zoom_in_);
+  setTabOrder(zoom_in_, zoom_out_);
+  setTabOrder(zoom_out_, fit_);
+  setTabOrder(fit_, save_);
+  setTabOrder(save_, selection_);
+
+  connect(tidy_, &QRadioButton::toggled, this, [this](bool on) {
+    view_->setKind(on ? lab7::LayoutKind::kTidy : lab7::LayoutKind::kSymmetricOrder);
+  });
+  connect(zoom_in_, &QPushButton::clicked, this, [this] { view_->zoomBy(1.25); });
+  connect(zoom_out_, &QPushButton::clicked, this, [this] { view_->zoomBy(0.8); });
+  connect(fit_, &QPushButton::clicked, view_, &TreeView::fit);
+  connect(save_, &QPushButton::clicked, this, &TreeWindow::AskAndSave);
+  connect(view_, &TreeView::selectionChanged, this, &TreeWindow::ShowSelection);
+  connect(view_, &TreeView::nodeActivated, this,
+          [this](std::uint32_t rank) { emit memoLineRequested(MemoLineOf(rank)); });
+  resize(800, 560);
+  ShowSelection();
+}
+
+TreeWindow::~TreeWindow() = default;
+
+bool TreeWindow::ShowTree(const std::string& cp1251) {
+  std::unique_ptr<lab7::Ttree> tree;
+  lab7::TreeLayout layout;
+  try {
+    lab7::KeptMessage refusal;
+    lab7::BuildTree(tree, cp1251, refusal);
+    if (tree == nullptr) return false;
+    lab7::LayOut(*tree, layout);
+    text_ = cp1251;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  view_->setLayout(nullptr);
+  layout_ = std::move(layout);
+  tree_ = std::move(tree);
+  std::vector<std::uint32_t>().swap(leaves_);
+  view_->setLayout(&layout_);
+  return true;
+}
+
+const std::vector<std::uint32_t>& TreeWindow::Leaves() {
+  if (leaves_.empty()) {
+    for (std::uint32_t r = 0; r < layout_.size(); ++r) {
+      if (layout_.left(r) == kNoNode && layout_.right(r) == kNoNode) leaves_.push_back(r);
+    }
+  }
+  return leaves_;
+}
+
+void TreeWindow::ShowMemoLine(std::uint64_t line) {
+  if (layout_.empty()) return;
+  if (line < layout_.size()) {
+    view_->setLitPath(kNoNode);
+    view_->setSelected(static_cast<std::uint32_t>(line));
+    return;
+  }
+  const auto& leaves = Leaves();
+  const std::uint64_t path = line - layout_.size();
+  if (path >= leaves.size()) return;
+  view_->setLitPath(leaves[path]);
+  view_->setSelected(leaves[path]);
+}
+
+QString TreeWindow::SelectionText() const {
+  const std::uint32_t rank = view_->selected();
+  if (layout_.empty()) return "Дерево ещё не построено.";
+  if (rank == kNoNode) {
+    return QString("Узлов: %1. Щёлкните узел или выберите строку в поле вывода.")
+        .arg(layout_.size());
+  }
+  const int children =
+      (layout_.left(rank) != kNoNode ? 1 : 0) + (layout_.right(rank) != kNoNode ? 1 : 0);
+  const char* const counted[] = {"детей нет", "один ребёнок", "двое детей"};
+  return QString("Узел «%1»: глубина %2, %3, строка %4 в поле вывода.")
+      .arg(view_->NameOf(rank))
+      .arg(layout_.depth(rank))
+      .arg(counted[children])
+      .arg(MemoLineOf(rank) + 1);
+}
+
+void TreeWindow::ShowSelection() {
+  const QString text = SelectionText();
+  selection_->setText(text);
+  selection_->setAccessibleName(text);
+  view_->setAccessibleDescription(text);
+}
+
+bool TreeWindow::Save(const QString& file, QString* error) {
+  return SaveTreePicture(*view_, layout_, file, error);
+}
+
+void TreeWindow::AskAndSave() {
+  if (layout_.empty()) return;
+  QString filter;
+  const QString file = QFileDialog::getSaveFileName(
+      this, "Сохранить рисунок", "дерево.png",
+      "Рисунок PNG — то, что видно (*.png);;Всё дерево, SVG (*.svg);;Всё дерево, PDF (*.pdf)",
+      &filter);
+  if (file.isEmpty()) return;
+  QString error;
+  if (!Save(file, &error)) {
+    QMessageBox box(QMessageBox::NoIcon, QString(), error, QMessageBox::Ok, this);
+    box.exec();
+  }
+}

@@ -1,0 +1,81 @@
+// The second window, «Дерево»: the tree of the last successful build as a
+// picture, with the switch between the tidy and the symmetric-order layout,
+// zoom, fit and export, and a line that says which node is selected. It
+// builds its own tree from the same text, so the build command stays as it is.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tree/layout.h"
+#include "tree/tree.h"
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class TreeView;
+
+class TreeWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TreeWindow(QWidget* parent = nullptr);
+  ~TreeWindow() override;
+  TreeWindow(const TreeWindow&) = delete;
+  TreeWindow& operator=(const TreeWindow&) = delete;
+
+  // Builds the tree of `cp1251` (a text the build command took) and shows
+  // it; returns false, showing what it showed before, if the text is
+  // refused or memory runs out.
+  bool ShowTree(const std::string& cp1251);
+
+  // The memo's caret stands on `line` (0-based) of the listing of this
+  // tree: a line of the symmetric listing selects its node, a path line
+  // lights its path.
+  void ShowMemoLine(std::uint64_t line);
+  // The memo line of a node: its line in the symmetric listing.
+  static std::uint64_t MemoLineOf(std::uint32_t rank) { return rank; }
+
+  // The selected node as a sentence, or what to do when none is.
+  QString SelectionText() const;
+
+  // Writes the view as PNG, or the whole tree as SVG or PDF, by the file's
+  // extension; false with a Russian message in `error`.
+  bool Save(const QString& file, QString* error);
+
+  TreeView* view() const { return view_; }
+  QRadioButton* tidyButton() const { return tidy_; }
+  QRadioButton* orderButton() const { return order_; }
+  QPushButton* fitButton() const { return fit_; }
+  QPushButton* saveButton() const { return save_; }
+  QLabel* selectionLabel() const { return selection_; }
+  const lab7::TreeLayout& layout() const { return layout_; }
+  // The text of the tree shown (Windows-1251).
+  const std::string& text() const { return text_; }
+
+ signals:
+  // A node was clicked or activated: its line in the memo.
+  void memoLineRequested(std::uint64_t line);
+
+ private:
+  void AskAndSave();
+  void ShowSelection();
+  // The leaves from left to right: the order of the path lines.
+  const std::vector<std::uint32_t>& Leaves();
+
+  std::unique_ptr<lab7::Ttree> tree_;
+  lab7::TreeLayout layout_;
+  std::string text_;
+  std::vector<std::uint32_t> leaves_;  // made when first asked for
+  TreeView* view_;
+  QRadioButton* tidy_;
+  QRadioButton* order_;
+  QPushButton* zoom_in_;
+  QPushButton* zoom_out_;
+  QPushButton* fit_;
+  QPushButton* save_;
+  QLabel* selection_;
+};
