@@ -198,6 +198,12 @@ void CheckAgainstTrace(const std::string& utf8, std::size_t jumps = SIZE_MAX) {
     ASSERT_EQ(StateOf(player), states[k]);
   }
   EXPECT_EQ(player.lines_written(), listing.lines.size());
+  // The symmetric order names the first listing's lines.
+  const std::vector<NodeId> order = log.SymmetricOrder();
+  ASSERT_EQ(order.size(), log.NodeCount());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    EXPECT_EQ(names.Name(order[i]), ToUtf8(listing.lines[i]));
+  }
   EXPECT_TRUE(player.stack().empty());
 
   std::vector<std::uint64_t> targets(trace.size() + 1);

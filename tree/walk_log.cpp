@@ -14,6 +14,27 @@ WalkRoutine WalkLog::RoutineOf(std::uint64_t k) const {
   return WalkRoutine::kBuildTree;
 }
 
+std::vector<NodeId> WalkLog::SymmetricOrder() const {
+  std::vector<NodeId> order;
+  if (NodeCount() == 0) return order;
+  order.reserve(NodeCount());
+  // The nodes reached whose names are not listed yet, the innermost on top.
+  std::vector<NodeId> pending;
+  NodeId node = 0;
+  while (node != kNoNodeId || !pending.empty()) {
+    if (node != kNoNodeId) {
+      pending.push_back(node);
+      node = left_[node];
+    } else {
+      node = pending.back();
+      pending.pop_back();
+      order.push_back(node);
+      node = right_[node];
+    }
+  }
+  return order;
+}
+
 std::size_t WalkLog::Bytes() const {
   return steps_.capacity() * sizeof(LoggedStep) +
          (left_.capacity() + right_.capacity() + parent_.capacity() +

@@ -72,6 +72,9 @@ class WalkLog {
   NodeId Left(NodeId node) const { return left_[node]; }
   NodeId Right(NodeId node) const { return right_[node]; }
   NodeId Parent(NodeId node) const { return parent_[node]; }
+  // The nodes in symmetric order (left, node, right): the i-th is the node
+  // of the i-th line of the first listing.
+  std::vector<NodeId> SymmetricOrder() const;
 
   // Tokens are numbered from 0 in the order read; token i was cut from the
   // text's 1-based positions [TokenFrom(i), TokenTo(i)).

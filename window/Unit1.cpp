@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -88,7 +89,8 @@ TForm1::TForm1(QWidget* parent)
   // The memo and the tree window follow each other's selection.
   Memo1->installEventFilter(this);
   connect(Memo1, &ListingView::caretMoved, this, [this](ListingPos at) {
-    if (tree_window_ != nullptr && memo_shows_built_ && picture_shows_built_) {
+    if (tree_window_ != nullptr && memo_shows_built_ && picture_shows_built_ &&
+        !player_lights_memo_) {
       tree_window_->ShowMemoLine(at.line);
     }
   });
@@ -195,6 +197,15 @@ void TForm1::ShowTreeWindow() {
     tree_window_->setFont(font());
     connect(tree_window_, &TreeWindow::memoLineRequested, this, [this](std::uint64_t line) {
       if (memo_shows_built_ && picture_shows_built_) Memo1->setCaret({line, 0});
+    });
+    // The line a step of the player wrote is selected whole.
+    connect(tree_window_, &TreeWindow::memoLineWritten, this, [this](std::uint64_t line) {
+      if (!memo_shows_built_ || !picture_shows_built_) return;
+      // The picture shows the step: the memo's caret does not move it.
+      player_lights_memo_ = true;
+      Memo1->setCaret({line, 0});
+      Memo1->setCaret({line, std::numeric_limits<std::uint64_t>::max()}, true);
+      player_lights_memo_ = false;
     });
   }
   if (!picture_shows_built_ && !built_text_.empty()) {

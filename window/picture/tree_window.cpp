@@ -12,9 +12,15 @@
 #include <QVBoxLayout>
 #include <new>
 
+#include "text/cp1251.h"
 #include "tree/reader.h"
 #include "window/picture/tree_export.h"
 #include "window/picture/tree_view.h"
+#include "window/picture/walk_node_names.h"
+#include "window/picture/walk_overlay.h"
+#include "window/picture/walk_playback.h"
+#include "window/picture/walk_player_panel.h"
+#include "window/picture/walk_stack_column.h"
 
 using lab7::kNoNode;
 
@@ -56,12 +62,25 @@ TreeWindow::TreeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   controls->addWidget(zoom_out_);
   controls->addWidget(fit_);
   controls->addWidget(save_);
+  // The player: the stack beside the picture, the controls below it.
+  walk_names_ = std::make_unique<WalkNodeNames>();
+  playback_ = new WalkPlayback(this);
+  walk_overlay_ = std::make_unique<WalkOverlay>(playback_);
+  view_->addOverlay(walk_overlay_.get());
+  stack_column_ = new WalkStackColumn(this);
+  player_panel_ = new WalkPlayerPanel(playback_, walk_names_.get(), this);
+  auto* picture = new QHBoxLayout;
+  picture->addWidget(view_, 1);
+  picture->addWidget(stack_column_);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
   column->addLayout(controls);
-  column->addWidget(view_, 1);
+  column->addLayout(picture, 1);
+  column->addWidget(player_panel_);
   column->addWidget(selection_);
-  setTabOrder(view_, tidy_);
+  // The player's controls next to the picture, whose keys it shares.
+  setTabOrder(view_, player_panel_->focusOrder().front());
+  setTabOrder(player_panel_->focusOrder().back(), tidy_);
   setTabOrder(tidy_, order_);
   setTabOrder(order_, zoom_in_);
   setTabOrder(zoom_in_, zoom_out_);
@@ -79,11 +98,16 @@ TreeWindow::TreeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(view_, &TreeView::selectionChanged, this, &TreeWindow::ShowSelection);
   connect(view_, &TreeView::nodeActivated, this,
           [this](std::uint32_t rank) { emit memoLineRequested(MemoLineOf(rank)); });
-  resize(800, 560);
+  connect(playback_, &WalkPlayback::loaded, this, [this] {
+    walk_overlay_->reset();
+    ShowStep();
+  });
+  connect(playback_, &WalkPlayback::shown, this, &TreeWindow::ShowStep);
+  resize(900, 640);
   ShowSelection();
 }
 
-TreeWindow::~TreeWindow() = default;
+TreeWindow::~TreeWindow() { view_->removeOverlay(walk_overlay_.get()); }
 
 bool TreeWindow::ShowTree(const std::string& cp1251) {
   std::unique_ptr<lab7::Ttree> tree;
@@ -98,11 +122,32 @@ bool TreeWindow::ShowTree(const std::string& cp1251) {
     return false;
   }
   view_->setLayout(nullptr);
+  walk_names_->clear();
   layout_ = std::move(layout);
   tree_ = std::move(tree);
   std::vector<std::uint32_t>().swap(leaves_);
   view_->setLayout(&layout_);
+  walk_names_->reset(*tree_);
+  playback_->loadInBackground(QString::fromStdString(lab7::ToUtf8(cp1251)), cp1251);
   return true;
+}
+
+void TreeWindow::ShowStep() {
+  if (playback_->StepCount() == 0) {
+    stack_column_->setStack(0, {});
+    view_->viewport()->update();
+    return;
+  }
+  const lab7::WalkPlayer& player = playback_->player();
+  const auto& stack = player.stack();
+  QStringList top;
+  const int rows = stack_column_->rowsWanted();
+  for (auto it = stack.rbegin(); it != stack.rend() && top.size() < rows; ++it) {
+    top << QString::fromStdString(lab7::QuotedName(player, *walk_names_, *it));
+  }
+  stack_column_->setStack(stack.size(), top);
+  if (const auto line = player.LineWritten()) emit memoLineWritten(*line);
+  view_->viewport()->update();
 }
 
 const std::vector<std::uint32_t>& TreeWindow::Leaves() {

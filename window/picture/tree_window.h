@@ -17,6 +17,11 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class TreeView;
+class WalkNodeNames;
+class WalkOverlay;
+class WalkPlayback;
+class WalkPlayerPanel;
+class WalkStackColumn;
 
 class TreeWindow : public QWidget {
   Q_OBJECT
@@ -52,6 +57,10 @@ class TreeWindow : public QWidget {
   QPushButton* fitButton() const { return fit_; }
   QPushButton* saveButton() const { return save_; }
   QLabel* selectionLabel() const { return selection_; }
+  // The walks of the tree shown, played on the picture.
+  WalkPlayback* playback() const { return playback_; }
+  WalkPlayerPanel* playerPanel() const { return player_panel_; }
+  WalkStackColumn* stackColumn() const { return stack_column_; }
   const lab7::TreeLayout& layout() const { return layout_; }
   // The text of the tree shown (Windows-1251).
   const std::string& text() const { return text_; }
@@ -59,10 +68,14 @@ class TreeWindow : public QWidget {
  signals:
   // A node was clicked or activated: its line in the memo.
   void memoLineRequested(std::uint64_t line);
+  // The step played wrote `line` of the memo: light it.
+  void memoLineWritten(std::uint64_t line);
 
  private:
   void AskAndSave();
   void ShowSelection();
+  // Shows the step played: the picture, the stack and the memo's line.
+  void ShowStep();
   // The leaves from left to right: the order of the path lines.
   const std::vector<std::uint32_t>& Leaves();
 
@@ -78,4 +91,9 @@ class TreeWindow : public QWidget {
   QPushButton* fit_;
   QPushButton* save_;
   QLabel* selection_;
+  std::unique_ptr<WalkNodeNames> walk_names_;
+  std::unique_ptr<WalkOverlay> walk_overlay_;
+  WalkPlayback* playback_;
+  WalkPlayerPanel* player_panel_;
+  WalkStackColumn* stack_column_;
 };

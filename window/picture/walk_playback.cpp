@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "tree/output.h"
 
@@ -21,28 +22,68 @@ WalkPlayback::WalkPlayback(QObject* parent) : QObject(parent) {
   connect(&timer_, &QTimer::timeout, this, &WalkPlayback::Tick);
 }
 
-WalkPlayback::~WalkPlayback() = default;
+WalkPlayback::~WalkPlayback() { JoinWorker(); }
 
-bool WalkPlayback::load(const QString& text, const std::string& cp1251) {
-  pause();
-  player_.reset();
+void WalkPlayback::JoinWorker() {
+  if (worker_.joinable()) worker_.join();
+}
+
+namespace {
+
+std::unique_ptr<lab7::WalkLog> Record(const std::string& cp1251) {
+  auto log = std::make_unique<lab7::WalkLog>();
   DroppedLines lines;
   lab7::KeptMessage message;
-  const bool recorded = lab7::RecordWalks(cp1251, lines, message, log_);
-  text_ = recorded ? text : QString();
-  if (recorded) player_ = std::make_unique<lab7::WalkPlayer>(log_);
+  try {
+    if (!lab7::RecordWalks(cp1251, lines, message, *log)) log.reset();
+  } catch (const std::bad_alloc&) {
+    log.reset();
+  }
+  return log;
+}
+
+}  // namespace
+
+bool WalkPlayback::load(const QString& text, const std::string& cp1251) {
+  ++loads_;
+  JoinWorker();
+  Loaded(text, Record(cp1251));
+  return StepCount() > 0;
+}
+
+void WalkPlayback::loadInBackground(const QString& text, std::string cp1251) {
+  const std::uint64_t load = ++loads_;
+  JoinWorker();
+  Loaded(QString(), nullptr);
+  loading_ = true;
+  worker_ = std::thread([this, load, text, cp1251 = std::move(cp1251)] {
+    std::shared_ptr<lab7::WalkLog> log = Record(cp1251);
+    QMetaObject::invokeMethod(
+        this,
+        [this, load, text, log] {
+          if (load != loads_) return;
+          loading_ = false;
+          Loaded(text, log ? std::make_unique<lab7::WalkLog>(std::move(*log)) : nullptr);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void WalkPlayback::Loaded(const QString& text, std::unique_ptr<lab7::WalkLog> log) {
+  pause();
+  player_.reset();
+  log_ = log ? std::move(*log) : lab7::WalkLog();
+  text_ = log ? text : QString();
+  if (log) player_ = std::make_unique<lab7::WalkPlayer>(log_);
   emit loaded();
   emit shown();
-  return recorded;
 }
 
 void WalkPlayback::clear() {
-  pause();
-  player_.reset();
-  log_ = lab7::WalkLog();
-  text_.clear();
-  emit loaded();
-  emit shown();
+  ++loads_;
+  loading_ = false;
+  JoinWorker();
+  Loaded(QString(), nullptr);
 }
 
 void WalkPlayback::setSpeed(double steps_per_second) {

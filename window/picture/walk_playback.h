@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "tree/walk_log.h"
 #include "tree/walk_player.h"
@@ -25,6 +26,11 @@ class WalkPlayback : public QObject {
   // stands paused at step 0. A text the reader refuses leaves nothing to
   // play (StepCount() == 0) and returns false.
   bool load(const QString& text, const std::string& cp1251);
+  // The same on a thread of its own, so that a large tree's picture is not
+  // held up: nothing is played until loaded() comes. A later load or clear
+  // drops what an earlier one would have given.
+  void loadInBackground(const QString& text, std::string cp1251);
+  bool loading() const { return loading_; }
   void clear();
 
   const QString& text() const { return text_; }
@@ -63,6 +69,8 @@ class WalkPlayback : public QObject {
 
  private:
   void Tick();
+  void Loaded(const QString& text, std::unique_ptr<lab7::WalkLog> log);
+  void JoinWorker();
 
   QString text_;
   lab7::WalkLog log_;
@@ -71,4 +79,7 @@ class WalkPlayback : public QObject {
   QElapsedTimer clock_;
   double speed_ = 2;
   double due_ = 0;  // steps owed, the fraction carried to the next frame
+  std::thread worker_;
+  std::uint64_t loads_ = 0;  // loads asked for; only the last one's log is kept
+  bool loading_ = false;
 };

@@ -86,6 +86,13 @@ WalkPlayerPanel::WalkPlayerPanel(WalkPlayback* playback, const lab7::NodeNames* 
     if (value != std::llround(playback_->step() / slider_unit_)) playback_->jumpTo(k);
   });
 
+  focus_order_.prepend(slider_);
+  focus_order_ << speed_;
+  for (int i = 1; i < focus_order_.size(); ++i) {
+    setTabOrder(focus_order_[i - 1], focus_order_[i]);
+  }
+  setFocusProxy(slider_);
+
   step_ = new QLabel(row);
   step_->setTextFormat(Qt::PlainText);
   controls->addWidget(step_);
@@ -113,6 +120,7 @@ QToolButton* WalkPlayerPanel::AddButton(QWidget* row, const QString& name, QKeyS
   button->setAutoRaise(true);
   button->setFocusPolicy(Qt::StrongFocus);
   row->layout()->addWidget(button);
+  focus_order_ << button;
   connect(button, &QToolButton::clicked, playback_, act);
   auto* shortcut = new QShortcut(key, this);
   shortcut->setContext(Qt::WidgetWithChildrenShortcut);

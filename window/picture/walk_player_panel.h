@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QKeySequence>
+#include <QList>
 #include <QStyle>
 #include <QWidget>
 #include <cstdint>
@@ -32,6 +33,9 @@ class WalkPlayerPanel : public QWidget {
   // The step's words as shown (long paths told by their ends).
   QString words() const;
   QSlider* slider() const { return slider_; }
+  // The panel's controls in the order Tab takes them: the slider first,
+  // which takes the keys of a player as well.
+  QList<QWidget*> focusOrder() const { return focus_order_; }
   QComboBox* speedBox() const { return speed_; }
 
   // The speeds offered, in steps a second; the default is kDefaultSpeed.
@@ -57,5 +61,6 @@ class WalkPlayerPanel : public QWidget {
   QLabel* step_;
   QLabel* words_;
   WalkTextStrip* text_;
+  QList<QWidget*> focus_order_;
   double slider_unit_ = 1;  // steps a slider position
 };
