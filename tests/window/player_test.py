@@ -104,8 +104,10 @@ def main():
 
 
 def step_of(label):
-    match = re.match(r"Шаг (\d+) из (\d+)", label.name)
-    return (int(match.group(1)), int(match.group(2))) if match else None
+    match = re.match(r"Шаг (\d+)(?: из (\d+))?", label.name)
+    if not match:
+        return None
+    return (int(match.group(1)), int(match.group(2)) if match.group(2) else None)
 
 
 def run_checks():
@@ -145,13 +147,16 @@ def run_checks():
     if not sliders or step_label is None:
         return
     slider = sliders[0]
-    check("it starts paused at step 0", step_of(step_label), (0, len(words)))
+    check("it starts at step 0", step_of(step_label), (0, None))
     shot("player-0-opened.png")
 
-    # Tab from the picture to the player.
+    # Tab from the picture to the player, which records the steps then.
     keys("Tab")
     check("Tab reaches the slider", wait_for(lambda: has_state(slider, pyatspi.STATE_FOCUSED), 5),
           True)
+    check("paused at step 0 of them all",
+          wait_for(lambda: step_of(step_label) == (0, len(words)), 10) and step_of(step_label),
+          (0, len(words)))
     names_heard.clear()
     keys("Right")
     check("Right steps", wait_for(lambda: step_of(step_label)[0] == 1, 5), True)

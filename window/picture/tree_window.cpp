@@ -128,7 +128,7 @@ bool TreeWindow::ShowTree(const std::string& cp1251) {
   std::vector<std::uint32_t>().swap(leaves_);
   view_->setLayout(&layout_);
   walk_names_->reset(*tree_);
-  playback_->loadInBackground(QString::fromStdString(lab7::ToUtf8(cp1251)), cp1251);
+  playback_->setSource(QString::fromStdString(lab7::ToUtf8(cp1251)), cp1251);
   return true;
 }
 

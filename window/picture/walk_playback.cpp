@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "tree/output.h"
 
@@ -54,8 +55,8 @@ bool WalkPlayback::load(const QString& text, const std::string& cp1251) {
 void WalkPlayback::loadInBackground(const QString& text, std::string cp1251) {
   const std::uint64_t load = ++loads_;
   JoinWorker();
-  Loaded(QString(), nullptr);
   loading_ = true;
+  Loaded(QString(), nullptr);
   worker_ = std::thread([this, load, text, cp1251 = std::move(cp1251)] {
     std::shared_ptr<lab7::WalkLog> log = Record(cp1251);
     QMetaObject::invokeMethod(
@@ -77,11 +78,15 @@ void WalkPlayback::Loaded(const QString& text, std::unique_ptr<lab7::WalkLog> lo
   if (log) player_ = std::make_unique<lab7::WalkPlayer>(log_);
   emit loaded();
   emit shown();
+  if (player_ && pending_ != nullptr) (this->*std::exchange(pending_, nullptr))();
 }
 
 void WalkPlayback::clear() {
   ++loads_;
   loading_ = false;
+  source_.clear();
+  source_text_.clear();
+  pending_ = nullptr;
   JoinWorker();
   Loaded(QString(), nullptr);
 }
@@ -90,17 +95,45 @@ void WalkPlayback::setSpeed(double steps_per_second) {
   speed_ = std::max(steps_per_second, 0.2);
 }
 
-void WalkPlayback::toStart() { jumpTo(0); }
+void WalkPlayback::setSource(const QString& text, std::string cp1251) {
+  clear();
+  source_text_ = text;
+  source_ = std::move(cp1251);
+  emit loaded();
+  emit shown();
+}
+
+void WalkPlayback::prepare() {
+  if (source_.empty() || loading_) return;
+  loadInBackground(source_text_, std::move(source_));
+  source_.clear();
+  source_text_.clear();
+}
+
+bool WalkPlayback::Ready(void (WalkPlayback::*act)()) {
+  if (player_) return true;
+  if (!source_.empty() || loading_) {
+    pending_ = act;
+    prepare();
+  }
+  return false;
+}
+
+void WalkPlayback::toStart() {
+  if (Ready(&WalkPlayback::toStart)) jumpTo(0);
+}
 
 void WalkPlayback::back() {
-  if (step() > 0) jumpTo(step() - 1);
+  if (Ready(&WalkPlayback::back) && step() > 0) jumpTo(step() - 1);
 }
 
 void WalkPlayback::forward() {
-  if (step() < StepCount()) jumpTo(step() + 1);
+  if (Ready(&WalkPlayback::forward) && step() < StepCount()) jumpTo(step() + 1);
 }
 
-void WalkPlayback::toEnd() { jumpTo(StepCount()); }
+void WalkPlayback::toEnd() {
+  if (Ready(&WalkPlayback::toEnd)) jumpTo(StepCount());
+}
 
 void WalkPlayback::jumpTo(std::uint64_t k) {
   pause();
@@ -110,7 +143,7 @@ void WalkPlayback::jumpTo(std::uint64_t k) {
 }
 
 void WalkPlayback::play() {
-  if (!player_ || playing()) return;
+  if (!Ready(&WalkPlayback::play) || playing()) return;
   if (step() == StepCount()) player_->JumpTo(0);
   // The first step comes at once, the rest at the speed.
   due_ = 1;
@@ -127,6 +160,7 @@ void WalkPlayback::pause() {
 }
 
 void WalkPlayback::togglePlay() {
+  if (!Ready(&WalkPlayback::togglePlay)) return;
   if (playing()) {
     pause();
   } else {

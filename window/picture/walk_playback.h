@@ -31,6 +31,13 @@ class WalkPlayback : public QObject {
   // drops what an earlier one would have given.
   void loadInBackground(const QString& text, std::string cp1251);
   bool loading() const { return loading_; }
+  // The text to play once it is asked for: the log (some 65 bytes a node)
+  // is recorded, in the background, by prepare() or the first control used,
+  // which then takes effect once it is loaded.
+  void setSource(const QString& text, std::string cp1251);
+  void prepare();
+  // Recorded or not, nothing waits to be.
+  bool prepared() const { return source_.empty(); }
   void clear();
 
   const QString& text() const { return text_; }
@@ -71,6 +78,9 @@ class WalkPlayback : public QObject {
   void Tick();
   void Loaded(const QString& text, std::unique_ptr<lab7::WalkLog> log);
   void JoinWorker();
+  // Records the source first if it is not yet: true when `act` can go on
+  // now, else it comes once the log is loaded.
+  bool Ready(void (WalkPlayback::*act)());
 
   QString text_;
   lab7::WalkLog log_;
@@ -82,4 +92,7 @@ class WalkPlayback : public QObject {
   std::thread worker_;
   std::uint64_t loads_ = 0;  // loads asked for; only the last one's log is kept
   bool loading_ = false;
+  QString source_text_;
+  std::string source_;                       // Windows-1251, until recorded
+  void (WalkPlayback::*pending_)() = nullptr;  // the control used meanwhile
 };

@@ -92,6 +92,8 @@ WalkPlayerPanel::WalkPlayerPanel(WalkPlayback* playback, const lab7::NodeNames* 
     setTabOrder(focus_order_[i - 1], focus_order_[i]);
   }
   setFocusProxy(slider_);
+  // The steps are recorded once the player is about to be used.
+  for (QWidget* widget : focus_order_) widget->installEventFilter(this);
 
   step_ = new QLabel(row);
   step_->setTextFormat(Qt::PlainText);
@@ -129,6 +131,11 @@ QToolButton* WalkPlayerPanel::AddButton(QWidget* row, const QString& name, QKeyS
   return button;
 }
 
+bool WalkPlayerPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) playback_->prepare();
+  return QWidget::eventFilter(watched, event);
+}
+
 void WalkPlayerPanel::Reload() {
   const std::uint64_t count = playback_->StepCount();
   slider_unit_ = count > INT_MAX ? static_cast<double>(count) / INT_MAX : 1;
@@ -136,7 +143,7 @@ void WalkPlayerPanel::Reload() {
   slider_->setRange(0, static_cast<int>(std::llround(count / slider_unit_)));
   slider_->setPageStep(std::max(1, slider_->maximum() / 20));
   text_->setText(playback_->text());
-  setEnabled(count > 0);
+  setEnabled(count > 0 || !playback_->prepared() || playback_->loading());
   showStep();
 }
 
@@ -146,7 +153,9 @@ void WalkPlayerPanel::showStep() {
   const std::uint64_t k = playback_->step();
   QString words;
   if (playback_->StepCount() == 0) {
-    step_->setText(tr("Нет шагов"));
+    step_->setText(playback_->loading() ? tr("Шаги записываются…")
+                   : playback_->prepared() ? tr("Нет шагов")
+                                           : tr("Шаг 0"));
     text_->setToken(0, 0);
   } else {
     const lab7::WalkPlayer& player = playback_->player();

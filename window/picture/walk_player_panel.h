@@ -48,6 +48,9 @@ class WalkPlayerPanel : public QWidget {
   // Shows the playback's step in the controls and the words.
   void showStep();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void Reload();
   QToolButton* AddButton(QWidget* row, const QString& name, QKeySequence key,
