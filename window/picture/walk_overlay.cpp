@@ -1,6 +1,8 @@
 #include "window/picture/walk_overlay.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <vector>
 
 #include "window/picture/walk_playback.h"
 
@@ -34,17 +36,30 @@ void WalkOverlay::Paint(QPainter& painter, const TreeView& view) {
     }
   }
   // The nodes not made yet, and the edges to them, behind a veil of the
-  // background.
+  // background, in one batch: in sight they may be many.
   const double unit = view.unitPixels();
   const double half_height = painter.fontMetrics().height() / 2.0 + 4;
   const double half_width = std::max(unit / 2 - 1, view.MarkRadius() + 1);
+  std::vector<QRectF> veiled;
+  std::vector<QLineF> veiled_edges;
   for (const std::uint32_t rank : view.lastDrawn()) {
     if (made(rank)) continue;
-    view.PaintEdgeUp(painter, rank, kVeil, 3);
     const QPointF at = view.NodeCenter(rank);
-    painter.fillRect(QRectF(at.x() - half_width, at.y() - half_height, 2 * half_width,
-                            2 * half_height),
-                     kVeil);
+    veiled.emplace_back(at.x() - half_width, at.y() - half_height, 2 * half_width,
+                        2 * half_height);
+    if (layout->parent(rank) != lab7::kNoNode) {
+      veiled_edges.emplace_back(view.NodeCenter(layout->parent(rank)), at);
+    }
+  }
+  if (!veiled.empty()) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(kVeil, 3));
+    painter.drawLines(veiled_edges.data(), static_cast<int>(veiled_edges.size()));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kVeil);
+    painter.drawRects(veiled.data(), static_cast<int>(veiled.size()));
+    painter.restore();
   }
   if (unit >= 12) {
     QFont bold = painter.font();

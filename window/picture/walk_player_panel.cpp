@@ -46,7 +46,9 @@ WalkPlayerPanel::WalkPlayerPanel(WalkPlayback* playback, const lab7::NodeNames* 
   words_->setTextFormat(Qt::PlainText);
   words_->setWordWrap(true);
   words_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  words_->setMinimumHeight(2 * words_->fontMetrics().height());
+  // Two lines whatever the words: a step must not lay the window out again.
+  words_->setFixedHeight(2 * words_->fontMetrics().lineSpacing() + 2);
+  words_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   words_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   column->addWidget(words_);
 
@@ -142,6 +144,9 @@ void WalkPlayerPanel::Reload() {
   const QSignalBlocker blocker(slider_);
   slider_->setRange(0, static_cast<int>(std::llround(count / slider_unit_)));
   slider_->setPageStep(std::max(1, slider_->maximum() / 20));
+  // As wide as the widest step it will tell.
+  step_->setFixedWidth(step_->fontMetrics().horizontalAdvance(
+      tr("Шаг %1 из %1 · ListInOrder").arg(count)) + 8);
   text_->setText(playback_->text());
   setEnabled(count > 0 || !playback_->prepared() || playback_->loading());
   showStep();
