@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Reproduces the figures of the README's Performance section: the core per
+# Reproduces the figures of docs/performance.md: the core per
 # node for every shape and size, the window shown under Xvfb and offscreen,
 # and lab7-list as a whole process beside cat. Extra arguments go to the
 # core benchmark, for example --benchmark_filter=BM_ListPaths;
@@ -70,8 +70,50 @@ PY
   done
 }
 
+# Peak memory of one run: "KIB SECONDS".
+peak_of() {
+  { /usr/bin/time -f "%M %e" "$@" > /dev/null; } 2>&1 | tail -n 1
+}
+
+# The trace stays linear, and every mode's memory stays near the plain
+# listing's for the same text.
+trace_and_memory_figures() {
+  echo "== lab7-list --trace: the full trace of a 10^4-node chain (goal: at most 50 MB)"
+  "$build/testing/lab7-gentree" left_chain 10000 > "$work/chain.txt"
+  for form in "" --json; do
+    local bytes
+    bytes=$("$build/lab7-list" --trace $form --max-steps 1000000000 -f "$work/chain.txt" | wc -c)
+    awk -v form="$form" -v bytes="$bytes" 'BEGIN { printf "  --trace %-7s %6.1f MB\n", form, bytes / 1e6 }'
+  done
+  local mib=${LAB7_BENCH_NAME_MIB:-1024}
+  { printf '('; head -c $((100 * 1024 * 1024)) /dev/zero | tr '\0' A; printf '()())'; } \
+    > "$work/name100.txt"
+  read -r kib seconds < <(peak_of "$build/lab7-list" --trace --max-steps 100 -f "$work/name100.txt")
+  awk -v kib="$kib" -v s="$seconds" 'BEGIN { printf "  a 100 MiB name, --trace --max-steps 100: peak %d MiB (%.2fx the name, goal: at most 3x), %s s\n", kib / 1024, kib / 102400, s }'
+
+  echo "== lab7-list: peak memory of each mode against the plain listing (goal: at most +25 %)"
+  { printf '('; head -c $((mib * 1024 * 1024)) /dev/zero | tr '\0' A; printf '()())\n'; } \
+    > "$work/name.txt"
+  "$build/testing/lab7-gentree" left_chain 1000000 > "$work/left_chain.txt"
+  for text in name left_chain; do
+    local label=$text
+    [[ $text == name ]] && label="a $mib MiB name"
+    [[ $text == left_chain ]] && label="the 10^6 left chain"
+    local plain
+    read -r plain seconds < <(peak_of "$build/lab7-list" -f "$work/$text.txt")
+    echo "  $label: plain $((plain / 1024)) MiB"
+    for mode in --lines --json --dot --draw "--trace --max-steps 100" "--lines --json"; do
+      read -r kib seconds < <(peak_of "$build/lab7-list" $mode -f "$work/$text.txt")
+      awk -v mode="$mode" -v kib="$kib" -v plain="$plain" \
+        'BEGIN { printf "    %-24s %6d MiB  %+5.0f %%\n", mode, kib / 1024, (kib - plain) * 100 / plain }'
+    done
+  done
+  rm -f "$work/name.txt" "$work/name100.txt"
+}
+
 if $filter_only; then
   filter_figures
+  trace_and_memory_figures
   exit 0
 fi
 
@@ -125,3 +167,4 @@ done
 
 echo
 filter_figures
+trace_and_memory_figures

@@ -43,7 +43,7 @@ bool WriteTree(std::string&& utf8, const Options& options,
   if (options.trace) {
     const TraceOptions trace{options.mode == OutputMode::kJson,
                              options.max_steps, line};
-    return TraceTree(utf8, trace, out, refusal);
+    return TraceTree(std::move(utf8), trace, out, refusal);
   }
   auto tree = ReadTree(std::move(utf8), refusal);
   if (tree == nullptr) {
@@ -86,6 +86,7 @@ LinesDone WriteEachLine(LineReader& in, const Options& options,
     DropByteOrderMark(line);
     if (IsBlank(line)) continue;
     text.assign(line);
+    in.ReleaseGiven();  // a long line is not kept twice
     if (!WriteTree(std::move(text), options, number, out, refusal)) {
       refused = true;
       if (!MessageInOutput(options)) {

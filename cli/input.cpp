@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "tree/pages.h"
 
@@ -43,9 +44,28 @@ const char* FindLineBreak(const char* from, const char* to) {
 
 }  // namespace
 
+LineReader::LineReader(std::string_view text)
+    : bytes_(new char[text.size()]), size_(text.size()), end_(text.size()), at_end_(true) {
+  if (!text.empty()) std::memcpy(bytes_.get(), text.data(), text.size());
+}
+
+void LineReader::Resize(std::size_t size) {
+  std::unique_ptr<char[]> bytes(new char[size]);
+  if (end_ > start_) std::memcpy(bytes.get(), bytes_.get() + start_, end_ - start_);
+  bytes_ = std::move(bytes);
+  size_ = size;
+  end_ -= start_;
+  scan_ -= start_;
+  start_ = 0;
+}
+
+void LineReader::ReleaseGiven() {
+  if (fd_ >= 0 && size_ > 16 * kChunk && end_ - start_ < kChunk / 2) Resize(kChunk);
+}
+
 bool LineReader::Next(std::string_view& line) {
   for (;;) {
-    const char* data = bytes_.data();
+    const char* data = bytes_.get();
     if (const char* found = FindLineBreak(data + scan_, data + end_)) {
       const auto stop = static_cast<std::size_t>(found - data);
       line = std::string_view(data + start_, stop - start_);
@@ -65,7 +85,7 @@ bool LineReader::Next(std::string_view& line) {
 
 bool LineReader::Ready() {
   if (at_end_) return true;
-  if (FindLineBreak(bytes_.data() + scan_, bytes_.data() + end_) != nullptr) return true;
+  if (FindLineBreak(bytes_.get() + scan_, bytes_.get() + end_) != nullptr) return true;
   scan_ = end_;
   pollfd waiting{fd_, POLLIN, 0};
   int ready;
@@ -78,15 +98,15 @@ bool LineReader::Ready() {
 
 void LineReader::Fill() {
   if (start_ > 0) {
-    std::memmove(bytes_.data(), bytes_.data() + start_, end_ - start_);
+    std::memmove(bytes_.get(), bytes_.get() + start_, end_ - start_);
     end_ -= start_;
     scan_ -= start_;
     start_ = 0;
   }
-  if (bytes_.size() - end_ < kChunk / 2) bytes_.resize(bytes_.size() * 2);
+  if (size_ - end_ < kChunk / 2) Resize(size_ * 2);
   ssize_t n;
   do {
-    n = read(fd_, bytes_.data() + end_, bytes_.size() - end_);
+    n = read(fd_, bytes_.get() + end_, size_ - end_);
   } while (n < 0 && errno == EINTR);
   if (n > 0) {
     end_ += static_cast<std::size_t>(n);

@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <string>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace lab7::cli {
 
@@ -18,10 +18,9 @@ bool ReadAll(int fd, std::string& text);
 // the longest line only.
 class LineReader {
  public:
-  explicit LineReader(int fd) : fd_(fd), bytes_(kChunk) {}
+  explicit LineReader(int fd) : fd_(fd), bytes_(new char[kChunk]), size_(kChunk) {}
   // The lines of `text`, which is copied.
-  explicit LineReader(std::string_view text)
-      : bytes_(text.begin(), text.end()), end_(text.size()), at_end_(true) {}
+  explicit LineReader(std::string_view text);
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
@@ -33,6 +32,9 @@ class LineReader {
   bool Ready();
   // The errno of the failed read, or 0.
   int Error() const { return error_; }
+  // Gives back the memory of a long line once its caller has copied it:
+  // the lines given so far are no longer valid.
+  void ReleaseGiven();
 
  private:
   static constexpr std::size_t kChunk = 1 << 16;
@@ -40,8 +42,13 @@ class LineReader {
   // Reads once more into the buffer, keeping its unread part.
   void Fill();
 
+  // Moves the unread bytes to a new buffer of `size` bytes.
+  void Resize(std::size_t size);
+
   int fd_ = -1;
-  std::vector<char> bytes_;
+  // Grown unfilled: only what has been read is in memory.
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
   std::size_t start_ = 0;  // the first byte not yet given
   std::size_t scan_ = 0;   // bytes before it hold no line break
   std::size_t end_ = 0;    // the end of the bytes read

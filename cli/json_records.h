@@ -14,8 +14,7 @@ namespace lab7::cli {
 
 // Writes {"line": N, "inorder": [...], "paths": [[...], ...]} and "\n" for
 // `tree`, whose names are UTF-8; "line" only when `line` is given. The order
-// of both arrays is that of the plain listing. Each name is turned into its
-// JSON form in place, once, so nothing else reads the tree afterwards.
+// of both arrays is that of the plain listing.
 void WriteJsonTree(Ttree& tree, std::optional<std::size_t> line,
                    BlockWriter& out);
 

@@ -1,5 +1,5 @@
-# bash completion for lab7-list: its options, and file names after -f and
-# --file=.
+# bash completion for lab7-list: its options, and file names after -f, in
+# -fFILE and after --file=; nothing after "--".
 _lab7_list() {
     local cur prev words cword split
     _init_completion -s || return
@@ -14,6 +14,23 @@ _lab7_list() {
             ;;
     esac
     $split && return  # --file=FILE, --max-depth=N, --max-steps=N after the '='
+
+    # After "--" only TEXT may follow, which is no file; an option's own
+    # argument is not "--".
+    local i
+    for ((i = 1; i < cword; i++)); do
+        case ${words[i]} in
+            -f | --file | --max-depth | --max-steps) ((i++)) ;;
+            --) return ;;
+        esac
+    done
+
+    if [[ $cur == -f?* ]]; then  # -fFILE, written together
+        cur=${cur#-f}
+        _filedir
+        COMPREPLY=("${COMPREPLY[@]/#/-f}")
+        return
+    fi
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-f --file= --lines --dot --json --draw

@@ -20,6 +20,7 @@
 #include "cli/filter.h"
 #include "cli/input.h"
 #include "cli/options.h"
+#include "cli/quote.h"
 #include "tree/pages.h"
 
 namespace {
@@ -90,6 +91,7 @@ constexpr const char kUsage[] =
     "the JSON record itself with --json; at the end of the trace with\n"
     "--trace), and no output of its own. The messages:\n"
     "  Введите дерево!!!             the text is empty\n"
+    "  Дерево должно начинаться с «(».  it begins with another character\n"
     "  Дерево пустое.                it begins with ()\n"
     "  Не указано имя корня.         the root has no name, as in ((A()())\n"
     "  Дерево введено не полностью.  it ends before every subtree is given\n"
@@ -178,12 +180,19 @@ constexpr const char kUsage[] =
     "  and left at once (43 to 49). The written lines are the listing.\n"
     "  A refused text is traced up to the refusal, and its message is the\n"
     "  trace's last line, not repeated on standard error.\n"
+    "  Each step's line is bounded: a name, path or line of more than 64\n"
+    "  characters is shown as its first 60 and \xE2\x80\xA6, with its length after it,\n"
+    "  and a stack deeper than 3 by its top two names and its depth:\n"
+    "  stack \xC2\xAB" "C\xC2\xBB \xC2\xAB" "B\xC2\xBB \xE2\x80\xA6 (depth 9,998).\n"
     "  With --json each step is one object, {\"step\": N, \"routine\": R,\n"
-    "  \"action\": CODE, ..., \"words\": TEXT, \"cur\": NAME, \"stack\": [NAMES]}:\n"
-    "  CODE is one of read-name read-empty read-blank read-end make-root push\n"
-    "  pop add-left add-right empty-left empty-right cur-root cur-left\n"
-    "  cur-right path mark cut write; ... the texts the step concerns (token,\n"
-    "  parent, path, before and after, unmarks, text); TEXT the words above.\n"
+    "  \"action\": CODE, ..., \"words\": TEXT, \"cur\": NAME, \"depth\": D,\n"
+    "  \"stack\": [NAMES]}: CODE is one of read-name read-empty read-blank\n"
+    "  read-end make-root push pop add-left add-right empty-left empty-right\n"
+    "  cur-root cur-left cur-right path mark cut write; ... the texts the step\n"
+    "  concerns (token, parent, path, before and after, unmarks, text); TEXT\n"
+    "  the words above. A cut text KEY is followed by \"KEY_length\": N;\n"
+    "  \"stack\", top first, is given only down to depth 3, and a deeper stack\n"
+    "  is rebuilt from the pushes (of cur) and the pops.\n"
     "  The trace ends with {\"more_steps\": K} and {\"error\": MESSAGE} if any.\n"
     "\n"
     "Exit status:\n"
@@ -204,7 +213,7 @@ struct Source {
 
   // Opens `file` for reading; on failure returns false with errno set.
   bool Open(const std::string& file) {
-    name = "'" + file + "'";
+    name = lab7::cli::QuotedForMessage(file);
     const int opened = open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (opened < 0) return false;
     fd = opened;
@@ -237,35 +246,25 @@ int UsageError(const std::string& why) {
 // Writes everything out; returns 0, or the errno of the write that failed.
 int Finish(BlockWriter& out) { return out.Flush() ? 0 : out.Error(); }
 
-// The name as a shell word: quoted unless it is plain.
-std::string ShellWord(const std::string& name) {
-  if (!name.empty() && name.front() != '-' &&
-      name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                             "0123456789._/+,:=@%^-") == std::string::npos) {
-    return name;
-  }
-  std::string word = "'";
-  for (char c : name) {
-    if (c == '\'') {
-      word += "'\\''";
-    } else {
-      word += c;
-    }
-  }
-  return word + "'";
-}
-
-// A refused TEXT that names a file was most likely meant as one.
+// A refused TEXT that names a file was most likely meant as one: says how to
+// read it, or why it cannot be read.
 void HintAtFile(const Options& options) {
   struct stat st;
   if (!options.text_given || options.text.empty() ||
       stat(options.text.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
     return;
   }
+  const std::string name = lab7::cli::QuotedForMessage(options.text);
+  if (faccessat(AT_FDCWD, options.text.c_str(), R_OK, AT_EACCESS) != 0) {
+    std::fprintf(stderr, "lab7-list: %s is a file, but it cannot be read: %s\n",
+                 name.c_str(), std::strerror(errno));
+    return;
+  }
   // "-f -" is standard input, so a file named "-" is offered by its path.
-  const std::string word = options.text == "-" ? "./-" : ShellWord(options.text);
-  std::fprintf(stderr, "lab7-list: to read the file '%s', use -f %s\n",
-               options.text.c_str(), word.c_str());
+  const std::string word =
+      options.text == "-" ? "./-" : lab7::cli::ShellWord(options.text);
+  std::fprintf(stderr, "lab7-list: to read the file %s, use -f %s\n", name.c_str(),
+               word.c_str());
 }
 
 // One text: the argument, or all of the file or standard input.

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "cli/quote.h"
+
 namespace lab7::cli {
 namespace {
 
@@ -29,8 +31,7 @@ bool CountOption(int argc, const char* const* argv, int& i,
     text = arg.substr(name.size() + 1);
   }
   if (!ParseCount(text, value)) {
-    error = std::string(name) + " takes a whole number, not '" +
-            std::string(text) + "'";
+    error = std::string(name) + " takes a whole number, not " + QuotedForMessage(text);
     return false;
   }
   return true;
@@ -121,7 +122,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
       }
       depth_given = true;
     } else {
-      error = "unknown option '" + std::string(arg) + "'";
+      error = "unknown option " + QuotedForMessage(arg);
       return false;
     }
   }

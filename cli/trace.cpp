@@ -3,7 +3,10 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,34 +36,66 @@ std::string_view RoutineName(WalkRoutine routine) {
   return "?";
 }
 
-// A name of the tree (Windows-1251) in UTF-8, its mark drawn.
-void AppendName(std::string_view name, std::string& out) {
-  if (!name.empty() && name.front() == VisitedMark) {
-    out.append(kDrawnMark);
-    name.remove_prefix(1);
+// A text of the trace (a name, a path, a line) is shown whole up to
+// kWholeChars characters; a longer one is cut to its first kCutChars, then
+// "…", and its length is given beside it. Every step's record is then
+// bounded, whatever the tree's names and depth.
+constexpr std::size_t kWholeChars = 64;
+constexpr std::size_t kCutChars = 60;
+// The stack is shown whole down to this depth; a deeper one by its top
+// kStackTop names and its depth.
+constexpr std::size_t kWholeStack = 3;
+constexpr std::size_t kStackTop = 2;
+
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // …
+
+// A text of the tree (Windows-1251, each byte a character) as the trace
+// shows it: its mark apart, the rest in UTF-8, cut when long.
+struct ShownText {
+  explicit ShownText(std::string_view cp1251) {
+    marked = !cp1251.empty() && cp1251.front() == VisitedMark;
+    if (marked) cp1251.remove_prefix(1);
+    length = cp1251.size();
+    cut = length > kWholeChars;
+    AppendUtf8(cut ? cp1251.substr(0, kCutChars) : cp1251, utf8);
+    if (cut) utf8.append(kEllipsis);
   }
-  AppendUtf8(name, out);
+  bool marked;
+  bool cut;
+  std::size_t length;  // in characters, the mark not counted
+  std::string utf8;
+};
+
+// 9998 as 9,998.
+std::string Grouped(std::uint64_t n) {
+  const std::string digits = std::to_string(n);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
 }
 
-std::string Name(std::string_view name) {
-  std::string out;
-  AppendName(name, out);
-  return out;
+// A name, path or line as a JSON value: the mark drawn in front, cut when
+// long (its length is then a field of its own).
+std::string Name(const ShownText& shown) {
+  return shown.marked ? std::string(kDrawnMark) + shown.utf8 : shown.utf8;
 }
+std::string Name(std::string_view cp1251) { return Name(ShownText(cp1251)); }
 
 // «name», as the trace's words quote names, paths and lines; a visited
-// mark is drawn in front, outside the name.
-std::string Quoted(std::string_view cp1251) {
+// mark is drawn in front, outside the name, and a cut text's length after.
+std::string Quoted(const ShownText& shown) {
   std::string out;
-  if (!cp1251.empty() && cp1251.front() == VisitedMark) {
-    out.append(kDrawnMark);
-    cp1251.remove_prefix(1);
-  }
+  if (shown.marked) out.append(kDrawnMark);
   out.append("\xC2\xAB");
-  AppendUtf8(cp1251, out);
+  out.append(shown.utf8);
   out.append("\xC2\xBB");
+  if (shown.cut) out += " (" + Grouped(shown.length) + " characters)";
   return out;
 }
+std::string Quoted(std::string_view cp1251) { return Quoted(ShownText(cp1251)); }
 
 std::size_t Width(std::string_view utf8) {
   std::size_t chars = 0;
@@ -77,8 +112,14 @@ void PadTo(std::string& line, std::size_t column_start, std::size_t width) {
 // words, and the texts it concerns (UTF-8), which JSON gives by name.
 struct StepWords {
   struct Field {
+    Field(std::string_view key, const ShownText& shown) : key(key), value(Name(shown)) {
+      if (shown.cut) length = shown.length;
+    }
+    Field(std::string_view key, std::string_view cp1251)
+        : Field(key, ShownText(cp1251)) {}
     std::string_view key;
-    std::string value;
+    std::string value;               // UTF-8, cut when long
+    std::optional<std::size_t> length;  // the whole text's, when cut
   };
   StepWords(std::string_view code, std::string words,
             std::vector<Field> fields = {})
@@ -106,11 +147,14 @@ class StepTracer : public WalkObserver {
     const ptree* cur = tree != nullptr ? tree->cur : nullptr;
     if (action == WalkAction::kCutStarts) {
       if (steps_ < options_.max_steps) {
-        path_before_.assign(text);
+        // Only as much of the path as its record shows, and its length.
+        path_before_ = ShownText(text);
         marked_before_ = IsVisited(cur->name);
       }
       return;
     }
+    if (action == WalkAction::kPushed) ++depth_;
+    if (action == WalkAction::kPopped) --depth_;
     ++steps_;
     if (steps_ <= options_.max_steps) {
       Write(routine, Describe(action, cur, stack, text), cur, stack);
@@ -154,14 +198,12 @@ class StepTracer : public WalkObserver {
           return {"read-end", "read the end of the text"};
         }
         if (text.front() == EmptyToken[0]) return {"read-empty", "read ()"};
-        return {"read-name", "read " + Quoted(text), {{"token", Name(text)}}};
+        return {"read-name", "read " + Quoted(text), {{"token", text}}};
       case WalkAction::kRootMade:
         return {"make-root", "make the tree, root " + Quoted(cur->name)};
       case WalkAction::kPushed: {
         const ptree* top = nullptr;
-        stack.ForEachFromTop([&top](const ptree* item) {
-          if (top == nullptr) top = item;
-        });
+        stack.ForEachFromTop(1, [&top](const ptree* item) { top = item; });
         return {"push", "push " + Quoted(top->name)};
       }
       case WalkAction::kPopped:
@@ -169,11 +211,11 @@ class StepTracer : public WalkObserver {
       case WalkAction::kAddedLeft:
         return {"add-left",
                 "add " + Quoted(cur->name) + " left of " + Quoted(last_cur_->name),
-                {{"parent", Name(last_cur_->name)}}};
+                {{"parent", last_cur_->name}}};
       case WalkAction::kAddedRight:
         return {"add-right",
                 "add " + Quoted(cur->name) + " right of " + Quoted(last_cur_->name),
-                {{"parent", Name(last_cur_->name)}}};
+                {{"parent", last_cur_->name}}};
       case WalkAction::kLeftEmpty:
         return {"empty-left", "set the left of " + Quoted(cur->name) + " to ()"};
       case WalkAction::kRightEmpty:
@@ -186,22 +228,22 @@ class StepTracer : public WalkObserver {
       case WalkAction::kMovedRight:
         return {"cur-right", "cur to the right child " + Quoted(cur->name)};
       case WalkAction::kPathSet:
-        return {"path", "path " + Quoted(text), {{"path", Name(text)}}};
+        return {"path", "path " + Quoted(text), {{"path", text}}};
       case WalkAction::kMarkSet:
         return {"mark", "mark " + Quoted(cur->name.substr(1)) + " visited"};
       case WalkAction::kPathCut: {
         StepWords cut{"cut",
                       "CutPath " + Quoted(path_before_) + " \xE2\x86\x92 " +
                           Quoted(text),
-                      {{"before", Name(path_before_)}, {"after", Name(text)}}};
+                      {{"before", path_before_}, {"after", text}}};
         if (marked_before_ && !IsVisited(cur->name)) {
           cut.words += ", unmarks " + Quoted(cur->name);
-          cut.fields.push_back({"unmarks", Name(cur->name)});
+          cut.fields.emplace_back("unmarks", cur->name);
         }
         return cut;
       }
       case WalkAction::kLineWritten:
-        return {"write", "write " + Quoted(text), {{"text", Name(text)}}};
+        return {"write", "write " + Quoted(text), {{"text", text}}};
       case WalkAction::kCutStarts:
         break;
     }
@@ -230,11 +272,33 @@ class StepTracer : public WalkObserver {
     PadTo(line, column, kCurWidth);
     line += "  stack";
     if (!stack.NotEmpty()) line += " \xE2\x80\x93";
-    stack.ForEachFromTop([&line](const ptree* item) {
+    stack.ForEachFromTop(ShownStackItems(), [&line](const ptree* item) {
       line += ' ';
       line += Quoted(item->name);
     });
+    if (depth_ > kWholeStack) {
+      line += " ";
+      line += kEllipsis;
+      line += " (depth " + Grouped(depth_) + ")";
+    }
     out_.Add(line);
+  }
+
+  // How many of the stack's names a step's record shows, from the top.
+  std::size_t ShownStackItems() const {
+    return depth_ > kWholeStack ? kStackTop : kWholeStack;
+  }
+
+  // "key": value, and "key_length": N when the value is cut.
+  void JsonText(std::string_view key, const std::string& value,
+                std::optional<std::size_t> length) {
+    json_.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+    JsonString(json_, value);
+    if (length) {
+      const std::string length_key = std::string(key) + "_length";
+      json_.Key(length_key.data(), static_cast<rapidjson::SizeType>(length_key.size()));
+      json_.Uint64(*length);
+    }
   }
 
   void WriteJson(WalkRoutine routine, const StepWords& step, const ptree* cur,
@@ -247,23 +311,27 @@ class StepTracer : public WalkObserver {
     json_.Key("action");
     JsonString(json_, step.code);
     for (const StepWords::Field& field : step.fields) {
-      json_.Key(field.key.data(),
-                static_cast<rapidjson::SizeType>(field.key.size()));
-      JsonString(json_, field.value);
+      JsonText(field.key, field.value, field.length);
     }
     json_.Key("words");
     JsonString(json_, step.words);
-    json_.Key("cur");
     if (cur != nullptr) {
-      JsonString(json_, Name(cur->name));
+      const ShownText shown(cur->name);
+      JsonText("cur", Name(shown),
+               shown.cut ? std::optional<std::size_t>(shown.length) : std::nullopt);
     } else {
+      json_.Key("cur");
       json_.Null();
     }
-    json_.Key("stack");
-    json_.StartArray();
-    stack.ForEachFromTop(
-        [this](const ptree* item) { JsonString(json_, Name(item->name)); });
-    json_.EndArray();
+    json_.Key("depth");
+    json_.Uint64(depth_);
+    // A deeper stack is the pushes' and pops' to tell.
+    if (depth_ <= kWholeStack) {
+      json_.Key("stack");
+      json_.StartArray();
+      stack.ForEachFromTop([this](const ptree* item) { JsonString(json_, Name(item->name)); });
+      json_.EndArray();
+    }
     EndJson();
   }
 
@@ -285,8 +353,9 @@ class StepTracer : public WalkObserver {
   const TraceOptions& options_;
   LineList& out_;
   std::uint64_t steps_ = 0;
+  std::uint64_t depth_ = 0;          // the stack's, kept from the pushes and pops
   const ptree* last_cur_ = nullptr;  // cur at the step before
-  std::string path_before_;          // the path that CutPath is given
+  ShownText path_before_{""};        // the path that CutPath is given
   bool marked_before_ = false;       // the node CutPath is given was marked
   rapidjson::StringBuffer buffer_;
   JsonWriter json_;
@@ -301,17 +370,20 @@ class UnlistedLines : public LineList {
 
 }  // namespace
 
-bool TraceTree(std::string_view utf8, const TraceOptions& options,
+bool TraceTree(std::string&& utf8, const TraceOptions& options,
                LineList& out, std::string& refusal) {
   StepTracer tracer(options, out);
   std::string text;
   std::unique_ptr<Ttree> tree;
   RefusedChar refused;
-  if (!EncodeTreeText(utf8, text, refused)) {
-    refusal = RefusalMessage(refused);
-  } else {
+  const bool encoded = EncodeTreeText(utf8, text, refused);
+  if (!encoded) refusal = RefusalMessage(refused);
+  // Each copy of a large text goes once it is read: the tree holds its names.
+  std::string().swap(utf8);
+  if (encoded) {
     KeptMessage display;
     BuildTree(tree, text, display, tracer);
+    std::string().swap(text);
     if (tree == nullptr) refusal = ToUtf8(display.text());
   }
   if (tree == nullptr) {

@@ -22,8 +22,18 @@ struct TraceOptions {
 // line (UTF-8) per step to `out` in place of the listing: the first
 // max_steps steps, then "… K more steps" when there were more. Returns true;
 // a refused text is traced up to the refusal, its message (UTF-8) ends the
-// trace and goes into `refusal`, and false is returned.
-bool TraceTree(std::string_view utf8, const TraceOptions& options,
+// trace and goes into `refusal`, and false is returned. `utf8` is emptied
+// once it is read.
+//
+// Each step's record is bounded: a name, path or line of more than 64
+// characters is shown as its first 60 and "…", its length beside it, and
+// a stack deeper than 3 by its top 2 names and its depth. In plain lines:
+//   read «AAAA…» (100,000 characters)      stack «C» «B» … (depth 9,998)
+// In JSON, {"step": N, "routine": R, "action": CODE, FIELDS, "words": TEXT,
+// "cur": NAME or null, "depth": D, "stack": [NAMES, top first]}, where a cut
+// text KEY has "KEY_length": N after it, and "stack" is there only when D is
+// at most 3; a deeper stack is rebuilt from the pushes and pops.
+bool TraceTree(std::string&& utf8, const TraceOptions& options,
                LineList& out, std::string& refusal);
 
 }  // namespace lab7::cli

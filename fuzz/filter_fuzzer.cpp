@@ -19,6 +19,7 @@
 #include "cli/filter.h"
 #include "cli/input.h"
 #include "cli/options.h"
+#include "cli/quote.h"
 #include "cli/tree_text.h"
 #include "testing/trace_checks.h"
 
@@ -88,6 +89,28 @@ std::vector<std::string> Lines(const std::string& text) {
   }
   Require(from == text.size(), "every line ends with a line break");
   return lines;
+}
+
+// What a terminal would act on or draw out of order: a byte below 0x20 but
+// TAB and LF (none at all where `tab_and_lf` is false), DEL, a C1 control
+// and the bidi controls, in UTF-8.
+bool HoldsRawControl(std::string_view text, bool tab_and_lf = true) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 && !(tab_and_lf && (byte == '\t' || byte == '\n'))) return true;
+    if (byte == 0x7F) return true;
+    const std::string_view rest = text.substr(i);
+    if (byte == 0xC2 && rest.size() > 1 && static_cast<unsigned char>(rest[1]) < 0xA0 &&
+        static_cast<unsigned char>(rest[1]) >= 0x80) {
+      return true;  // U+0080 to U+009F
+    }
+    for (const std::string_view bidi :
+         {"\u061C", "\u200E", "\u200F", "\u202A", "\u202B", "\u202C", "\u202D", "\u202E",
+          "\u2066", "\u2067", "\u2068", "\u2069"}) {
+      if (rest.starts_with(bidi)) return true;
+    }
+  }
+  return false;
 }
 
 std::size_t CountNodes(lab7::Ttree& tree) {
@@ -201,6 +224,7 @@ void CheckLines(std::string_view text) {
       Require(out.Flush(), "memory takes every write");
     }
     const std::string out = memory.Take();
+    Require(!HoldsRawControl(out), "no control or bidi character in --lines output raw");
     std::string blocks;
     std::size_t refused = 0;
     for (const std::string_view line : expected) {
@@ -217,6 +241,7 @@ void CheckLines(std::string_view text) {
       Require(out == blocks, "--lines gives each non-blank line's listing as a block");
       const std::string said = messages.Take();
       Require(Lines(said).size() == refused, "one message per refused line");
+      Require(!HoldsRawControl(said), "no control or bidi character in a message raw");
     } else {
       const std::vector<std::string> records = Lines(out);
       Require(records.size() == expected.size(), "--lines --json gives a record per line");
@@ -228,6 +253,24 @@ void CheckLines(std::string_view text) {
         Require(record["line"].GetUint64() > last, "records in the order of the lines");
         last = record["line"].GetUint64();
       }
+    }
+  }
+}
+
+// The bytes as a file name or an argument in the program's messages.
+void CheckQuoting(std::string_view bytes) {
+  Require(!HoldsRawControl(lab7::cli::QuotedForMessage(bytes), false),
+          "a quoted name holds no control character raw");
+  Require(!HoldsRawControl(lab7::cli::ShellWord(bytes), false),
+          "a shell word holds no control character raw");
+  // An argument holds no NUL: the bytes up to the first one.
+  const std::string arg(bytes.substr(0, bytes.find('\0')));
+  for (const std::string& given : {"--" + arg, "--max-steps=" + arg, arg}) {
+    const char* argv[] = {"lab7-list", "--trace", given.c_str(), nullptr};
+    Options options;
+    std::string error;
+    if (!lab7::cli::ParseOptions(3, argv, options, error)) {
+      Require(!HoldsRawControl(error, false), "a usage error holds no control character raw");
     }
   }
 }
@@ -267,6 +310,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(mode->built == plain.built && mode->refusal == plain.refusal,
             "every mode refuses the same texts with the same message");
   }
+  for (const Written* mode : {&plain, &json, &dot, &cut, &drawn, &ascii, &trace}) {
+    Require(!HoldsRawControl(mode->out) && !HoldsRawControl(mode->refusal, false),
+            "no control or bidi character reaches the output or a message raw");
+  }
+  CheckQuoting(bytes);
   if (!plain.built) {
     for (const Written* mode : {&plain, &dot, &cut, &drawn, &ascii}) {
       Require(mode->out.empty(), "a refused text has no output");

@@ -9,6 +9,7 @@
 
 #include "cli/trace.h"
 #include "cli/tree_text.h"
+#include "testing/recorder.h"
 #include "text/cp1251.h"
 #include "tree/listings.h"
 #include "tree/reader.h"
@@ -18,19 +19,6 @@ namespace lab7::testing {
 namespace {
 
 constexpr std::string_view kSeparator = " -> ";
-
-class CollectedLines : public LineList {
- public:
-  void Clear() override { lines.clear(); }
-  void Add(std::string_view line) override { lines.emplace_back(line); }
-  std::vector<std::string> lines;
-};
-
-class KeptText : public MessageDisplay {
- public:
-  void Show(std::string_view text) override { shown.emplace_back(text); }
-  std::vector<std::string> shown;
-};
 
 // The name begins with two marks: the walk marked a node it had marked.
 bool MarkedTwice(std::string_view name) {
@@ -45,18 +33,17 @@ std::string_view Bare(std::string_view name) {
 struct Listed {
   std::unique_ptr<Ttree> tree;
   std::vector<std::string> lines;
-  std::vector<std::string> messages;
+  KeptMessage message;
 };
 
 // The three walks on Windows-1251 text, watched by `observer` when given.
 Listed ListCp1251(std::string_view cp1251, WalkObserver* observer) {
   Listed listed;
-  CollectedLines lines;
-  KeptText display;
+  Recorder lines;
   if (observer != nullptr) {
-    BuildTree(listed.tree, cp1251, display, *observer);
+    BuildTree(listed.tree, cp1251, listed.message, *observer);
   } else {
-    BuildTree(listed.tree, cp1251, display);
+    BuildTree(listed.tree, cp1251, listed.message);
   }
   if (listed.tree != nullptr) {
     if (observer != nullptr) {
@@ -68,7 +55,6 @@ Listed ListCp1251(std::string_view cp1251, WalkObserver* observer) {
     }
   }
   listed.lines = std::move(lines.lines);
-  listed.messages = std::move(display.shown);
   return listed;
 }
 
@@ -220,12 +206,12 @@ class CheckingWatcher : public WalkObserver {
 
 std::vector<std::string> Trace(std::string_view utf8, bool json,
                                std::uint64_t max_steps) {
-  CollectedLines out;
+  Recorder out;
   std::string refusal;
   cli::TraceOptions options;
   options.json = json;
   options.max_steps = max_steps;
-  cli::TraceTree(utf8, options, out, refusal);
+  cli::TraceTree(std::string(utf8), options, out, refusal);
   return std::move(out.lines);
 }
 
@@ -291,8 +277,8 @@ std::string Parse(const std::vector<std::string>& trace, ParsedTrace& parsed) {
     };
     if (!d.HasMember("step") || !d["step"].IsUint64() || !string_member("routine") ||
         !string_member("action") || !string_member("words") || !d.HasMember("cur") ||
-        !(d["cur"].IsString() || d["cur"].IsNull()) || !d.HasMember("stack") ||
-        !d["stack"].IsArray()) {
+        !(d["cur"].IsString() || d["cur"].IsNull()) || !d.HasMember("depth") ||
+        !d["depth"].IsUint64() || (d.HasMember("stack") && !d["stack"].IsArray())) {
       return "a step without its fields: " + line;
     }
     parsed.steps.push_back({d["routine"].GetString(), d["words"].GetString()});
@@ -312,7 +298,7 @@ PlainListing ListPlainly(std::string_view utf8) {
   }
   Listed listed = ListCp1251(cp1251, nullptr);
   plain.built = listed.tree != nullptr;
-  if (!listed.messages.empty()) plain.refusal = ToUtf8(listed.messages.back());
+  if (listed.message.count() > 0) plain.refusal = ToUtf8(listed.message.text());
   for (const std::string& line : listed.lines) plain.lines.push_back(ToUtf8(line));
   return plain;
 }
@@ -323,7 +309,8 @@ std::string CheckWalkSteps(std::string_view cp1251) {
   Listed watched = ListCp1251(cp1251, &watcher);
   if (!watcher.fault.empty()) return watcher.fault;
   if ((watched.tree != nullptr) != (plain.tree != nullptr) ||
-      watched.messages != plain.messages) {
+      watched.message.count() != plain.message.count() ||
+      watched.message.text() != plain.message.text()) {
     return "watched, the reader decides otherwise";
   }
   if (watched.lines != plain.lines) return "watched, the listing differs";
@@ -336,13 +323,47 @@ std::string CheckWalkSteps(std::string_view cp1251) {
 
 namespace {
 
+// A text of a record as the trace shows it: whole up to 64 characters,
+// else its first 60 and "…", with its length.
+struct ShownText {
+  std::string text;
+  std::optional<std::uint64_t> length;  // when cut
+};
+
+ShownText Shown(std::string_view utf8) {
+  std::uint64_t chars = 0;
+  std::size_t sixty = utf8.size();  // where the 61st character begins
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;
+    if (chars == 60) sixty = i;
+    ++chars;
+  }
+  if (chars <= 64) return {std::string(utf8), std::nullopt};
+  return {std::string(utf8.substr(0, sixty)) + "\xE2\x80\xA6", chars};
+}
+
+// The text of `key` in a step's record, with its length when cut; false
+// when the record does not have it so.
+template <typename Object>
+bool TextOf(const Object& d, const char* key, ShownText& text) {
+  if (!d.HasMember(key) || !d[key].IsString()) return false;
+  text.text = d[key].GetString();
+  const std::string length_key = std::string(key) + "_length";
+  text.length = std::nullopt;
+  if (d.HasMember(length_key.c_str())) {
+    if (!d[length_key.c_str()].IsUint64()) return false;
+    text.length = d[length_key.c_str()].GetUint64();
+  }
+  return true;
+}
+
 // CheckJsonTrace, which also gives the steps' routines and words.
 std::string CheckJsonSteps(const std::vector<std::string>& trace,
                            const PlainListing& plain,
                            std::vector<ParsedTrace::Step>& steps) {
   std::string routine;
-  std::vector<std::string> stack;  // bottom first
-  std::vector<std::string> written;
+  std::vector<std::string> stack;  // bottom first, as the pushes showed cur
+  std::vector<ShownText> written;
   std::uint64_t expected_step = 0;
   std::string last_action;
   for (const std::string& line : trace) {
@@ -359,8 +380,8 @@ std::string CheckJsonSteps(const std::vector<std::string>& trace,
     }
     if (!d.HasMember("step") || !d["step"].IsUint64() || !d.HasMember("routine") ||
         !d["routine"].IsString() || !d.HasMember("action") ||
-        !d["action"].IsString() || !d.HasMember("stack") || !d["stack"].IsArray() ||
-        !d.HasMember("cur") || !d.HasMember("words") || !d["words"].IsString()) {
+        !d["action"].IsString() || !d.HasMember("cur") || !d.HasMember("words") || !d["words"].IsString() ||
+        !d.HasMember("depth") || !d["depth"].IsUint64()) {
       return "not a step: " + line;
     }
     steps.push_back({d["routine"].GetString(), d["words"].GetString()});
@@ -374,24 +395,36 @@ std::string CheckJsonSteps(const std::vector<std::string>& trace,
     }
     const std::string_view action = d["action"].GetString();
     last_action = action;
-    const auto& cur = d["cur"];
+    ShownText cur;
+    if (!d["cur"].IsNull()) {
+      if (!TextOf(d, "cur", cur)) return Numbered(expected_step, "a cur of another form");
+      if (Shown(cur.text).length || (cur.length && *cur.length <= 64)) {
+        return Numbered(expected_step, "cur is cut otherwise");
+      }
+    }
     if (action == "push" || action == "pop") {
-      if (!cur.IsString()) return Numbered(expected_step, "no cur to push or pop");
+      if (!d["cur"].IsString()) return Numbered(expected_step, "no cur to push or pop");
       if (action == "push") {
-        stack.emplace_back(cur.GetString());
-      } else if (stack.empty() || stack.back() != cur.GetString()) {
+        stack.push_back(cur.text);
+      } else if (stack.empty() || stack.back() != cur.text) {
         return Numbered(expected_step, "the pop gives another name than the top");
       } else {
         stack.pop_back();
       }
     } else if (action == "write") {
-      if (!d.HasMember("text") || !d["text"].IsString()) {
-        return Numbered(expected_step, "a write without its text");
-      }
-      written.emplace_back(d["text"].GetString());
+      ShownText text;
+      if (!TextOf(d, "text", text)) return Numbered(expected_step, "a write without its text");
+      written.push_back(text);
     }
+    if (d["depth"].GetUint64() != stack.size()) {
+      return Numbered(expected_step, "the depth is not what the pushes and pops left");
+    }
+    if (d.HasMember("stack") != (stack.size() <= 3)) {
+      return Numbered(expected_step, "the stack is shown otherwise than its depth asks");
+    }
+    if (!d.HasMember("stack")) continue;
     const auto& shown = d["stack"];
-    if (shown.Size() != stack.size()) {
+    if (!shown.IsArray() || shown.Size() != stack.size()) {
       return Numbered(expected_step, "the stack is not what the pushes and pops left");
     }
     for (rapidjson::SizeType i = 0; i < shown.Size(); ++i) {
@@ -405,7 +438,13 @@ std::string CheckJsonSteps(const std::vector<std::string>& trace,
   if (routine != "ListPaths" || last_action != "cut") {
     return "the trace does not end with ListPaths' last cut";
   }
-  if (written != plain.lines) return "the written lines are not the listing";
+  if (written.size() != plain.lines.size()) return "the written lines are not the listing";
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    const ShownText line = Shown(plain.lines[i]);
+    if (written[i].text != line.text || written[i].length != line.length) {
+      return "the written lines are not the listing";
+    }
+  }
   return "";
 }
 

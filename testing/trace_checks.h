@@ -26,9 +26,10 @@ PlainListing ListPlainly(std::string_view utf8);
 std::string CheckWalkSteps(std::string_view cp1251);
 
 // Checks the lines of `lab7-list --trace --json` for one text, with no
-// limit, against its plain listing: steps numbered from 1, the stack after
-// each step as the pushes and pops before it leave it, the written texts
-// equal to the listing, and the refusal's message at the end.
+// limit, against its plain listing: steps numbered from 1, the depth and
+// the shown top of the stack after each step as the pushes and pops before
+// it leave them, the written texts equal to the listing (cut as the trace
+// cuts a long text), and the refusal's message at the end.
 std::string CheckJsonTrace(const std::vector<std::string>& trace,
                            const PlainListing& plain);
 

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +54,7 @@ struct RunOptions {
   int hang_guard_seconds = 0;
   std::size_t address_space_limit = 0;  // bytes, when not 0 (prlimit --as)
   const char* working_dir = nullptr;     // where lab7-list runs, when given
+  std::vector<std::string> wrapper = {};  // a program that runs lab7-list
 };
 
 // Waits for `pid`; kills it first once `seconds` (when not 0) have passed.
@@ -104,7 +106,8 @@ pid_t Spawn(const std::vector<std::string>& args,
 Finished RunFilter(const std::vector<std::string>& args,
                    const RunOptions& options = {}) {
   const auto& [input, stdin_path, stdout_path, stdout_fd, extra_env,
-               hang_guard_seconds, address_space_limit, working_dir] = options;
+               hang_guard_seconds, address_space_limit, working_dir, given_wrapper] =
+      options;
   char dir_template[] = "/tmp/lab7-cli-XXXXXX";
   const char* made = mkdtemp(dir_template);
   if (made == nullptr) {
@@ -131,7 +134,7 @@ Finished RunFilter(const std::vector<std::string>& args,
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (working_dir != nullptr) posix_spawn_file_actions_addchdir_np(&files, working_dir);
   Finished run;
-  std::vector<std::string> wrapper;
+  std::vector<std::string> wrapper = given_wrapper;
   if (address_space_limit > 0) {
     wrapper = {"/usr/bin/prlimit", "--as=" + std::to_string(address_space_limit)};
   }
@@ -213,6 +216,13 @@ TEST(Lab7ListTest, RefusesWithTheMessageOnStandardErrorOnly) {
       {"(A\U000E0001B()())", "Недопустимый символ: «U+E0001»."},
       {"(A\xce\xb1\xff()())", "Недопустимый символ: «α»."},
       {"(A\xc2\x9b" "31m()())", "Недопустимый символ: «U+009B»."},
+      // Characters that look like nothing alone are named by code too.
+      {"(A\u034FB()())", "Недопустимый символ: «U+034F»."},
+      {"(A\uFE0FB()())", "Недопустимый символ: «U+FE0F»."},
+      {"(A\u3164B()())", "Недопустимый символ: «U+3164»."},
+      {"(A\u115FB()())", "Недопустимый символ: «U+115F»."},
+      {"(A\u2800B()())", "Недопустимый символ: «U+2800»."},
+      {"(\u0300()())", "Недопустимый символ: «U+0300»."},
   };
   for (const auto& c : cases) {
     const Finished run = RunFilter({}, {.input = c.text});
@@ -223,6 +233,48 @@ TEST(Lab7ListTest, RefusesWithTheMessageOnStandardErrorOnly) {
   const Finished empty_arg = RunFilter({""});
   EXPECT_EQ(empty_arg.status, 1);
   EXPECT_EQ(empty_arg.err, "lab7-list: Введите дерево!!!\n");
+}
+
+TEST(Lab7ListTest, RefusesATextThatDoesNotBeginWithABracketInEveryMode) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string not_bracket = "Дерево должно начинаться с «(».";
+  struct {
+    const char* what;
+    std::string input;
+    std::string message;
+  } const cases[] = {
+      {"a letter", "Root(L()())()", not_bracket},
+      {"letters", "xy(A()())()", not_bracket},
+      {"a Cyrillic letter", "Ж(А()())", not_bracket},
+      {"a square bracket", "[A(B()())()]", not_bracket},
+      {"a space", " (A()())", not_bracket},
+      // The mark that a file or a line may begin with is dropped first.
+      {"a byte order mark, then a letter", bom + "x(A()())", not_bracket},
+      {"a byte order mark, then a space", bom + " (A()())", not_bracket},
+      {"a second byte order mark", bom + bom + "(A()())", "Недопустимый символ: «U+FEFF»."},
+  };
+  for (const auto& c : cases) {
+    // Standard input, plain and --json; one line under --lines.
+    const Finished plain = RunFilter({}, {.input = c.input});
+    EXPECT_EQ(plain.status, 1) << c.what;
+    EXPECT_EQ(plain.out, "") << c.what;
+    EXPECT_EQ(plain.err, "lab7-list: " + c.message + "\n") << c.what;
+    const Finished json = RunFilter({"--json"}, {.input = c.input});
+    EXPECT_EQ(json.status, 1) << c.what;
+    EXPECT_EQ(json.out, R"({"error":")" + c.message + "\"}\n") << c.what;
+    const Finished lines = RunFilter({"--lines"}, {.input = "(A()())\n" + c.input + "\n"});
+    EXPECT_EQ(lines.status, 1) << c.what;
+    EXPECT_EQ(lines.out, "A\nA\n\n\n") << c.what;
+    EXPECT_EQ(lines.err, "lab7-list: line 2: " + c.message + "\n") << c.what;
+  }
+  // An argument has no mark to drop: U+FEFF first is refused by its code.
+  const Finished argument = RunFilter({bom + "(A()())"});
+  EXPECT_EQ(argument.status, 1);
+  EXPECT_EQ(argument.err, "lab7-list: Недопустимый символ: «U+FEFF».\n");
+  // Every text that begins with "(" reads as before.
+  const Finished spaced = RunFilter({"( A()())"});
+  EXPECT_EQ(spaced.status, 0);
+  EXPECT_EQ(spaced.out, " A\n A\n");
 }
 
 TEST(Lab7ListTest, RefusesALargeTextAsASmallOne) {
@@ -314,10 +366,12 @@ TEST(Lab7ListTest, HandlesItsOptions) {
     EXPECT_NE(run.err.find("Try 'lab7-list --help'"), std::string::npos) << c.name;
   }
 
-  // After "--", a text may begin with "-": its first character is passed over.
+  // After "--", a word that begins with "-" is the TEXT: the reader, not the
+  // option parser, refuses it.
   const Finished dashed = RunFilter({"--", "-A()()"});
-  EXPECT_EQ(dashed.status, 0);
-  EXPECT_EQ(dashed.out, "A\nA\n");
+  EXPECT_EQ(dashed.status, 1);
+  EXPECT_EQ(dashed.out, "");
+  EXPECT_EQ(dashed.err, "lab7-list: Дерево должно начинаться с «(».\n");
 }
 
 TEST(Lab7ListTest, DrawsTheTreeAsDotWithTheSameRefusals) {
@@ -654,7 +708,8 @@ TEST(Lab7ListTest, PointsToOptionFWhenARefusedTextNamesAFile) {
   const std::string plain = dir.Write("trees.txt", "(A()())\n");
   const std::string spaced = dir.Write("my trees.txt", "(A()())\n");
   const std::string quoted = dir.Write("it's", "(A()())\n");
-  const std::string refused = "lab7-list: Дерево введено не полностью.\n";
+  const std::string empty = dir.Write("empty.txt", "");
+  const std::string refused = "lab7-list: Дерево должно начинаться с «(».\n";
   struct {
     std::vector<std::string> args;
     std::string err;
@@ -662,13 +717,15 @@ TEST(Lab7ListTest, PointsToOptionFWhenARefusedTextNamesAFile) {
       {{plain}, refused + "lab7-list: to read the file '" + plain + "', use -f " + plain + "\n"},
       {{"--json", plain}, "lab7-list: to read the file '" + plain + "', use -f " + plain + "\n"},
       {{"--lines", plain},
-       "lab7-list: line 1: Дерево введено не полностью.\n"
+       "lab7-list: line 1: Дерево должно начинаться с «(».\n"
        "lab7-list: to read the file '" + plain + "', use -f " + plain + "\n"},
       {{spaced},
        refused + "lab7-list: to read the file '" + spaced + "', use -f '" + spaced + "'\n"},
       {{quoted},
-       refused + "lab7-list: to read the file '" + quoted + "', use -f '" + dir.path() +
-           "/it'\\''s'\n"},
+       refused + "lab7-list: to read the file \"" + quoted + "\", use -f \"" + quoted + "\"\n"},
+      // Any file that exists, whatever it holds.
+      {{empty}, refused + "lab7-list: to read the file '" + empty + "', use -f " + empty + "\n"},
+      {{"/dev/null"}, refused + "lab7-list: to read the file '/dev/null', use -f /dev/null\n"},
       // No hint for a name that is not a file, nor for a folder.
       {{dir.path() + "/missing.txt"}, refused},
       {{dir.path()}, refused},
@@ -689,6 +746,89 @@ TEST(Lab7ListTest, PointsToOptionFWhenARefusedTextNamesAFile) {
       RunFilter({"-f", "./-"}, {.input = "", .working_dir = dir.path().c_str()});
   EXPECT_EQ(offered.status, 0) << offered.err;
   EXPECT_EQ(offered.out, "A\nA\n");
+}
+
+TEST(Lab7ListTest, SaysInTheHintThatAFileCannotBeRead) {
+  TempDir dir;
+  const std::string locked = dir.Write("locked.txt", "(A()())\n");
+  ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+  // Root reads any file: the run is then made as nobody, who may look into
+  // the folder but not read the file.
+  std::vector<std::string> wrapper;
+  if (geteuid() == 0) {
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    wrapper = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  }
+  const Finished run = RunFilter({locked}, {.wrapper = wrapper});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "lab7-list: Дерево должно начинаться с «(».\n"
+                     "lab7-list: '" + locked + "' is a file, but it cannot be read: "
+                     "Permission denied\n");
+  // What the hint would have offered fails in the same words.
+  const Finished offered = RunFilter({"-f", locked}, {.wrapper = wrapper});
+  EXPECT_EQ(offered.status, 2);
+  EXPECT_EQ(offered.err, "lab7-list: cannot open '" + locked + "': Permission denied\n");
+}
+
+// File names and arguments that would act on a terminal, each with the form
+// that every message gives it: a shell word for the same bytes, with no
+// control or bidi character raw.
+struct HostileName {
+  const char* what;
+  std::string name;
+  std::string quoted;
+  std::string refusal;  // of the name read as a tree
+};
+
+const HostileName kHostileNames[] = {
+    {"terminal title and colour", "e\x1b]0;PWN\a\x1b[31mred",
+     R"('e'$'\033'']0;PWN'$'\a\033''[31mred')", "Недопустимый символ: «U+001B»."},
+    {"right-to-left override", "x\u202Etxt.exe", R"('x'$'\342\200\256''txt.exe')",
+     "Недопустимый символ: «U+202E»."},
+    {"newline", "two\nlines", R"('two'$'\n''lines')", "Недопустимый символ: «U+000A»."},
+};
+
+TEST(Lab7ListTest, QuotesEveryFileNameAndArgumentInItsMessages) {
+  for (const HostileName& c : kHostileNames) {
+    TempDir dir;
+    const std::string file = dir.Write(c.name, "x\n");
+    // Each quoted form begins with its opening quote: the folder goes inside.
+    const std::string quoted_file = "'" + dir.path() + "/" + c.quoted.substr(1);
+    const std::string missing = dir.path() + "/no" + c.name;
+    const std::string quoted_missing = "'" + dir.path() + "/no" + c.quoted.substr(1);
+    std::filesystem::create_directory(dir.path() + "/dir" + c.name);
+    const std::string folder = dir.path() + "/dir" + c.name;
+    const std::string quoted_folder = "'" + dir.path() + "/dir" + c.quoted.substr(1);
+    struct {
+      const char* message;
+      std::vector<std::string> args;
+      int status;
+      std::string err;
+    } const runs[] = {
+        {"hint", {file}, 1,
+         "lab7-list: " + c.refusal + "\n"
+         "lab7-list: to read the file " + quoted_file + ", use -f " + quoted_file + "\n"},
+        {"cannot open", {"-f", missing}, 2,
+         "lab7-list: cannot open " + quoted_missing + ": No such file or directory\n"},
+        {"cannot read", {"-f", folder}, 2,
+         "lab7-list: cannot read " + quoted_folder + ": Is a directory\n"},
+        {"unknown option", {"--" + c.name}, 2,
+         "lab7-list: unknown option '--" + c.quoted.substr(1) + "\nTry 'lab7-list --help'.\n"},
+        {"not a number", {"--trace", "--max-steps=" + c.name}, 2,
+         "lab7-list: --max-steps takes a whole number, not " + c.quoted +
+             "\nTry 'lab7-list --help'.\n"},
+    };
+    for (const auto& run : runs) {
+      const Finished done = RunFilter(run.args);
+      EXPECT_EQ(done.status, run.status) << c.what << ", " << run.message;
+      EXPECT_EQ(done.out, "") << c.what << ", " << run.message;
+      EXPECT_EQ(done.err, run.err) << c.what << ", " << run.message;
+    }
+    // The hint's word, typed into a shell, reads the very file.
+    const Finished typed = RunFilter(
+        {}, {.wrapper = {"/bin/bash", "-c", "exec \"$0\" -f " + quoted_file}});
+    EXPECT_EQ(typed.err, "lab7-list: Дерево должно начинаться с «(».\n") << c.what;
+  }
 }
 
 // Reads from `fd` until `size` bytes have come, the writer has closed it, or
@@ -811,6 +951,24 @@ TEST(Lab7ListTest, SaysPlainlyWhenMemoryRunsOut) {
     EXPECT_EQ(run.status, 2) << mode;
     EXPECT_EQ(run.err, "lab7-list: out of memory\n") << mode;
   }
+
+  // Wherever memory runs out, the text converter's first opening included,
+  // it says so in those words. Below some limit the loader itself cannot
+  // start the program (127), which is not the program's to say.
+  const std::string caterpillar =
+      lab7::ToUtf8(lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, 10'000));
+  int ran = 0;
+  for (std::size_t limit = 30'000'000; limit <= 90'000'000; limit += 1'000'000) {
+    const Finished run = RunFilter({"--trace", "--max-steps", "100000"},
+                                   {.input = caterpillar, .address_space_limit = limit});
+    if (run.status == 127) continue;
+    ++ran;
+    if (run.status != 0) {
+      EXPECT_EQ(run.status, 2) << limit;
+      EXPECT_EQ(run.err, "lab7-list: out of memory\n") << limit;
+    }
+  }
+  EXPECT_GT(ran, 0);
 #endif
 }
 

@@ -46,4 +46,13 @@ expect "$work/folder $work/tree two.txt $work/trees.txt" lab7-list -f "$work/"
 expect "$work/trees.txt" lab7-list --lines -f "$work/trees"
 expect "$work/trees.txt" lab7-list --file = "$work/trees"
 expect '' lab7-list --draw --max-depth 1
+# -fFILE written together, as the program takes it.
+expect "-f$work/trees.txt" lab7-list "-f$work/trees"
+expect "-f$work/folder -f$work/tree two.txt -f$work/trees.txt" lab7-list "-f$work/"
+# After "--" comes TEXT only: neither options nor file names.
+expect '' lab7-list -- -
+expect '' lab7-list -- --d
+expect '' lab7-list --json -- "$work/trees"
+# A "--" that is an option's argument ends nothing.
+expect '--dot --draw' lab7-list -f -- --d
 [[ $failed -eq 0 ]]

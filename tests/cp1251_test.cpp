@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/uchar.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <cstdio>
 #include <string>
 
 namespace lab7 {
@@ -60,6 +62,43 @@ TEST(EncodeTreeTextTest, EveryCharacterComesBackExactlyOrIsRefused) {
   }
   // The 255 characters of Windows-1251 less the 32 controls and DEL, and TAB.
   EXPECT_EQ(accepted, 255u - 33u + 1u);
+}
+
+TEST(ShownFormTest, NamesByItsCodeEveryCharacterThatCannotBeSeenAlone) {
+  // Every code point a text can hold: shown raw only when it is drawn as
+  // something of its own, by ICU's word (a graphic character, neither a mark
+  // nor ignorable nor private), and not the blank Braille pattern.
+  const auto code_form = [](UChar32 c) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    return std::string(code);
+  };
+  std::size_t by_code = 0;
+  for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
+    if (U_IS_SURROGATE(c)) continue;
+    RefusedChar refused;
+    char bytes[U8_MAX_LENGTH];
+    std::int32_t length = 0;
+    U8_APPEND_UNSAFE(bytes, length, c);
+    refused.bytes.assign(bytes, static_cast<std::size_t>(length));
+    refused.code = static_cast<char32_t>(c);
+    const std::string shown = ShownForm(refused);
+    const std::int8_t type = u_charType(c);
+    const bool drawn = c == U' ' ||
+                       (u_isgraph(c) && type != U_NON_SPACING_MARK &&
+                        type != U_ENCLOSING_MARK && type != U_PRIVATE_USE_CHAR &&
+                        !u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) &&
+                        c != 0x2800);
+    if (drawn) {
+      ASSERT_EQ(shown, refused.bytes) << code_form(c);
+    } else {
+      ASSERT_EQ(shown, code_form(c)) << "raw: " << code_form(c);
+      ++by_code;
+    }
+    ASSERT_EQ(HasNoVisibleForm(static_cast<char32_t>(c)), !drawn) << code_form(c);
+  }
+  // Most of the code space is unassigned or private use.
+  EXPECT_GT(by_code, 800'000u);
 }
 
 struct RefusedCase {
@@ -142,9 +181,20 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"Unassigned", "(A\u0378B()())", "U+0378"},
         RefusedCase{"Noncharacter", "(A\uffffB()())", "U+FFFF"},
         RefusedCase{"LastCodePoint", "(A\U0010FFFFB()())", "U+10FFFF"},
-        // Visible ones stay as they are, marks and symbols too.
-        RefusedCase{"CombiningAcute", "(A\u0301()())", "\u0301"},
-        RefusedCase{"ArabicLetter", "(A\u0627()())", "\u0627"}),
+        // Marks, ignorables and letters that are drawn as nothing.
+        RefusedCase{"CombiningAcute", "(A\u0301()())", "U+0301"},
+        RefusedCase{"EnclosingCircle", "(A\u20dd()())", "U+20DD"},
+        RefusedCase{"GraphemeJoiner", "(A\u034fB()())", "U+034F"},
+        RefusedCase{"VariationSelector16", "(A\ufe0fB()())", "U+FE0F"},
+        RefusedCase{"HangulFiller", "(A\u3164B()())", "U+3164"},
+        RefusedCase{"HangulChoseongFiller", "(A\u115fB()())", "U+115F"},
+        RefusedCase{"HalfwidthHangulFiller", "(A\uffa0B()())", "U+FFA0"},
+        RefusedCase{"BrailleBlank", "(A\u2800B()())", "U+2800"},
+        RefusedCase{"MongolianVowelSeparator", "(A\u180eB()())", "U+180E"},
+        // Visible ones stay as they are, symbols and Braille dots too.
+        RefusedCase{"BrailleDot", "(A\u2801()())", "\u2801"},
+        RefusedCase{"ArabicLetter", "(A\u0627()())", "\u0627"},
+        RefusedCase{"SpacingMark", "(A\u0903()())", "\u0903"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AppendUtf8Test, AppendsAndMarksTheOneUnassignedByte) {

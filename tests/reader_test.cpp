@@ -128,10 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ExtraCloses", "(A(B()()))))(C()())", "(A(B()())(C()()))"},
         // A character right after "()" is passed over.
         ReadCase{"AfterEmptyPassedOver", "(A()x()())", "(A()())"},
-        ReadCase{"SpaceAfterEmpty", "(A( )()()())", "(A( ()())())"},
-        // The first character is passed over, whatever it is.
-        ReadCase{"FirstCharPassedOver", "xA()()", "(A()())"},
-        ReadCase{"FirstNameCharPassedOver", "AB()()", "(B()())"}),
+        ReadCase{"SpaceAfterEmpty", "(A( )()()())", "(A( ()())())"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusalCase {
@@ -162,15 +159,27 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"EmptyTree", "()", "Дерево пустое."},
         RefusalCase{"EmptyTreeThenMore", "()(A()())", "Дерево пустое."},
         RefusalCase{"NoRootName", "((A()())", "Не указано имя корня."},
-        RefusalCase{"SpaceBeforeRoot", " (A()())", "Не указано имя корня."},
-        RefusalCase{"OnlyCloses", ")))", "Не указано имя корня."},
-        RefusalCase{"ClosesBeforeName", "A))(B()())", "Не указано имя корня."},
         RefusalCase{"CutInSubtree", "(A(B", "Дерево введено не полностью."},
         RefusalCase{"CutAfterLeft", "(A()", "Дерево введено не полностью."},
         RefusalCase{"CutInRight", "(A(B()())(C()", "Дерево введено не полностью."},
-        RefusalCase{"OneChar", "x", "Дерево введено не полностью."},
-        RefusalCase{"OneSpace", " ", "Дерево введено не полностью."},
-        RefusalCase{"TwoSpaces", "  ", "Дерево введено не полностью."}),
+        RefusalCase{"OnlyOpening", "(", "Дерево введено не полностью."},
+        // The first character would be passed over unseen, and with it the
+        // first letter of a name or a tree's own "(": whatever it is, a
+        // text that does not begin with "(" is refused.
+        RefusalCase{"FirstLetterOfRoot", "Root(L()())()", "Дерево должно начинаться с «(»."},
+        RefusalCase{"TwoLettersBeforeTree", "xy(A()())()", "Дерево должно начинаться с «(»."},
+        RefusalCase{"LetterBeforeEmpty", "xA()()", "Дерево должно начинаться с «(»."},
+        RefusalCase{"CyrillicLetter", "Ж(А()())", "Дерево должно начинаться с «(»."},
+        RefusalCase{"SquareBracket", "[A(B()())()]", "Дерево должно начинаться с «(»."},
+        RefusalCase{"SpaceBeforeTree", " (A()())", "Дерево должно начинаться с «(»."},
+        RefusalCase{"TabBeforeTree", "\t(A()())", "Дерево должно начинаться с «(»."},
+        RefusalCase{"ByteOrderMarkAsWindows1251", "п»ї(A()())",
+                    "Дерево должно начинаться с «(»."},
+        RefusalCase{"OnlyCloses", ")))", "Дерево должно начинаться с «(»."},
+        RefusalCase{"ClosesBeforeName", "A))(B()())", "Дерево должно начинаться с «(»."},
+        RefusalCase{"OneChar", "x", "Дерево должно начинаться с «(»."},
+        RefusalCase{"OneSpace", " ", "Дерево должно начинаться с «(»."},
+        RefusalCase{"TwoSpaces", "  ", "Дерево должно начинаться с «(»."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BuildTreeTest, MessagesAreTheWindows1251FormsOfTheirTexts) {
@@ -178,6 +187,7 @@ TEST(BuildTreeTest, MessagesAreTheWindows1251FormsOfTheirTexts) {
   EXPECT_EQ(ToUtf8(EmptyTreeMessage), "Дерево пустое.");
   EXPECT_EQ(ToUtf8(NoRootNameMessage), "Не указано имя корня.");
   EXPECT_EQ(ToUtf8(IncompleteTreeMessage), "Дерево введено не полностью.");
+  EXPECT_EQ(ToUtf8(NoOpeningBracketMessage), "Дерево должно начинаться с «(».");
   EXPECT_EQ(ToUtf8(InvalidCharMessagePrefix), "Недопустимый символ: «");
   EXPECT_EQ(ToUtf8(InvalidCharMessageSuffix), "».");
 }
@@ -232,19 +242,19 @@ TEST_P(ReadsUtf8AsWindows1251, AWholeCharacterAStep) {
 }
 
 // Where a character of two or three UTF-8 bytes meets a step of the reader:
-// passed over, last in the text, right after "()", inside a name.
+// first in the text, last in it, right after "()", inside a name.
 INSTANTIATE_TEST_SUITE_P(
     CharactersOfSeveralBytes, ReadsUtf8AsWindows1251,
     ::testing::Values(
         Utf8Case{"Names", "(Корень(Ё()())(№€()()))", "(Корень(Ё()())(№€()()))"},
-        Utf8Case{"FirstCharPassedOver", "ЖA()()", "(A()())"},
-        Utf8Case{"FirstCharOfThreeBytes", "€A()()", "(A()())"},
-        Utf8Case{"FirstCharThenOpen", "Ж(A()())", "refused: Не указано имя корня."},
+        Utf8Case{"FirstCharOfTwoBytes", "ЖA()()", "refused: Дерево должно начинаться с «(»."},
+        Utf8Case{"FirstCharOfThreeBytes", "€A()()", "refused: Дерево должно начинаться с «(»."},
+        Utf8Case{"FirstCharThenOpen", "Ж(A()())", "refused: Дерево должно начинаться с «(»."},
         Utf8Case{"AfterEmptyPassedOver", "(A()Ж()())", "(A()())"},
         Utf8Case{"AfterEmptyThreeBytes", "(A()€()())", "(A()())"},
-        Utf8Case{"OneChar", "Ж", "refused: Дерево введено не полностью."},
-        Utf8Case{"OneCharOfThreeBytes", "€", "refused: Дерево введено не полностью."},
-        Utf8Case{"TwoChars", "ЖЖ", "refused: Дерево введено не полностью."},
+        Utf8Case{"OneChar", "Ж", "refused: Дерево должно начинаться с «(»."},
+        Utf8Case{"OneCharOfThreeBytes", "€", "refused: Дерево должно начинаться с «(»."},
+        Utf8Case{"TwoChars", "ЖЖ", "refused: Дерево должно начинаться с «(»."},
         Utf8Case{"NameEndsTheText", "(AЖ", "refused: Дерево введено не полностью."},
         Utf8Case{"LastCharAfterEmpty", "(A()()Ж", "(A()())"},
         Utf8Case{"CloseInsideName", "(Ж)Ё()())", "(ЖЁ()())"},

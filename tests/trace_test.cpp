@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/options.h"
+#include "testing/recorder.h"
 #include "testing/trace_checks.h"
 #include "testing/tree_gen.h"
 #include "text/cp1251.h"
@@ -21,13 +24,6 @@ namespace lab7 {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-class CollectedLines : public LineList {
- public:
-  void Clear() override { lines.clear(); }
-  void Add(std::string_view line) override { lines.emplace_back(line); }
-  Lines lines;
-};
 
 struct Traced {
   bool built = false;
@@ -41,8 +37,8 @@ Traced Trace(std::string_view utf8, bool json = false,
   options.json = json;
   options.max_steps = max_steps;
   Traced traced;
-  CollectedLines out;
-  traced.built = cli::TraceTree(utf8, options, out, traced.refusal);
+  testing::Recorder out;
+  traced.built = cli::TraceTree(std::string(utf8), options, out, traced.refusal);
   traced.lines = out.lines;
   return traced;
 }
@@ -154,28 +150,87 @@ TEST(TraceFixture, ListPathsEntersAnInnerNodeTwice) {
 
 TEST(TraceFixture, JsonOfOneNode) {
   const Lines expected = {
-      R"j({"step":1,"routine":"BuildTree","action":"read-name","token":"A","words":"read «A»","cur":null,"stack":[]})j",
-      R"j({"step":2,"routine":"BuildTree","action":"make-root","words":"make the tree, root «A»","cur":"A","stack":[]})j",
-      R"j({"step":3,"routine":"BuildTree","action":"push","words":"push «A»","cur":"A","stack":["A"]})j",
-      R"j({"step":4,"routine":"BuildTree","action":"read-empty","words":"read ()","cur":"A","stack":["A"]})j",
-      R"j({"step":5,"routine":"BuildTree","action":"pop","words":"pop «A» into cur","cur":"A","stack":[]})j",
-      R"j({"step":6,"routine":"BuildTree","action":"push","words":"push «A»","cur":"A","stack":["A"]})j",
-      R"j({"step":7,"routine":"BuildTree","action":"empty-left","words":"set the left of «A» to ()","cur":"A","stack":["A"]})j",
-      R"j({"step":8,"routine":"BuildTree","action":"read-empty","words":"read ()","cur":"A","stack":["A"]})j",
-      R"j({"step":9,"routine":"BuildTree","action":"pop","words":"pop «A» into cur","cur":"A","stack":[]})j",
-      R"j({"step":10,"routine":"BuildTree","action":"empty-right","words":"set the right of «A» to ()","cur":"A","stack":[]})j",
-      R"j({"step":11,"routine":"ListInOrder","action":"cur-root","words":"cur to the root «A»","cur":"A","stack":[]})j",
-      R"j({"step":12,"routine":"ListInOrder","action":"push","words":"push «A»","cur":"A","stack":["A"]})j",
-      R"j({"step":13,"routine":"ListInOrder","action":"pop","words":"pop «A» into cur","cur":"A","stack":[]})j",
-      R"j({"step":14,"routine":"ListInOrder","action":"write","text":"A","words":"write «A»","cur":"A","stack":[]})j",
-      R"j({"step":15,"routine":"ListPaths","action":"cur-root","words":"cur to the root «A»","cur":"A","stack":[]})j",
-      R"j({"step":16,"routine":"ListPaths","action":"push","words":"push «A»","cur":"A","stack":["A"]})j",
-      R"j({"step":17,"routine":"ListPaths","action":"path","path":"A","words":"path «A»","cur":"A","stack":["A"]})j",
-      R"j({"step":18,"routine":"ListPaths","action":"write","text":"A","words":"write «A»","cur":"A","stack":["A"]})j",
-      R"j({"step":19,"routine":"ListPaths","action":"pop","words":"pop «A» into cur","cur":"A","stack":[]})j",
-      R"j({"step":20,"routine":"ListPaths","action":"cut","before":"A","after":"A","words":"CutPath «A» → «A»","cur":"A","stack":[]})j",
+      R"j({"step":1,"routine":"BuildTree","action":"read-name","token":"A","words":"read «A»","cur":null,"depth":0,"stack":[]})j",
+      R"j({"step":2,"routine":"BuildTree","action":"make-root","words":"make the tree, root «A»","cur":"A","depth":0,"stack":[]})j",
+      R"j({"step":3,"routine":"BuildTree","action":"push","words":"push «A»","cur":"A","depth":1,"stack":["A"]})j",
+      R"j({"step":4,"routine":"BuildTree","action":"read-empty","words":"read ()","cur":"A","depth":1,"stack":["A"]})j",
+      R"j({"step":5,"routine":"BuildTree","action":"pop","words":"pop «A» into cur","cur":"A","depth":0,"stack":[]})j",
+      R"j({"step":6,"routine":"BuildTree","action":"push","words":"push «A»","cur":"A","depth":1,"stack":["A"]})j",
+      R"j({"step":7,"routine":"BuildTree","action":"empty-left","words":"set the left of «A» to ()","cur":"A","depth":1,"stack":["A"]})j",
+      R"j({"step":8,"routine":"BuildTree","action":"read-empty","words":"read ()","cur":"A","depth":1,"stack":["A"]})j",
+      R"j({"step":9,"routine":"BuildTree","action":"pop","words":"pop «A» into cur","cur":"A","depth":0,"stack":[]})j",
+      R"j({"step":10,"routine":"BuildTree","action":"empty-right","words":"set the right of «A» to ()","cur":"A","depth":0,"stack":[]})j",
+      R"j({"step":11,"routine":"ListInOrder","action":"cur-root","words":"cur to the root «A»","cur":"A","depth":0,"stack":[]})j",
+      R"j({"step":12,"routine":"ListInOrder","action":"push","words":"push «A»","cur":"A","depth":1,"stack":["A"]})j",
+      R"j({"step":13,"routine":"ListInOrder","action":"pop","words":"pop «A» into cur","cur":"A","depth":0,"stack":[]})j",
+      R"j({"step":14,"routine":"ListInOrder","action":"write","text":"A","words":"write «A»","cur":"A","depth":0,"stack":[]})j",
+      R"j({"step":15,"routine":"ListPaths","action":"cur-root","words":"cur to the root «A»","cur":"A","depth":0,"stack":[]})j",
+      R"j({"step":16,"routine":"ListPaths","action":"push","words":"push «A»","cur":"A","depth":1,"stack":["A"]})j",
+      R"j({"step":17,"routine":"ListPaths","action":"path","path":"A","words":"path «A»","cur":"A","depth":1,"stack":["A"]})j",
+      R"j({"step":18,"routine":"ListPaths","action":"write","text":"A","words":"write «A»","cur":"A","depth":1,"stack":["A"]})j",
+      R"j({"step":19,"routine":"ListPaths","action":"pop","words":"pop «A» into cur","cur":"A","depth":0,"stack":[]})j",
+      R"j({"step":20,"routine":"ListPaths","action":"cut","before":"A","after":"A","words":"CutPath «A» → «A»","cur":"A","depth":0,"stack":[]})j",
   };
   EXPECT_EQ(Trace("(A()())", true).lines, expected);
+}
+
+// A deep stack is shown by its top two names and its depth, in both forms.
+TEST(TraceBounds, ShowsADeepStackByItsTopAndDepth) {
+  const Traced plain = Trace("(A(B(C(D(E()())())())())())");
+  ASSERT_GT(plain.lines.size(), 20u);
+  EXPECT_TRUE(plain.lines[12].ends_with("push «C»                      cur «C»    "
+                                        "stack «C» «B» «A»"))
+      << plain.lines[12];
+  EXPECT_TRUE(plain.lines[17].ends_with("push «D»                      cur «D»    "
+                                        "stack «D» «C» … (depth 4)"))
+      << plain.lines[17];
+  const Traced json = Trace("(A(B(C(D(E()())())())())())", true);
+  // JSON gives a whole stack only: a deeper one is the pushes' and pops'.
+  EXPECT_TRUE(json.lines[12].ends_with(R"("cur":"C","depth":3,"stack":["C","B","A"]})"))
+      << json.lines[12];
+  EXPECT_TRUE(json.lines[17].ends_with(R"("cur":"D","depth":4})"))
+      << json.lines[17];
+  EXPECT_EQ(testing::CheckTraceAtEveryLimit("(A(B(C(D(E()())())())())())"), "");
+}
+
+// A long name or path is cut to its first 60 characters, its length beside.
+TEST(TraceBounds, CutsALongNameWithItsLength) {
+  const std::string name = std::string(70, 'N') + "Ж" + std::string(29'929, 'n');
+  const std::string text = "(R(" + name + "()())())";
+  const std::string cut = std::string(60, 'N') + "…";
+  const Traced plain = Trace(text);
+  ASSERT_GT(plain.lines.size(), 10u);
+  EXPECT_TRUE(plain.lines[3].starts_with("   4  BuildTree    read «" + cut +
+                                         "» (30,000 characters)  cur «R»    stack «R»"))
+      << plain.lines[3];
+  const Traced json = Trace(text, true);
+  EXPECT_NE(json.lines[3].find(R"("token":")" + cut + R"(","token_length":30000,)"),
+            std::string::npos)
+      << json.lines[3];
+  // The path's record: its first 60 characters, of "R -> " and the name.
+  const std::string path_cut = "R -> " + std::string(55, 'N') + "…";
+  bool path_seen = false;
+  for (const std::string& line : json.lines) {
+    path_seen = path_seen ||
+                line.find(R"("path":")" + path_cut + R"(","path_length":30005,)") !=
+                    std::string::npos;
+  }
+  EXPECT_TRUE(path_seen);
+  EXPECT_EQ(testing::CheckTraceAtEveryLimit(text), "");
+}
+
+// However deep the tree and long its names, no record grows with them.
+TEST(TraceBounds, EveryRecordIsBoundedWhateverTheTree) {
+  for (const TreeShape shape : {TreeShape::kLeftChain, TreeShape::kCaterpillar}) {
+    const std::string text = ToUtf8(MakeTreeText(shape, 3'000));
+    for (const bool json : {false, true}) {
+      const Traced traced = Trace(text, json, std::numeric_limits<std::uint64_t>::max());
+      ASSERT_TRUE(traced.built);
+      std::size_t longest = 0;
+      for (const std::string& line : traced.lines) longest = std::max(longest, line.size());
+      EXPECT_LT(longest, 1000u) << ShapeName(shape) << (json ? " JSON" : " plain");
+    }
+  }
 }
 
 // Every shape, from one node up, and a few seeds of the random one.
@@ -291,7 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"EmptyTree", "()(A()())", "Дерево пустое.", 1, "read ()"},
         RefusalCase{"NoRootName", "((A()())", "Не указано имя корня.", 1,
                     "read a blank token"},
-        RefusalCase{"OneCharacter", "x", "Дерево введено не полностью.", 1,
+        RefusalCase{"OneCharacter", "x", "Дерево должно начинаться с «(».", 0, ""},
+        RefusalCase{"OnlyOpening", "(", "Дерево введено не полностью.", 1,
                     "read the end of the text"},
         RefusalCase{"EndsEarly", "(A(B", "Дерево введено не полностью.", 9,
                     "read the end of the text"},
@@ -365,6 +421,8 @@ TEST(TraceChecks, FindATamperedTrace) {
       {"a stack shown wrong", replaced(7, R"(["B","A"])", R"(["A","B"])")},
       {"another line written", replaced(32, R"("text":"B")", R"("text":"C")")},
       {"a step numbered twice", replaced(9, R"("step":10)", R"("step":9)")},
+      {"a depth told wrong", replaced(7, R"("depth":2)", R"("depth":3)")},
+      {"a short stack left out", replaced(7, R"(,"stack":["B","A"])", "")},
       {"not JSON", replaced(0, "{", "[")},
       {"a refusal at the end of a built tree",
        [&json] {
@@ -377,6 +435,20 @@ TEST(TraceChecks, FindATamperedTrace) {
     EXPECT_NE(testing::CheckJsonTrace(c.trace, plain), "") << c.name;
   }
   EXPECT_NE(testing::CheckJsonTrace(Lines(json.begin(), json.end() - 1), plain), "");
+
+  // A long written line is cut as the trace cuts it, its length beside.
+  const std::string name(70, 'N');
+  const std::string text = "(" + name + "()())";
+  const testing::PlainListing long_plain = testing::ListPlainly(text);
+  const Lines long_json = Trace(text, true, UINT64_MAX).lines;
+  ASSERT_EQ(testing::CheckJsonTrace(long_json, long_plain), "");
+  Lines wrong_length = long_json;
+  for (std::string& line : wrong_length) {
+    if (const std::size_t at = line.find(R"("text_length":70)"); at != std::string::npos) {
+      line.replace(at, 16, R"("text_length":71)");
+    }
+  }
+  EXPECT_NE(testing::CheckJsonTrace(wrong_length, long_plain), "");
 }
 
 TEST(TraceOptions, ParseWithTheirLimits) {
@@ -504,17 +576,17 @@ TEST(Lab7ListTrace, StreamsALargeTreeToItsEnd) {
   EXPECT_EQ(lines.back(), Trace(text, false, 1000).lines.back());
 }
 
-// The help and the README show the example as lab7-list really traces it.
-TEST(Lab7ListTrace, HelpAndReadmeShowTheExampleTrace) {
+// The help and the filter's guide show the example as lab7-list really traces it.
+TEST(Lab7ListTrace, HelpAndGuideShowTheExampleTrace) {
   std::string indented;
   for (const std::string& line : Split(kExampleTrace)) indented += "  " + line + "\n";
   const Finished help = RunList({"--help"});
   EXPECT_NE(help.out.find("\nWatching the walks:\n"), std::string::npos);
   EXPECT_NE(help.out.find("  lab7-list --trace '(A(B()())(C()()))' writes:\n\n" + indented),
             std::string::npos);
-  const std::string readme = Slurp(LAB7_SOURCE_DIR "/README.md");
-  EXPECT_NE(readme.find("\n## Watching the walks\n"), std::string::npos);
-  EXPECT_NE(readme.find("$ lab7-list --trace '(A(B()())(C()()))'\n" +
+  const std::string guide = Slurp(LAB7_SOURCE_DIR "/docs/lab7-list.md");
+  EXPECT_NE(guide.find("\n## Watching the walks\n"), std::string::npos);
+  EXPECT_NE(guide.find("$ lab7-list --trace '(A(B()())(C()()))'\n" +
                         std::string(kExampleTrace) + "```\n"),
             std::string::npos);
 }

@@ -1,6 +1,7 @@
 #include "text/cp1251.h"
 
 #include <iconv.h>
+#include <sys/mman.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -26,11 +28,23 @@ constexpr std::string_view kReplacementChar = "\xEF\xBF\xBD";  // U+FFFD
 // this false to compare).
 constexpr bool kAsciiRuns = true;
 
+// The C library loads a converter's module when it is first opened and, if
+// it cannot map the module, says EINVAL as for a pair it does not know.
+// Where even a few megabytes cannot be mapped, memory is what is lacking.
+bool RoomToLoadAConverter() {
+  constexpr std::size_t kProbe = std::size_t{8} << 20;
+  void* probe = mmap(nullptr, kProbe, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (probe == MAP_FAILED) return false;
+  munmap(probe, kProbe);
+  return true;
+}
+
 // One iconv conversion state, closed when it goes out of scope.
 class Iconv {
  public:
   Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {
     if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+      if (errno == ENOMEM || !RoomToLoadAConverter()) throw std::bad_alloc();
       throw std::runtime_error(std::string("cannot open the text converter from ") +
                                from + " to " + to + " (iconv): " +
                                std::strerror(errno));
@@ -318,14 +332,6 @@ char* WriteUtf8(std::string_view cp1251, char* out) {
   return out;
 }
 
-// Characters that have no visible form of their own.
-bool IsInvisible(char32_t c) {
-  constexpr std::uint32_t kInvisible = U_GC_CC_MASK | U_GC_CF_MASK | U_GC_ZL_MASK |
-                                       U_GC_ZP_MASK | U_GC_CO_MASK | U_GC_CN_MASK;
-  const std::uint32_t category = U_GET_GC_MASK(static_cast<UChar32>(c));
-  return (category & kInvisible) != 0 || ((category & U_GC_ZS_MASK) != 0 && c != U' ');
-}
-
 // iconv's answer for a text that the lookup could not take: true with the
 // conversion in `converted`, or false with the first character refused.
 bool EncodeOrRefuseByIconv(std::string_view utf8, std::string& converted,
@@ -357,9 +363,27 @@ bool CheckTreeText(std::string_view utf8, RefusedChar& refused) {
   return EncodeOrRefuseByIconv(utf8, converted, refused);
 }
 
+bool HasNoVisibleForm(char32_t c) {
+  const auto code = static_cast<UChar32>(c);
+  // Marks too: one alone combines with whatever stands before it, the
+  // message's own «.
+  constexpr std::uint32_t kInvisible = U_GC_CC_MASK | U_GC_CF_MASK | U_GC_ZL_MASK |
+                                       U_GC_ZP_MASK | U_GC_CO_MASK | U_GC_CN_MASK |
+                                       U_GC_MN_MASK | U_GC_ME_MASK;
+  const std::uint32_t category = U_GET_GC_MASK(code);
+  if ((category & kInvisible) != 0) return true;
+  if ((category & U_GC_ZS_MASK) != 0) return c != U' ';
+  // Letters and symbols drawn as blanks: the Hangul fillers and the empty
+  // Braille pattern.
+  constexpr char32_t kBlankLetters[] = {0x115F, 0x1160, 0x3164, 0xFFA0, 0x2800};
+  return u_hasBinaryProperty(code, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
+         std::find(std::begin(kBlankLetters), std::end(kBlankLetters), c) !=
+             std::end(kBlankLetters);
+}
+
 std::string ShownForm(const RefusedChar& refused) {
   if (!refused.code) return std::string(kReplacementChar);
-  if (!IsInvisible(*refused.code)) return refused.bytes;
+  if (!HasNoVisibleForm(*refused.code)) return refused.bytes;
   char code[16];
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*refused.code));
   return code;

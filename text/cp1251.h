@@ -1,7 +1,8 @@
 // Conversion between the UTF-8 that the user types and reads and the
 // Windows-1251 that the tree core works on, through the C library's iconv.
 // Every function throws std::runtime_error when iconv cannot convert
-// between the two at all.
+// between the two at all, and std::bad_alloc when it cannot for lack of
+// memory.
 #pragma once
 
 #include <cstddef>
@@ -31,11 +32,17 @@ bool EncodeTreeText(std::string_view utf8, std::string& cp1251,
 // takes the UTF-8 as it is: nothing is converted or written.
 bool CheckTreeText(std::string_view utf8, RefusedChar& refused);
 
+// Whether `c` has no visible form on its own, so that a message must name
+// it by its code: the controls, format characters, line and paragraph
+// separators, private-use and unassigned codes, every space but U+0020, the
+// default ignorable code points (U+034F, U+FE0F), the combining and
+// enclosing marks (U+0300), the Hangul fillers (U+115F, U+1160, U+3164,
+// U+FFA0) and the empty Braille pattern U+2800.
+bool HasNoVisibleForm(char32_t c);
+
 // How a message names a refused character (UTF-8): the character itself,
-// U+FFFD for bytes that are not UTF-8, or, for a character with no visible
-// form, its code as "U+000A": the controls, format characters, line and
-// paragraph separators, private-use and unassigned codes, and every space
-// but U+0020.
+// U+FFFD for bytes that are not UTF-8, or its code as "U+000A" when it has
+// no visible form.
 std::string ShownForm(const RefusedChar& refused);
 
 // Appends the UTF-8 form of Windows-1251 text to `out`. A byte without a

@@ -16,6 +16,12 @@ void AppendId(std::string& out, std::size_t id) {
 // backslash are escaped, and '&' is written as "&amp;", since Graphviz reads
 // entities such as "&lt;" in labels. Every other byte stands for itself.
 void AppendQuoted(std::string& out, const std::string& text) {
+  // Sized at once, with room for the line's end: a long name would
+  // otherwise be copied as the line grows.
+  constexpr std::size_t kLineEnd = 16;
+  std::size_t size = out.size() + text.size() + 2 + kLineEnd;
+  for (char c : text) size += c == '&' ? 4 : c == '"' || c == '\\' ? 1 : 0;
+  out.reserve(size);
   out += '"';
   for (char c : text) {
     if (c == '&') {

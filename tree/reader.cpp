@@ -79,6 +79,12 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, const TreeText& S,
     display.Show(EnterTreeMessage);
     return;
   }
+  // GetToken passes over the character before a name, which is meant to be
+  // the "(" of its node: any other first character would be lost unseen.
+  if (S.bytes.front() != '(') {
+    display.Show(NoOpeningBracketMessage);
+    return;
+  }
   std::size_t pos = 1;
   std::string token;
   const auto read = [&] {

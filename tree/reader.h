@@ -29,6 +29,10 @@ inline constexpr std::string_view EmptyTreeMessage =
 // "Не указано имя корня."
 inline constexpr std::string_view NoRootNameMessage =
     "\xcd\xe5 \xf3\xea\xe0\xe7\xe0\xed\xee \xe8\xec\xff \xea\xee\xf0\xed\xff.";
+// "Дерево должно начинаться с «(»."
+inline constexpr std::string_view NoOpeningBracketMessage =
+    "\xc4\xe5\xf0\xe5\xe2\xee \xe4\xee\xeb\xe6\xed\xee "
+    "\xed\xe0\xf7\xe8\xed\xe0\xf2\xfc\xf1\xff \xf1 \xab(\xbb.";
 // "Дерево введено не полностью."
 inline constexpr std::string_view IncompleteTreeMessage =
     "\xc4\xe5\xf0\xe5\xe2\xee \xe2\xe2\xe5\xe4\xe5\xed\xee \xed\xe5 "
@@ -78,9 +82,9 @@ void GetToken(const TreeText& S, std::size_t& pos, std::string& token);
 // The same for Windows-1251 text.
 void GetToken(std::string_view S, std::size_t& pos, std::string& token);
 
-// Reads S into a new tree in `tree`. A text that is empty, begins with "()",
-// has no root name or ends before every link is decided is refused with one
-// message on `display`, and `tree` is left empty.
+// Reads S into a new tree in `tree`. A text that is empty, does not begin
+// with "(", begins with "()", has no root name or ends before every link is
+// decided is refused with one message on `display`, and `tree` is left empty.
 void BuildTree(std::unique_ptr<Ttree>& tree, const TreeText& S,
                MessageDisplay& display);
 // The same for Windows-1251 text.

@@ -187,6 +187,13 @@ class TStack {
       f(static_cast<const ptree*>(cell->item));
     }
   }
+  // The same for the top `count` items only, or all when there are fewer.
+  template <typename F>
+  void ForEachFromTop(std::size_t count, F&& f) const {
+    for (const pcell* cell = top; cell != nullptr && count > 0; cell = cell->next, --count) {
+      f(static_cast<const ptree*>(cell->item));
+    }
+  }
 
  private:
   void PushOnNewCell(ptree* p);

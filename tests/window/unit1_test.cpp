@@ -109,7 +109,15 @@ class Unit1Test : public QObject {
     QTest::newRow("empty tree") << "()(A()())" << "Дерево пустое." << false;
     QTest::newRow("no root name") << "((A()())" << "Не указано имя корня." << false;
     QTest::newRow("incomplete") << "(A(B" << "Дерево введено не полностью." << false;
-    QTest::newRow("one character") << "x" << "Дерево введено не полностью." << false;
+    QTest::newRow("one character") << "x" << "Дерево должно начинаться с «(»." << false;
+    QTest::newRow("root's first letter first") << "Root(L()())()"
+                                               << "Дерево должно начинаться с «(»." << false;
+    QTest::newRow("square bracket") << "[A(B()())()]" << "Дерево должно начинаться с «(»."
+                                    << false;
+    QTest::newRow("space first") << " (A()())" << "Дерево должно начинаться с «(»." << false;
+    // The window has no file to drop a mark from: it is refused by its code.
+    QTest::newRow("byte order mark first") << QString(QChar(0xFEFF)) + "(A()())"
+                                           << "Недопустимый символ: «U+FEFF»." << false;
     QTest::newRow("no Windows-1251 code") << "(A(日()())())"
                                           << "Недопустимый символ: «日»." << false;
     QTest::newRow("emoji") << "(😀()())" << "Недопустимый символ: «😀»." << false;
@@ -121,6 +129,10 @@ class Unit1Test : public QObject {
                                          << "Недопустимый символ: «U+009B»." << false;
     QTest::newRow("direction override") << "(A\u202eB()())"
                                         << "Недопустимый символ: «U+202E»." << false;
+    QTest::newRow("lone combining mark") << "(\u0300()())"
+                                         << "Недопустимый символ: «U+0300»." << false;
+    QTest::newRow("Hangul filler") << "(A\u3164B()())" << "Недопустимый символ: «U+3164»."
+                                   << false;
     QTest::newRow("lone surrogate")
         << QString("(A") + QChar(0xD800) + "()())"
         << QString("Недопустимый символ: «") + QChar(0xFFFD) + "»." << false;
