@@ -126,6 +126,16 @@ for case in 'BM_ClickToFirstLines/random/1000000/' 'BM_ClickToFirstLines/caterpi
     "$build/bench/lab7_shown_window_bench" --benchmark_filter="$case" 2>&1 |
     grep -E '^BM_|peak|ERROR'
 done
+echo
+echo "== the window «Дерево» shown under Xvfb with openbox, every shape at 10^6 nodes, one"
+echo "   process a case: «Показать дерево» to the first frame (goal: 0.5 s), frames at"
+echo "   1920x1080 while panning and zooming (goal: p95 16 ms), bytes a node beyond the"
+echo "   tree (goal: 64; the layout's own, and the resident memory the window added)"
+for shape in Balanced Random LeftChain RightChain ZigZag Caterpillar; do
+  xvfb-run -a -s "-screen 0 2560x1440x24" bash -c 'openbox --sm-disable >/dev/null 2>&1 & sleep 0.5
+    QT_QPA_PLATFORM=xcb "$@"' tree "$build/bench/lab7_tree_window_bench" \
+    --benchmark_filter="BM_TreeWindow/$shape/" 2>&1 | grep -E '^BM_|ERROR'
+done
 $window_only && exit 0
 
 echo

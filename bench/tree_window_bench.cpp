@@ -6,6 +6,7 @@
 //   QT_QPA_PLATFORM=xcb build-release/bench/lab7_tree_window_bench
 // One case a process (--benchmark_filter), so that each has its own memory.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -56,6 +57,12 @@ class PaintWatch : public QObject {
   bool painted_ = false;
 };
 
+// Bytes the heap has handed out and not had back.
+double HeapBytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return double(info.uordblks) + double(info.hblkhd);
+}
+
 double Percentile(std::vector<double> values, double p) {
   std::sort(values.begin(), values.end());
   return values[std::min(values.size() - 1, std::size_t(p * values.size()))];
@@ -75,17 +82,19 @@ void BM_TreeWindow(benchmark::State& state, lab7::TreeShape shape) {
     state.SkipWithError(messages.front().toStdString().c_str());
     return;
   }
-  // The tree alone, as the window builds it, for what the picture adds.
-  double tree_mib;
+  // The tree alone, as the window builds it, for what the picture adds:
+  // heap bytes, and resident memory for the tree's blocks, which are mapped.
+  double tree_mib, tree_heap;
   {
-    const double before = ResidentMib();
+    const double before = ResidentMib(), heap = HeapBytes();
     lab7::KeptMessage none;
     std::unique_ptr<lab7::Ttree> tree;
     lab7::BuildTree(tree, cp1251, none);
     tree_mib = ResidentMib() - before;
+    tree_heap = HeapBytes() - heap;
   }
   QCoreApplication::processEvents();
-  const double before = ResidentMib();
+  const double before = ResidentMib(), heap_before = HeapBytes();
 
   double first_frame = 0;
   std::vector<double> frames;
@@ -101,6 +110,7 @@ void BM_TreeWindow(benchmark::State& state, lab7::TreeShape shape) {
   }
   TreeWindow* window = form.treeWindow();
   const double picture_mib = ResidentMib() - before - tree_mib;
+  const double picture_heap = HeapBytes() - heap_before - tree_heap;
   TreeView* view = window->view();
   // The view itself at 1920x1080.
   window->resize(window->size() + QSize(1920, 1080) - view->viewport()->size());
@@ -150,7 +160,8 @@ void BM_TreeWindow(benchmark::State& state, lab7::TreeShape shape) {
   state.counters["frame_max_ms"] = Percentile(frames, 1.0);
   state.counters["frames"] = double(frames.size());
   state.counters["layout_bytes_node"] = double(window->layout().MemoryBytes()) / n;
-  state.counters["picture_bytes_node"] = picture_mib * 1048576.0 / n;
+  state.counters["picture_heap_bytes_node"] = picture_heap / n;
+  state.counters["picture_resident_bytes_node"] = picture_mib * 1048576.0 / n;
   state.counters["tree_bytes_node"] = tree_mib * 1048576.0 / n;
 }
 

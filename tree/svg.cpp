@@ -82,6 +82,7 @@ void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines) {
   AppendNumber(line, g.height);
   line += "\" xml:space=\"preserve\">";
   lines.Add(line);
+  lines.Add("<style>.node text{fill:black;stroke:none}</style>");
   lines.Add("<rect width=\"100%\" height=\"100%\" fill=\"rgb(192,220,192)\"/>");
 
   // Edges, up from each node to its parent, and the stubs, a few hundred
@@ -137,7 +138,7 @@ void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines) {
     line += "/><text";
     AppendAttribute(line, "x", x);
     AppendAttribute(line, "y", y + 4);
-    line += " fill=\"black\" stroke=\"none\">";
+    line += '>';
     AppendEscaped(line, name);
     line += "</text></g>";
     lines.Add(line);

@@ -194,7 +194,6 @@ void TForm1::ShowTreeWindow() {
   if (tree_window_ == nullptr) {
     // A child window: closing the form still ends the program.
     tree_window_ = new TreeWindow(this);
-    tree_window_->setFont(font());
     connect(tree_window_, &TreeWindow::memoLineRequested, this, [this](std::uint64_t line) {
       if (memo_shows_built_ && picture_shows_built_) Memo1->setCaret({line, 0});
     });

@@ -2,9 +2,9 @@
 # The real lab7 on the accessibility bus: Xvfb, a private D-Bus session with
 # its own AT-SPI bus and registry, and atspi_test.py reading and driving the
 # window as a screen reader would.
-# Usage: atspi_test.sh LAB7
+# Usage: atspi_test.sh LAB7 [SCRIPT.py, atspi_test.py by default]
 set -uo pipefail
-lab7=$1
+lab7=$1 script=${2:-atspi_test.py}
 here=$(cd "$(dirname "$0")" && pwd)
 mode=atspi
 source "$here/x_session.sh"
@@ -19,4 +19,4 @@ dbus-run-session -- bash -c '
   /usr/bin/python3 "$2" "$3"
   status=$?
   kill $launcher 2>/dev/null
-  exit $status' atspi "$work" "$here/atspi_test.py" "$lab7" 2> >(grep -v 'fd limit' >&2)
+  exit $status' atspi "$work" "$here/$script" "$lab7" 2> >(grep -v 'fd limit' >&2)

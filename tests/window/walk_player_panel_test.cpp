@@ -31,7 +31,7 @@ class WalkPlayerPanelTest : public QObject {
     names_.reset(*tree_);
     playback_ = std::make_unique<WalkPlayback>();
     panel_ = std::make_unique<WalkPlayerPanel>(playback_.get(), &names_);
-    QVERIFY(playback_->load(QString::fromLatin1(kExample), kExample));
+    QVERIFY(playback_->load(&text_));
     panel_->resize(600, 120);
     panel_->show();
     QVERIFY(QTest::qWaitForWindowExposed(panel_.get()));
@@ -115,6 +115,7 @@ class WalkPlayerPanelTest : public QObject {
   }
 
  private:
+  const std::string text_ = kExample;
   std::unique_ptr<lab7::Ttree> tree_;
   WalkNodeNames names_;
   std::unique_ptr<WalkPlayback> playback_;

@@ -17,10 +17,11 @@ namespace {
 using lab7::kNoNode;
 
 constexpr double kMaxUnitFit = 80;     // pixels a unit, fitting a small tree
-constexpr double kMaxLevelPixels = 64; // pixels a level, at any zoom
+constexpr double kMaxLevelFit = 64;    // pixels a level, fitting a shallow tree
+constexpr double kMaxLevelPixels = 160; // pixels a level, at any zoom
 constexpr double kMaxUnitPixels = 640;
 constexpr double kMaxContent = 1e9;    // pixels across, within a scroll bar's int
-constexpr double kMinZoom = 0.5;       // of the fitted size
+constexpr double kMinZoom = 0.1;       // of the fitted size
 constexpr double kZoomStep = 1.25;
 constexpr double kDense = 3;           // pixels a unit below which nodes are sampled
 constexpr double kEdgesFrom = 2;       // pixels a level from which edges are drawn
@@ -74,7 +75,7 @@ void TreeView::fit() {
     const double width = std::max(layout_->width(kind_), 1.0);
     const double height = std::max<double>(layout_->levels() - 1, 1);
     fit_unit_ = std::min(std::max(room.width(), 16) / width, kMaxUnitFit);
-    fit_level_ = std::min(std::max(room.height(), 16) / height, kMaxLevelPixels);
+    fit_level_ = std::min(std::max(room.height(), 16) / height, kMaxLevelFit);
   }
   UpdateBars();
   horizontalScrollBar()->setValue(
@@ -293,6 +294,23 @@ void TreeView::PaintEdgeUp(QPainter& painter, std::uint32_t rank, const QColor& 
 void TreeView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   PaintPicture(painter, event->rect());
+  if (hasFocus()) {
+    // Where the keys go: a dotted frame inside the picture.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(edge_, 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(viewport()->rect().adjusted(1, 1, -2, -2));
+  }
+}
+
+void TreeView::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  viewport()->update();
+}
+
+void TreeView::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  viewport()->update();
 }
 
 void TreeView::Render(QPainter& painter, const QRect& area) { PaintPicture(painter, area); }
@@ -391,7 +409,8 @@ void TreeView::PaintPicture(QPainter& painter, const QRect& area) {
         if (has_left == has_right) continue;
         const double side = has_left ? 1 : -1;
         const QPointF at(screen_x(r), screen_y(layout_->depth(r)));
-        const QPointF end = at + QPointF(side * std::min(ux * 0.35, 14.0), std::min(ly * 0.4, 16.0));
+        // Nearly halfway to where a child on that side would be.
+        const QPointF end = at + QPointF(side * ux * 0.2, ly * 0.42);
         lines.emplace_back(at, end);
         lines.emplace_back(end - QPointF(3, 0), end + QPointF(3, 0));
       }

@@ -1,5 +1,6 @@
 #include "window/picture/tree_window.h"
 
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -24,12 +25,27 @@
 
 using lab7::kNoNode;
 
+namespace {
+
+// A window of its own to screen readers, a frame named «Дерево», as a plain
+// widget would not be.
+QAccessibleInterface* TreeWindowAccessibleFactory(const QString& class_name, QObject* object) {
+  if (class_name != QLatin1String("TreeWindow")) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
+}  // namespace
+
 TreeWindow::TreeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  static const bool accessible = (QAccessible::installFactory(TreeWindowAccessibleFactory), true);
+  (void)accessible;
   setWindowTitle("Дерево");
   setAccessibleName("Дерево");
   setObjectName("TreeWindow");
-  // The form's sky blue around the picture, its faces on the controls.
-  setStyleSheet("#TreeWindow { background-color: rgb(166, 202, 240); }");
+  // The form's sky blue around the picture, its face on the controls and
+  // the names.
+  setStyleSheet("#TreeWindow { background-color: rgb(166, 202, 240); }\n"
+                "#TreeWindow, #TreeWindow * { font: 11px \"MS Sans Serif\"; }");
 
   view_ = new TreeView(this);
   view_->setAccessibleName("Рисунок дерева");
@@ -99,11 +115,18 @@ TreeWindow::TreeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(view_, &TreeView::nodeActivated, this,
           [this](std::uint32_t rank) { emit memoLineRequested(MemoLineOf(rank)); });
   connect(playback_, &WalkPlayback::loaded, this, [this] {
+    // The names and ranks by node cost 16 bytes a node: only once played.
+    if (playback_->StepCount() > 0) {
+      walk_names_->reset(*tree_);
+    } else {
+      walk_names_->clear();
+    }
     walk_overlay_->reset();
     ShowStep();
   });
   connect(playback_, &WalkPlayback::shown, this, &TreeWindow::ShowStep);
   resize(900, 640);
+  view_->setFocus();
   ShowSelection();
 }
 
@@ -117,8 +140,9 @@ bool TreeWindow::ShowTree(const std::string& cp1251) {
     lab7::BuildTree(tree, cp1251, refusal);
     if (tree == nullptr) return false;
     lab7::LayOut(*tree, layout);
-    text_ = cp1251;
   } catch (const std::bad_alloc&) {
+    // The player's text may be the one that failed.
+    playback_->clear();
     return false;
   }
   view_->setLayout(nullptr);
@@ -127,8 +151,7 @@ bool TreeWindow::ShowTree(const std::string& cp1251) {
   tree_ = std::move(tree);
   std::vector<std::uint32_t>().swap(leaves_);
   view_->setLayout(&layout_);
-  walk_names_->reset(*tree_);
-  playback_->setSource(QString::fromStdString(lab7::ToUtf8(cp1251)), cp1251);
+  playback_->setSource(&cp1251);
   return true;
 }
 

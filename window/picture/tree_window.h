@@ -34,7 +34,8 @@ class TreeWindow : public QWidget {
 
   // Builds the tree of `cp1251` (a text the build command took) and shows
   // it; returns false, showing what it showed before, if the text is
-  // refused or memory runs out.
+  // refused or memory runs out. The text must stay as it is until the next
+  // call (the form keeps it): the player reads its walks from it.
   bool ShowTree(const std::string& cp1251);
 
   // The memo's caret stands on `line` (0-based) of the listing of this
@@ -62,8 +63,6 @@ class TreeWindow : public QWidget {
   WalkPlayerPanel* playerPanel() const { return player_panel_; }
   WalkStackColumn* stackColumn() const { return stack_column_; }
   const lab7::TreeLayout& layout() const { return layout_; }
-  // The text of the tree shown (Windows-1251).
-  const std::string& text() const { return text_; }
 
  signals:
   // A node was clicked or activated: its line in the memo.
@@ -81,7 +80,6 @@ class TreeWindow : public QWidget {
 
   std::unique_ptr<lab7::Ttree> tree_;
   lab7::TreeLayout layout_;
-  std::string text_;
   std::vector<std::uint32_t> leaves_;  // made when first asked for
   TreeView* view_;
   QRadioButton* tidy_;

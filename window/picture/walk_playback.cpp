@@ -45,36 +45,36 @@ std::unique_ptr<lab7::WalkLog> Record(const std::string& cp1251) {
 
 }  // namespace
 
-bool WalkPlayback::load(const QString& text, const std::string& cp1251) {
+bool WalkPlayback::load(const std::string* cp1251) {
   ++loads_;
   JoinWorker();
-  Loaded(text, Record(cp1251));
+  Loaded(cp1251, Record(*cp1251));
   return StepCount() > 0;
 }
 
-void WalkPlayback::loadInBackground(const QString& text, std::string cp1251) {
+void WalkPlayback::loadInBackground(const std::string* cp1251) {
   const std::uint64_t load = ++loads_;
   JoinWorker();
   loading_ = true;
-  Loaded(QString(), nullptr);
-  worker_ = std::thread([this, load, text, cp1251 = std::move(cp1251)] {
-    std::shared_ptr<lab7::WalkLog> log = Record(cp1251);
+  Loaded(nullptr, nullptr);
+  worker_ = std::thread([this, load, cp1251, copy = *cp1251] {
+    std::shared_ptr<lab7::WalkLog> log = Record(copy);
     QMetaObject::invokeMethod(
         this,
-        [this, load, text, log] {
+        [this, load, cp1251, log] {
           if (load != loads_) return;
           loading_ = false;
-          Loaded(text, log ? std::make_unique<lab7::WalkLog>(std::move(*log)) : nullptr);
+          Loaded(cp1251, log ? std::make_unique<lab7::WalkLog>(std::move(*log)) : nullptr);
         },
         Qt::QueuedConnection);
   });
 }
 
-void WalkPlayback::Loaded(const QString& text, std::unique_ptr<lab7::WalkLog> log) {
+void WalkPlayback::Loaded(const std::string* text, std::unique_ptr<lab7::WalkLog> log) {
   pause();
   player_.reset();
   log_ = log ? std::move(*log) : lab7::WalkLog();
-  text_ = log ? text : QString();
+  text_ = log ? text : nullptr;
   if (log) player_ = std::make_unique<lab7::WalkPlayer>(log_);
   emit loaded();
   emit shown();
@@ -84,35 +84,27 @@ void WalkPlayback::Loaded(const QString& text, std::unique_ptr<lab7::WalkLog> lo
 void WalkPlayback::clear() {
   ++loads_;
   loading_ = false;
-  source_.clear();
-  source_text_.clear();
+  source_ = nullptr;
   pending_ = nullptr;
   JoinWorker();
-  Loaded(QString(), nullptr);
+  Loaded(nullptr, nullptr);
 }
 
-void WalkPlayback::setSpeed(double steps_per_second) {
-  speed_ = std::max(steps_per_second, 0.2);
-}
-
-void WalkPlayback::setSource(const QString& text, std::string cp1251) {
+void WalkPlayback::setSource(const std::string* cp1251) {
   clear();
-  source_text_ = text;
-  source_ = std::move(cp1251);
+  source_ = cp1251;
   emit loaded();
   emit shown();
 }
 
 void WalkPlayback::prepare() {
-  if (source_.empty() || loading_) return;
-  loadInBackground(source_text_, std::move(source_));
-  source_.clear();
-  source_text_.clear();
+  if (source_ == nullptr || loading_) return;
+  loadInBackground(std::exchange(source_, nullptr));
 }
 
 bool WalkPlayback::Ready(void (WalkPlayback::*act)()) {
   if (player_) return true;
-  if (!source_.empty() || loading_) {
+  if (source_ != nullptr || loading_) {
     pending_ = act;
     prepare();
   }

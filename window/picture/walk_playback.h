@@ -5,7 +5,6 @@
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QString>
 #include <QTimer>
 #include <cstdint>
 #include <memory>
@@ -22,25 +21,27 @@ class WalkPlayback : public QObject {
   explicit WalkPlayback(QObject* parent = nullptr);
   ~WalkPlayback() override;
 
-  // Records the walks of the Windows-1251 text (which `text` shows) and
-  // stands paused at step 0. A text the reader refuses leaves nothing to
-  // play (StepCount() == 0) and returns false.
-  bool load(const QString& text, const std::string& cp1251);
-  // The same on a thread of its own, so that a large tree's picture is not
-  // held up: nothing is played until loaded() comes. A later load or clear
-  // drops what an earlier one would have given.
-  void loadInBackground(const QString& text, std::string cp1251);
+  // Records the walks of the Windows-1251 text and stands paused at step 0.
+  // A text the reader refuses leaves nothing to play (StepCount() == 0) and
+  // returns false. The text is its owner's, and must stay as it is until
+  // the next load, setSource or clear: the player shows where its reader is.
+  bool load(const std::string* cp1251);
+  // The same on a thread of its own, which reads a copy of the text, so
+  // that a large tree's picture is not held up: nothing is played until
+  // loaded() comes. A later load or clear drops what an earlier one gave.
+  void loadInBackground(const std::string* cp1251);
   bool loading() const { return loading_; }
   // The text to play once it is asked for: the log (some 65 bytes a node)
   // is recorded, in the background, by prepare() or the first control used,
   // which then takes effect once it is loaded.
-  void setSource(const QString& text, std::string cp1251);
+  void setSource(const std::string* cp1251);
   void prepare();
   // Recorded or not, nothing waits to be.
-  bool prepared() const { return source_.empty(); }
+  bool prepared() const { return source_ == nullptr; }
   void clear();
 
-  const QString& text() const { return text_; }
+  // The text played, or nullptr.
+  const std::string* text() const { return text_; }
   const lab7::WalkLog& log() const { return log_; }
   // Only while StepCount() > 0.
   const lab7::WalkPlayer& player() const { return *player_; }
@@ -76,13 +77,13 @@ class WalkPlayback : public QObject {
 
  private:
   void Tick();
-  void Loaded(const QString& text, std::unique_ptr<lab7::WalkLog> log);
+  void Loaded(const std::string* text, std::unique_ptr<lab7::WalkLog> log);
   void JoinWorker();
   // Records the source first if it is not yet: true when `act` can go on
   // now, else it comes once the log is loaded.
   bool Ready(void (WalkPlayback::*act)());
 
-  QString text_;
+  const std::string* text_ = nullptr;
   lab7::WalkLog log_;
   std::unique_ptr<lab7::WalkPlayer> player_;
   QTimer timer_;
@@ -92,7 +93,6 @@ class WalkPlayback : public QObject {
   std::thread worker_;
   std::uint64_t loads_ = 0;  // loads asked for; only the last one's log is kept
   bool loading_ = false;
-  QString source_text_;
-  std::string source_;                       // Windows-1251, until recorded
+  const std::string* source_ = nullptr;        // until recorded
   void (WalkPlayback::*pending_)() = nullptr;  // the control used meanwhile
 };

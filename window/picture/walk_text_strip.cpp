@@ -3,6 +3,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <string_view>
+
+#include "text/cp1251.h"
 
 namespace {
 
@@ -15,8 +18,8 @@ WalkTextStrip::WalkTextStrip(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void WalkTextStrip::setText(const QString& text) {
-  text_ = text;
+void WalkTextStrip::setText(const std::string* cp1251) {
+  text_ = cp1251;
   from_ = to_ = 0;
   update();
 }
@@ -41,9 +44,14 @@ QSize WalkTextStrip::minimumSizeHint() const {
 void WalkTextStrip::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().base());
-  if (text_.isEmpty()) return;
+  if (text_ == nullptr || text_->empty()) return;
   const QFontMetrics metrics = fontMetrics();
-  const qsizetype size = text_.size();
+  const auto size = static_cast<qsizetype>(text_->size());
+  // A character a byte: only the part in sight is converted.
+  const auto piece = [this](qsizetype from, qsizetype length) {
+    return QString::fromStdString(
+        lab7::ToUtf8(std::string_view(*text_).substr(std::size_t(from), std::size_t(length))));
+  };
   // The token, at most a strip wide, and as many characters on each side as
   // a strip of the widest character could show.
   const int room = std::max(1, (width() - 2 * kPad) / std::max(1, metrics.averageCharWidth()));
@@ -52,9 +60,9 @@ void WalkTextStrip::paintEvent(QPaintEvent*) {
   const qsizetype token_to = std::min<qsizetype>(to, from + room);
   const qsizetype before = std::max<qsizetype>(0, from - room);
   const qsizetype after = std::min<qsizetype>(size, token_to + room);
-  const QString left = text_.mid(before, from - before);
-  const QString token = text_.mid(from, token_to - from);
-  const QString right = text_.mid(token_to, after - token_to);
+  const QString left = piece(before, from - before);
+  const QString token = piece(from, token_to - from);
+  const QString right = piece(token_to, after - token_to);
   const int token_width = metrics.horizontalAdvance(token);
   // The token sits a third of the way in, or where the text starts.
   const int left_width = metrics.horizontalAdvance(left);

@@ -3,9 +3,9 @@
 // Only the part in sight is laid out, so a text of any length costs the same.
 #pragma once
 
-#include <QString>
 #include <QWidget>
 #include <cstddef>
+#include <string>
 
 class WalkTextStrip : public QWidget {
   Q_OBJECT
@@ -13,7 +13,9 @@ class WalkTextStrip : public QWidget {
  public:
   explicit WalkTextStrip(QWidget* parent = nullptr);
 
-  void setText(const QString& text);
+  // The Windows-1251 text, which must stay as it is while shown; nullptr
+  // for none.
+  void setText(const std::string* cp1251);
   // Lights the 1-based positions [from, to) of the text; from == to marks
   // the place alone, and from == 0 lights nothing.
   void setToken(std::size_t from, std::size_t to);
@@ -28,7 +30,7 @@ class WalkTextStrip : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QString text_;
+  const std::string* text_ = nullptr;
   std::size_t from_ = 0;
   std::size_t to_ = 0;
 };

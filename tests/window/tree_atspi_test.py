@@ -1,0 +1,100 @@
+"""Reads the window «Дерево» of the real lab7 over AT-SPI, as a screen reader
+does: a frame named «Дерево», its controls by role and name, and the
+selected node as text, which follows the memo's caret.
+
+Run inside a D-Bus session with an AT-SPI bus (atspi_test.sh sets it up).
+Usage: tree_atspi_test.py LAB7
+"""
+import os
+import subprocess
+import sys
+
+import pyatspi
+
+from atspi_test import (check, descendants, failures, find_application, keys,
+                        press, pump, text_of, wait_for)
+
+
+def frames(app):
+    return {w.name: w for w in app if w is not None and w.getRole() == pyatspi.ROLE_FRAME}
+
+
+def selection_text(tree):
+    """The label that names the selected node, as a screen reader speaks it."""
+    labels = [n for n in descendants(tree) if n.getRole() == pyatspi.ROLE_LABEL]
+    texts = [n.name for n in labels]
+    return next((t for t in texts if t.startswith("Узел") or t.startswith("Узлов")), None)
+
+
+def main():
+    lab7 = subprocess.Popen([sys.argv[1]], env=dict(
+        os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+    try:
+        run_checks(lab7)
+    finally:
+        if lab7.poll() is None:
+            lab7.kill()
+            lab7.wait()
+    print(f"accessibility bus, tree window: {len(failures)} failed")
+    return 1 if failures else 0
+
+
+def run_checks(lab7):
+    app = wait_for(find_application)
+    if app is None:
+        check("lab7 on the accessibility bus", None, "lab7")
+        return
+    form = frames(app)["Лабораторная работа №7"]
+    nodes = list(descendants(form))
+    build = next(n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                 and n.name == "Построить дерево")
+    memo = next(n for n in nodes if n.getState().contains(pyatspi.STATE_MULTI_LINE))
+    press(build)
+    wait_for(lambda: text_of(memo).startswith("D\nC"))
+
+    window_id = subprocess.run(
+        ["xdotool", "search", "--sync", "--onlyvisible", "--class", "lab7"],
+        check=True, capture_output=True, text=True, timeout=10).stdout.split()[0]
+    subprocess.run(["xdotool", "windowfocus", "--sync", window_id], check=True)
+    memo.queryComponent().grabFocus()
+    wait_for(lambda: memo.getState().contains(pyatspi.STATE_FOCUSED), 5)
+    keys("ctrl+Home", "Down", "Down", "Down", "Down")  # «F»
+    keys("shift+F10")
+    keys("Up", "Return")
+    tree = wait_for(lambda: frames(app).get("Дерево"))
+    check("the tree window is a frame named «Дерево»",
+          tree is not None and tree.getRole(), pyatspi.ROLE_FRAME)
+    if tree is None:
+        return
+    inside = list(descendants(tree))
+    check("its switch", sorted(n.name for n in inside if n.getRole() == pyatspi.ROLE_RADIO_BUTTON),
+          ["По порядку", "Ровно"])
+    check("its buttons", sorted(n.name for n in inside if n.getRole() == pyatspi.ROLE_PUSH_BUTTON),
+          ["Вписать", "Крупнее", "Мельче", "Сохранить…"])
+    check("the caret's node as text", wait_for(lambda: selection_text(tree) if
+                                              "«F»" in (selection_text(tree) or "") else None),
+          "Узел «F»: глубина 2, детей нет, строка 5 в поле вывода.")
+    # The memo's caret moved on: the text follows.
+    subprocess.run(["xdotool", "windowfocus", "--sync", window_id], check=True)
+    pump(0.3)
+    keys("Down")
+    check("the next line's node as text", wait_for(lambda: selection_text(tree) if
+                                                  "«A»" in (selection_text(tree) or "") else None),
+          "Узел «A»: глубина 0, двое детей, строка 6 в поле вывода.")
+    keys("ctrl+End")
+    check("a path line's leaf as text", wait_for(lambda: selection_text(tree) if
+                                                "«J»" in (selection_text(tree) or "") else None),
+          "Узел «J»: глубина 3, детей нет, строка 10 в поле вывода.")
+
+    close = next(n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                 and n.name == "Закрыть")
+    press(close)
+    try:
+        status = lab7.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        status = "still running"
+    check("«Закрыть» ends the program, the tree window open, with status", status, 0)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
