@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -37,12 +38,12 @@ class TreeNames : public NodeNames {
       tree_->ForEachNode([this](const ptree& node) { nodes_.push_back(&node); });
     }
   }
-  void AppendName(NodeId node, std::string& out) const override {
-    AppendUtf8(nodes_.at(node)->name, out);
+  void AppendName(NodeId node, std::size_t chars, std::string& out) const override {
+    AppendUtf8(std::string_view(nodes_.at(node)->name).substr(0, chars), out);
   }
   std::string Name(NodeId node) const {
     std::string out;
-    AppendName(node, out);
+    AppendName(node, SIZE_MAX, out);
     return out;
   }
 
@@ -55,7 +56,8 @@ class TreeNames : public NodeNames {
 struct TracedStep {
   std::string routine, action, words, cur;
   std::vector<std::string> stack;  // top first
-  std::string text;                // of a write
+  std::string text;                // of a write, cut when long
+  std::optional<std::uint64_t> text_length;  // when cut
 };
 
 std::vector<TracedStep> JsonTrace(const std::string& utf8) {
@@ -64,7 +66,7 @@ std::vector<TracedStep> JsonTrace(const std::string& utf8) {
   options.json = true;
   options.max_steps = UINT64_MAX;
   std::string refusal;
-  EXPECT_TRUE(cli::TraceTree(utf8, options, out, refusal)) << refusal;
+  EXPECT_TRUE(cli::TraceTree(std::string(utf8), options, out, refusal)) << refusal;
   std::vector<TracedStep> steps;
   // The stack of a step that gives only its push or pop with the depth is
   // the one before, changed by that push or pop.
@@ -80,6 +82,7 @@ std::vector<TracedStep> JsonTrace(const std::string& utf8) {
     step.words = d["words"].GetString();
     step.cur = d["cur"].IsNull() ? "" : d["cur"].GetString();
     if (d.HasMember("text")) step.text = d["text"].GetString();
+    if (d.HasMember("text_length")) step.text_length = d["text_length"].GetUint64();
     if (d.HasMember("stack")) {
       stack.clear();
       for (const auto& item : d["stack"].GetArray()) stack.emplace_back(item.GetString());
@@ -106,9 +109,10 @@ std::string_view RoutineName(WalkRoutine routine) {
   return "?";
 }
 
-// The name as the JSON trace gives a node: its mark drawn as • in front.
-std::string Shown(const WalkPlayer& player, const TreeNames& names, NodeId node) {
-  return (player.Marked(node) ? "\xE2\x80\xA2" : "") + names.Name(node);
+// A line as the trace's records give it: cut to its first 60 characters and
+// "…" when longer than 64.
+std::string CutLikeTheTrace(const std::string& cp1251) {
+  return cp1251.size() > 64 ? ToUtf8(cp1251.substr(0, 60)) + "\xE2\x80\xA6" : ToUtf8(cp1251);
 }
 
 // All of a player's state, to compare two players or one at two times.
@@ -160,21 +164,26 @@ void CheckAgainstTrace(const std::string& utf8, std::size_t jumps = SIZE_MAX) {
     ASSERT_EQ(player.step(), k);
     EXPECT_EQ(RoutineName(player.routine()), want.routine);
     EXPECT_EQ(StepWords(player, names), want.words);
-    EXPECT_EQ(player.cur() == kNoNodeId ? "" : Shown(player, names, player.cur()), want.cur);
+    EXPECT_EQ(player.cur() == kNoNodeId ? "" : ShownName(player, names, player.cur()), want.cur);
     std::vector<std::string> stack;
     for (auto it = player.stack().rbegin(); it != player.stack().rend(); ++it) {
-      stack.push_back(Shown(player, names, *it));
+      stack.push_back(ShownName(player, names, *it));
     }
     EXPECT_EQ(stack, want.stack);
     const auto written = player.LineWritten();
     EXPECT_EQ(written.has_value(), want.action == "write");
     if (written) {
       ASSERT_LT(*written, listing.lines.size());
-      EXPECT_EQ(ToUtf8(listing.lines[*written]), want.text);
-      const std::string line = player.routine() == WalkRoutine::kListInOrder
-                                   ? names.Name(player.cur())
-                                   : PathText(player, names);
-      EXPECT_EQ(line, want.text);
+      const std::string& line = listing.lines[*written];
+      EXPECT_EQ(CutLikeTheTrace(line), want.text);
+      EXPECT_EQ(want.text_length.value_or(line.size()), line.size());
+      const std::string shown = player.routine() == WalkRoutine::kListInOrder
+                                    ? ShownName(player, names, player.cur())
+                                    : ShownPath(player, names);
+      EXPECT_EQ(shown, want.text);
+      if (player.routine() == WalkRoutine::kListPaths) {
+        EXPECT_EQ(player.PathLength(), line.size());
+      }
     }
     // The token read, where the text says it lies.
     if (player.routine() == WalkRoutine::kBuildTree && want.action.rfind("read-", 0) == 0) {
@@ -229,6 +238,15 @@ TEST(WalkPlayer, FollowsTheTraceOnTexts) {
                            "(Корень(Лист()())(Ёж()()))"}) {
     CheckAgainstTrace(text);
   }
+  // Names and paths longer than a record shows whole: 64 and 65 characters,
+  // a name of 200, and paths that pass 64 in a name or in a separator.
+  const std::string n64(64, 'x'), n65(65, 'y'), n200(200, 'z');
+  for (const std::string& text :
+       {"(" + n64 + "()())", "(" + n65 + "()())", "(A(" + n200 + "()())(B()()))",
+        "(" + std::string(58, 'a') + "(bc()())())", "(" + std::string(59, 'a') + "(b()())())",
+        ToUtf8(MakeTreeText(TreeShape::kLeftChain, 40))}) {
+    CheckAgainstTrace(text);
+  }
 }
 
 TEST(WalkPlayer, FollowsTheTraceOnRandomTrees) {
@@ -275,22 +293,6 @@ TEST(WalkPlayer, RefusedTextsLeaveNoLog) {
     EXPECT_EQ(log.StepCount(), 0u);
     EXPECT_EQ(log.NodeCount(), 0u);
   }
-}
-
-TEST(WalkPlayer, LongPathsAreToldByTheirEnds) {
-  const std::string cp1251 = MakeTreeText(TreeShape::kLeftChain, 40);
-  const TreeNames names(cp1251);
-  WalkLog log;
-  testing::Recorder lines;
-  KeptMessage message;
-  ASSERT_TRUE(RecordWalks(cp1251, lines, message, log));
-  WalkPlayer player(log);
-  player.JumpTo(log.StepCount());
-  while (player.action() != LoggedStep::kLineWritten) player.Back();
-  EXPECT_EQ(PathText(player, names, 4),
-            names.Name(0) + " -> " + names.Name(1) + " -> \xE2\x80\xA6 -> " +
-                names.Name(38) + " -> " + names.Name(39));
-  EXPECT_EQ(StepWords(player, names, 40), "write \xC2\xAB" + PathText(player, names) + "\xC2\xBB");
 }
 
 }  // namespace

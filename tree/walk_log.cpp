@@ -1,5 +1,6 @@
 #include "tree/walk_log.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -39,7 +40,7 @@ std::size_t WalkLog::Bytes() const {
   return steps_.capacity() * sizeof(LoggedStep) +
          (left_.capacity() + right_.capacity() + parent_.capacity() +
           overwritten_.capacity()) * sizeof(NodeId) +
-         token_to_.capacity() * sizeof(std::uint32_t);
+         (token_to_.capacity() + name_length_.capacity()) * sizeof(std::uint32_t);
 }
 
 void WalkLog::ShrinkToFit() {
@@ -47,6 +48,7 @@ void WalkLog::ShrinkToFit() {
   left_.shrink_to_fit();
   right_.shrink_to_fit();
   parent_.shrink_to_fit();
+  name_length_.shrink_to_fit();
   token_to_.shrink_to_fit();
   overwritten_.shrink_to_fit();
 }
@@ -72,6 +74,9 @@ void WalkRecorder::NewNode(const ptree* node, bool right) {
   log_.left_.push_back(kNoNodeId);
   log_.right_.push_back(kNoNodeId);
   log_.parent_.push_back(cur_);
+  // The name is as read: the path walk has not marked it yet.
+  log_.name_length_.push_back(static_cast<std::uint32_t>(
+      std::min<std::size_t>(node->name.size(), std::numeric_limits<std::uint32_t>::max())));
   if (cur_ != kNoNodeId) (right ? log_.right_ : log_.left_)[cur_] = id;
   cur_ = id;
 }

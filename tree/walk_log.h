@@ -72,6 +72,8 @@ class WalkLog {
   NodeId Left(NodeId node) const { return left_[node]; }
   NodeId Right(NodeId node) const { return right_[node]; }
   NodeId Parent(NodeId node) const { return parent_[node]; }
+  // The length of the node's name as read, in characters.
+  std::uint32_t NameLength(NodeId node) const { return name_length_[node]; }
   // The nodes in symmetric order (left, node, right): the i-th is the node
   // of the i-th line of the first listing.
   std::vector<NodeId> SymmetricOrder() const;
@@ -96,6 +98,7 @@ class WalkLog {
   std::vector<LoggedStep> steps_;
   std::uint64_t first_step_[3] = {1, 1, 1};
   std::vector<NodeId> left_, right_, parent_;
+  std::vector<std::uint32_t> name_length_;
   std::vector<std::uint32_t> token_to_;
   std::vector<NodeId> overwritten_;
 };

@@ -14,10 +14,31 @@ void WalkPlayer::Reset() {
   made_ = 0;
   stack_.clear();
   path_.clear();
+  path_length_ = 0;
   std::fill(flags_.begin(), flags_.end(), 0);
   lines_ = 0;
   tokens_ = 0;
   overwritten_ = 0;
+}
+
+namespace {
+
+constexpr std::uint64_t kSeparatorLength = 4;  // " -> "
+
+}  // namespace
+
+void WalkPlayer::PathPush(NodeId node) {
+  if (!path_.empty()) path_length_ += kSeparatorLength;
+  path_length_ += log_.NameLength(node);
+  path_.push_back(node);
+  flags_[node] |= kOnPath;
+}
+
+void WalkPlayer::PathPop() {
+  const NodeId node = path_.back();
+  path_.pop_back();
+  path_length_ -= log_.NameLength(node) + (path_.empty() ? 0 : kSeparatorLength);
+  flags_[node] &= ~kOnPath;
 }
 
 void WalkPlayer::Apply(LoggedStep step) {
@@ -60,8 +81,7 @@ void WalkPlayer::Apply(LoggedStep step) {
       cur_ = log_.Right(cur_);
       break;
     case LoggedStep::kPathSet:
-      path_.push_back(cur_);
-      flags_[cur_] |= kOnPath;
+      PathPush(cur_);
       break;
     case LoggedStep::kMarkSet:
       flags_[cur_] |= kMarked;
@@ -70,8 +90,7 @@ void WalkPlayer::Apply(LoggedStep step) {
       flags_[cur_] &= ~kMarked;
       [[fallthrough]];
     case LoggedStep::kPathCutShortened:
-      flags_[path_.back()] &= ~kOnPath;
-      path_.pop_back();
+      PathPop();
       break;
     case LoggedStep::kPathCutUnmarked:
       flags_[cur_] &= ~kMarked;
@@ -121,8 +140,7 @@ void WalkPlayer::Undo(LoggedStep step) {
       cur_ = log_.Parent(cur_);
       break;
     case LoggedStep::kPathSet:
-      flags_[path_.back()] &= ~kOnPath;
-      path_.pop_back();
+      PathPop();
       break;
     case LoggedStep::kMarkSet:
       flags_[cur_] &= ~kMarked;
@@ -133,9 +151,7 @@ void WalkPlayer::Undo(LoggedStep step) {
     case LoggedStep::kPathCutShortened: {
       // The cut follows the pop that left the node it takes off the path:
       // the cur that pop overwrote.
-      const NodeId left_behind = LastOverwritten();
-      path_.push_back(left_behind);
-      flags_[left_behind] |= kOnPath;
+      PathPush(LastOverwritten());
       break;
     }
     case LoggedStep::kPathCutUnmarked:

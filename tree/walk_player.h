@@ -47,8 +47,10 @@ class WalkPlayer {
   const std::vector<NodeId>& stack() const { return stack_; }
   // The nodes the reader has made: 0 to made() - 1.
   NodeId made() const { return made_; }
-  // ListPaths' path, from the root.
+  // ListPaths' path, from the root, and the length of its text, the names
+  // joined by " -> ", in characters.
   const std::vector<NodeId>& path() const { return path_; }
+  std::uint64_t PathLength() const { return path_length_; }
   // The node carries ListPaths' visited mark.
   bool Marked(NodeId node) const { return (flags_[node] & kMarked) != 0; }
   // The node is on the path (so is the edge from its parent).
@@ -79,6 +81,8 @@ class WalkPlayer {
   void Reset();
   void Apply(LoggedStep step);
   void Undo(LoggedStep step);
+  void PathPush(NodeId node);
+  void PathPop();
 
   const WalkLog& log_;
   std::uint64_t step_ = 0;
@@ -86,6 +90,7 @@ class WalkPlayer {
   NodeId made_ = 0;
   std::vector<NodeId> stack_;
   std::vector<NodeId> path_;
+  std::uint64_t path_length_ = 0;
   std::vector<std::uint8_t> flags_;  // by node: kMarked | kOnPath | stacked
   std::uint64_t lines_ = 0;
   std::size_t tokens_ = 0;

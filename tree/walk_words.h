@@ -1,9 +1,11 @@
-// The words a played step is told in, the same as lab7-list --trace tells
-// them (UTF-8), for a player's window and the tests.
+// The words a played step is told in, as lab7-list --trace tells them
+// (UTF-8), and the texts of its record, for a player's window and the
+// tests. A name, path or line of more than 64 characters is shown as its
+// first 60 and "…", its length beside it, so the words stay short at any
+// size: a path's first names and its length are all they need.
 #pragma once
 
 #include <cstddef>
-#include <limits>
 #include <string>
 
 #include "tree/walk_player.h"
@@ -14,25 +16,22 @@ namespace lab7 {
 class NodeNames {
  public:
   virtual ~NodeNames() = default;
-  // Appends the node's name, without a visited mark, in UTF-8.
-  virtual void AppendName(NodeId node, std::string& out) const = 0;
+  // Appends at most the first `chars` characters of the node's name,
+  // without a visited mark, in UTF-8.
+  virtual void AppendName(NodeId node, std::size_t chars, std::string& out) const = 0;
 };
 
-// The words of the step the player stands on; empty at step 0. A path of
-// more than `most_path_names` names is told by its first and last names
-// around " -> … -> ", so that the words stay short on a deep tree.
-std::string StepWords(const WalkPlayer& player, const NodeNames& names,
-                      std::size_t most_path_names =
-                          std::numeric_limits<std::size_t>::max());
+// The words of the step the player stands on; empty at step 0.
+std::string StepWords(const WalkPlayer& player, const NodeNames& names);
 
-// A node's name as the trace quotes it: «name», its visited mark drawn as •
-// in front.
-std::string QuotedName(const WalkPlayer& player, const NodeNames& names,
-                       NodeId node);
+// A node's name as the trace's records give it: a visited mark drawn as •
+// in front, cut when long; and as its words quote it: •«name», with
+// " (N characters)" after a cut one.
+std::string ShownName(const WalkPlayer& player, const NodeNames& names, NodeId node);
+std::string QuotedName(const WalkPlayer& player, const NodeNames& names, NodeId node);
 
-// The path's names joined by " -> ", shortened as StepWords does.
-std::string PathText(const WalkPlayer& player, const NodeNames& names,
-                     std::size_t most_path_names =
-                         std::numeric_limits<std::size_t>::max());
+// The path as the trace's records give it: the names joined by " -> ",
+// cut when long; and its length in characters.
+std::string ShownPath(const WalkPlayer& player, const NodeNames& names);
 
 }  // namespace lab7

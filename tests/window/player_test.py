@@ -150,10 +150,13 @@ def run_checks():
     check("it starts at step 0", step_of(step_label), (0, None))
     shot("player-0-opened.png")
 
-    # Tab from the picture to the player, which records the steps then.
-    keys("Tab")
-    check("Tab reaches the slider", wait_for(lambda: has_state(slider, pyatspi.STATE_FOCUSED), 5),
-          True)
+    # Tab from the picture, past its own controls, to the player, which
+    # records the steps then.
+    for _ in range(12):
+        if has_state(slider, pyatspi.STATE_FOCUSED):
+            break
+        keys("Tab")
+    check("Tab reaches the slider", has_state(slider, pyatspi.STATE_FOCUSED), True)
     check("paused at step 0 of them all",
           wait_for(lambda: step_of(step_label) == (0, len(words)), 10) and step_of(step_label),
           (0, len(words)))

@@ -94,15 +94,15 @@ TreeWindow::TreeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   column->addLayout(picture, 1);
   column->addWidget(player_panel_);
   column->addWidget(selection_);
-  // The player's controls next to the picture, whose keys it shares.
-  setTabOrder(view_, player_panel_->focusOrder().front());
-  setTabOrder(player_panel_->focusOrder().back(), tidy_);
+  setTabOrder(view_, tidy_);
   setTabOrder(tidy_, order_);
   setTabOrder(order_, zoom_in_);
   setTabOrder(zoom_in_, zoom_out_);
   setTabOrder(zoom_out_, fit_);
   setTabOrder(fit_, save_);
-  setTabOrder(save_, selection_);
+  // The player's controls after the picture's own.
+  setTabOrder(save_, player_panel_->focusOrder().front());
+  setTabOrder(player_panel_->focusOrder().back(), selection_);
 
   connect(tidy_, &QRadioButton::toggled, this, [this](bool on) {
     view_->setKind(on ? lab7::LayoutKind::kTidy : lab7::LayoutKind::kSymmetricOrder);
@@ -166,7 +166,7 @@ void TreeWindow::ShowStep() {
   QStringList top;
   const int rows = stack_column_->rowsWanted();
   for (auto it = stack.rbegin(); it != stack.rend() && top.size() < rows; ++it) {
-    top << QString::fromStdString(lab7::QuotedName(player, *walk_names_, *it));
+    top << QString::fromStdString(lab7::ShownName(player, *walk_names_, *it));
   }
   stack_column_->setStack(stack.size(), top);
   if (const auto line = player.LineWritten()) emit memoLineWritten(*line);

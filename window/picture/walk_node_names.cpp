@@ -1,5 +1,7 @@
 #include "window/picture/walk_node_names.h"
 
+#include <string_view>
+
 #include "text/cp1251.h"
 
 void WalkNodeNames::reset(lab7::Ttree& tree) {
@@ -8,6 +10,6 @@ void WalkNodeNames::reset(lab7::Ttree& tree) {
   tree.ForEachNode([this](const lab7::ptree& node) { nodes_.push_back(&node); });
 }
 
-void WalkNodeNames::AppendName(lab7::NodeId node, std::string& out) const {
-  lab7::AppendUtf8(nodes_[node]->name, out);
+void WalkNodeNames::AppendName(lab7::NodeId node, std::size_t chars, std::string& out) const {
+  lab7::AppendUtf8(std::string_view(nodes_[node]->name).substr(0, chars), out);
 }

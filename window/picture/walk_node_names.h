@@ -18,7 +18,7 @@ class WalkNodeNames : public lab7::NodeNames {
 
   std::size_t size() const { return nodes_.size(); }
   const lab7::ptree* node(lab7::NodeId id) const { return nodes_[id]; }
-  void AppendName(lab7::NodeId node, std::string& out) const override;
+  void AppendName(lab7::NodeId node, std::size_t chars, std::string& out) const override;
 
  private:
   std::vector<const lab7::ptree*> nodes_;

@@ -102,6 +102,10 @@ void WalkPlayback::prepare() {
   loadInBackground(std::exchange(source_, nullptr));
 }
 
+void WalkPlayback::setSpeed(double steps_per_second) {
+  speed_ = std::max(steps_per_second, 0.2);
+}
+
 bool WalkPlayback::Ready(void (WalkPlayback::*act)()) {
   if (player_) return true;
   if (source_ != nullptr || loading_) {

@@ -30,7 +30,7 @@ class WalkPlayerPanel : public QWidget {
   WalkPlayerPanel(WalkPlayback* playback, const lab7::NodeNames* names,
                   QWidget* parent = nullptr);
 
-  // The step's words as shown (long paths told by their ends).
+  // The step's words as shown.
   QString words() const;
   QSlider* slider() const { return slider_; }
   // The panel's controls in the order Tab takes them: the slider first,
@@ -41,8 +41,6 @@ class WalkPlayerPanel : public QWidget {
   // The speeds offered, in steps a second; the default is kDefaultSpeed.
   static constexpr double kSpeeds[] = {0.2, 0.5, 1, 2, 5, 10, 100, 1000, 1e4, 1e5, 1e6};
   static constexpr int kDefaultSpeed = 3;
-  // A path in the words is told by this many names at most.
-  static constexpr std::size_t kPathNames = 12;
 
  public slots:
   // Shows the playback's step in the controls and the words.
