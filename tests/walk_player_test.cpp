@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,10 @@
 #include "testing/recorder.h"
 #include "testing/tree_gen.h"
 #include "text/cp1251.h"
+#include "tree/layout.h"
 #include "tree/reader.h"
 #include "tree/walk_log.h"
+#include "tree/walk_svg.h"
 #include "tree/walk_words.h"
 
 namespace lab7 {
@@ -292,6 +295,62 @@ TEST(WalkPlayer, RefusedTextsLeaveNoLog) {
     EXPECT_EQ(message.count(), 1u);
     EXPECT_EQ(log.StepCount(), 0u);
     EXPECT_EQ(log.NodeCount(), 0u);
+  }
+}
+
+// Every step of the example drawn as SVG: each part of the state is drawn
+// once for each node it concerns, and cur's ring is around cur's own node.
+TEST(WalkPlayer, TheSvgAtEachStepDrawsItsState) {
+  const std::string text = kExample;
+  WalkLog log;
+  testing::Recorder ignored;
+  KeptMessage message;
+  ASSERT_TRUE(RecordWalks(text, ignored, message, log));
+  std::unique_ptr<Ttree> tree;
+  BuildTree(tree, text, message);
+  TreeLayout layout;
+  LayOut(*tree, layout);
+  const TreeNames names(text);
+  const auto count = [](const std::string& svg, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = svg.find(what); at != std::string::npos; at = svg.find(what, at + 1)) ++n;
+    return n;
+  };
+  const std::regex node(R"re(<g class="node"><ellipse cx="(\d+)" cy="(\d+)"[^>]*/><text[^>]*>([^<]*)</text>)re");
+  const std::regex ring(R"re(<ellipse class="step-cur" cx="(\d+)" cy="(\d+)")re");
+  WalkPlayer player(log);
+  for (std::uint64_t k = 1; k <= log.StepCount(); ++k) {
+    SCOPED_TRACE("step " + std::to_string(k));
+    player.Forward();
+    testing::Recorder lines;
+    ListSvgAtStep(layout, LayoutKind::kTidy, player, lines);
+    std::string svg;
+    for (const std::string& line : lines.lines) svg += line + "\n";
+    std::size_t stacked = 0, marked = 0;
+    for (NodeId n = 0; n < log.NodeCount(); ++n) {
+      stacked += player.Stacked(n) > 0;
+      marked += player.Marked(n);
+    }
+    EXPECT_EQ(count(svg, "class=\"step-stack\""), stacked);
+    EXPECT_EQ(count(svg, "class=\"step-mark\""), marked);
+    const std::size_t path_at = svg.find("<g class=\"step-path\"");
+    const std::string path_edges =
+        path_at == std::string::npos ? "" : svg.substr(path_at, svg.find("</g>", path_at) - path_at);
+    EXPECT_EQ(count(path_edges, "<line"), player.path().size() < 2 ? 0 : player.path().size() - 1);
+    const bool reading = player.routine() == WalkRoutine::kBuildTree;
+    EXPECT_EQ(count(svg, "<ellipse class=\"step-veil\""), reading ? log.NodeCount() - player.made() : 0);
+    std::smatch cur;
+    ASSERT_EQ(std::regex_search(svg, cur, ring), player.cur() != kNoNodeId);
+    if (player.cur() == kNoNodeId) continue;
+    bool found = false;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), node); it != std::sregex_iterator(); ++it) {
+      if ((*it)[3] == names.Name(player.cur())) {
+        found = true;
+        EXPECT_EQ((*it)[1], cur[1]);
+        EXPECT_EQ((*it)[2], cur[2]);
+      }
+    }
+    EXPECT_TRUE(found);
   }
 }
 

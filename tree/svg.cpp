@@ -51,6 +51,10 @@ void AppendEscaped(std::string& out, const std::string& text) {
 
 }  // namespace
 
+std::int64_t NodeHalfWidth(const TreeLayout& layout, std::uint32_t rank) {
+  return (kCharWidth * CharCount(layout.node(rank)->name) + 12) / 2;
+}
+
 PictureGeometry GeometryOf(const TreeLayout& layout, LayoutKind kind) {
   std::int32_t longest = 1;
   for (std::uint32_t r = 0; r < layout.size(); ++r) {
@@ -68,7 +72,8 @@ PictureGeometry GeometryOf(const TreeLayout& layout, LayoutKind kind) {
   return g;
 }
 
-void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines) {
+void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines,
+             const SvgOverlay* overlay) {
   if (layout.empty()) return;
   const PictureGeometry g = GeometryOf(layout, kind);
   std::string line = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
@@ -124,6 +129,7 @@ void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines) {
     lines.Add(line);
   }
   lines.Add("</g>");
+  if (overlay != nullptr) overlay->UnderNodes(g, lines);
 
   lines.Add("<g font-family=\"Liberation Sans, Arial, sans-serif\" font-size=\"11\" "
             "text-anchor=\"middle\" fill=\"rgb(255,251,240)\" stroke=\"black\">");
@@ -133,7 +139,7 @@ void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines) {
     line = "<g class=\"node\"><ellipse";
     AppendAttribute(line, "cx", x);
     AppendAttribute(line, "cy", y);
-    AppendAttribute(line, "rx", (kCharWidth * CharCount(name) + 12) / 2);
+    AppendAttribute(line, "rx", NodeHalfWidth(layout, r));
     AppendAttribute(line, "ry", g.node_half_height);
     line += "/><text";
     AppendAttribute(line, "x", x);
@@ -144,6 +150,7 @@ void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines) {
     lines.Add(line);
   }
   lines.Add("</g>");
+  if (overlay != nullptr) overlay->OverNodes(g, lines);
   lines.Add("</svg>");
 }
 
