@@ -7,6 +7,8 @@
 #include "cli/tree_text.h"
 #include "tree/build.h"
 #include "tree/dot.h"
+#include "tree/layout.h"
+#include "tree/svg.h"
 
 namespace lab7::cli {
 namespace {
@@ -52,6 +54,12 @@ bool WriteTree(std::string&& utf8, const Options& options,
   }
   switch (options.mode) {
     case OutputMode::kDot: ListDot(tree.get(), out); break;
+    case OutputMode::kSvg: {
+      TreeLayout layout;
+      LayOut(*tree, layout);
+      ListSvg(layout, LayoutKind::kTidy, out);
+      break;
+    }
     case OutputMode::kJson: WriteJsonTree(*tree, line, out); break;
     case OutputMode::kDraw:
       DrawTree(*tree, options.max_depth,

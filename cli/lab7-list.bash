@@ -33,7 +33,7 @@ _lab7_list() {
     fi
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-f --file= --lines --dot --json --draw
+        COMPREPLY=($(compgen -W '-f --file= --lines --dot --json --draw --svg
             --ascii --max-depth= --trace --max-steps= -h --help --version
             --' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace

@@ -1,7 +1,7 @@
 // lab7-list: the tree program as a filter. Reads bracket texts (UTF-8) from
 // its argument, a file or standard input and writes both listings, a
-// Graphviz graph, JSON records or a text drawing of each tree to standard
-// output.
+// Graphviz graph, JSON records, a text drawing or an SVG picture of each
+// tree to standard output.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +65,10 @@ constexpr const char kUsage[] =
     "  --draw           draw each tree in preorder, one node a line, indented\n"
     "                   with box-drawing characters; an empty side is shown\n"
     "                   as \xE2\x88\x85 when its sibling is not empty\n"
+    "  --svg            write each tree as an SVG picture, laid out tidily (a\n"
+    "                   parent midway between its children), one\n"
+    "                   <g class=\"node\"> a node with its name as text:\n"
+    "                   lab7-list --svg -f tree.txt > tree.svg\n"
     "  --ascii          with --draw, draw with ASCII only: |-- and `-- for\n"
     "                   the branches, - for an empty side, ... for \xE2\x80\xA6\n"
     "  --max-depth N    with --draw, draw nodes down to depth N (the root is\n"

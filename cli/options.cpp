@@ -56,7 +56,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
   };
   auto set_mode = [&](OutputMode mode, std::string_view name) {
     if (mode_given && options.mode != mode) {
-      error = "only one of --dot, --json and --draw, not also " +
+      error = "only one of --dot, --json, --draw and --svg, not also " +
               std::string(name);
       return false;
     }
@@ -88,6 +88,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
       if (!set_mode(OutputMode::kJson, arg)) return false;
     } else if (arg == "--draw") {
       if (!set_mode(OutputMode::kDraw, arg)) return false;
+    } else if (arg == "--svg") {
+      if (!set_mode(OutputMode::kSvg, arg)) return false;
     } else if (arg == "--ascii") {
       options.ascii = ascii_given = true;
     } else if (arg == "-f" || arg == "--file" || arg.starts_with("--file=") ||
@@ -135,8 +137,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
     return false;
   }
   if (options.trace && (options.mode == OutputMode::kDot ||
-                        options.mode == OutputMode::kDraw)) {
-    error = "--trace goes with --json or alone, not with --dot or --draw";
+                        options.mode == OutputMode::kDraw ||
+                        options.mode == OutputMode::kSvg)) {
+    error = "--trace goes with --json or alone, not with --dot, --draw or --svg";
     return false;
   }
   if (steps_given && !options.trace) {

@@ -6,7 +6,7 @@
 
 namespace lab7::cli {
 
-enum class OutputMode { kListing, kDot, kJson, kDraw };
+enum class OutputMode { kListing, kDot, kJson, kDraw, kSvg };
 
 struct Options {
   OutputMode mode = OutputMode::kListing;

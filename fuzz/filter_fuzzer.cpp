@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -194,6 +195,42 @@ void CheckDot(const std::string& dot, std::size_t nodes) {
   Require(statements == nodes, "the graph has one node statement per node");
 }
 
+// One node element per tree node, in symmetric order: each text, read back
+// from XML, is the name on that line of the listing, and nothing in it is
+// markup.
+void CheckSvg(const std::string& svg, const std::vector<std::string>& listing,
+              std::size_t nodes) {
+  constexpr std::string_view kNode = "<g class=\"node\">";
+  std::size_t at = 0;
+  for (const std::string& line : Lines(svg)) {
+    if (!line.starts_with(kNode)) continue;
+    const std::size_t from = line.find("\">", line.find("<text")) + 2;
+    const std::size_t to = line.rfind("</text>");
+    std::string name;
+    for (std::size_t i = from; i < to; ++i) {
+      Require(line[i] != '<', "no markup inside a name");
+      if (line[i] != '&') {
+        name += line[i];
+        continue;
+      }
+      bool known = false;
+      for (const auto& [entity, c] : {std::pair{"&amp;", '&'}, std::pair{"&lt;", '<'},
+                                      std::pair{"&gt;", '>'}, std::pair{"&#9;", '\t'}}) {
+        if (line.compare(i, std::strlen(entity), entity) == 0) {
+          name += c;
+          i += std::strlen(entity) - 1;
+          known = true;
+          break;
+        }
+      }
+      Require(known, "every & begins a reference");
+    }
+    Require(at < listing.size() && name == listing[at], "the names in symmetric order");
+    ++at;
+  }
+  Require(at == nodes, "the picture has one node element per node");
+}
+
 // The lines that --lines builds: split at LF, less a CR at the end and one
 // leading byte order mark, blank ones (spaces and tabs only) left out.
 std::vector<std::string_view> NonBlankLines(std::string_view text) {
@@ -288,6 +325,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Written json = WriteOne(text, options);
   options.mode = OutputMode::kDot;
   const Written dot = WriteOne(text, options);
+  options.mode = OutputMode::kSvg;
+  const Written svg = WriteOne(text, options);
   options.mode = OutputMode::kDraw;
   options.max_depth = 3;
   const Written cut = WriteOne(text, options);
@@ -306,7 +345,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(lab7::testing::CheckTraceOfText(text, traced.max_steps).empty(),
           "the trace holds");
 
-  for (const Written* mode : {&json, &dot, &cut, &drawn, &ascii}) {
+  for (const Written* mode : {&json, &dot, &svg, &cut, &drawn, &ascii}) {
     Require(mode->built == plain.built && mode->refusal == plain.refusal,
             "every mode refuses the same texts with the same message");
   }
@@ -316,7 +355,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   CheckQuoting(bytes);
   if (!plain.built) {
-    for (const Written* mode : {&plain, &dot, &cut, &drawn, &ascii}) {
+    for (const Written* mode : {&plain, &dot, &svg, &cut, &drawn, &ascii}) {
       Require(mode->out.empty(), "a refused text has no output");
     }
     rapidjson::Document record;
@@ -333,6 +372,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t nodes = CountNodes(*tree);
   CheckJson(json.out, Lines(plain.out), std::nullopt);
   CheckDot(dot.out, nodes);
+  CheckSvg(svg.out, Lines(plain.out), nodes);
   CheckDrawing(cut.out, 3, nodes);
   CheckDrawing(drawn.out, 64, nodes);
   Require(Lines(ascii.out).size() == Lines(drawn.out).size(),

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lab7 {
 namespace {
@@ -35,19 +37,29 @@ void AppendAttribute(std::string& out, std::string_view name, std::int64_t value
   out += '"';
 }
 
-// Text content as XML reads it back: the markup characters escaped, a TAB
-// as a reference so that no reader takes it for layout.
-void AppendEscaped(std::string& out, const std::string& text) {
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '\t': out += "&#9;"; break;
-      default: out += c;
+// Writes into room its owner has made: the hot lines of a large picture.
+struct RawWriter {
+  char* at;
+  void Put(char c) { *at++ = c; }
+  void Put(std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  }
+  void Number(std::int64_t value) { at = std::to_chars(at, at + 21, value).ptr; }
+  // Text content as XML reads it back: the markup characters escaped, a
+  // TAB as a reference so that no reader takes it for layout.
+  void Escaped(std::string_view text) {
+    for (const char c : text) {
+      switch (c) {
+        case '&': Put("&amp;"); break;
+        case '<': Put("&lt;"); break;
+        case '>': Put("&gt;"); break;
+        case '\t': Put("&#9;"); break;
+        default: Put(c);
+      }
     }
   }
-}
+};
 
 }  // namespace
 
@@ -90,64 +102,80 @@ void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines,
   lines.Add("<style>.node text{fill:black;stroke:none}</style>");
   lines.Add("<rect width=\"100%\" height=\"100%\" fill=\"rgb(192,220,192)\"/>");
 
-  // Edges, up from each node to its parent, and the stubs, a few hundred
-  // to a path.
+  // Edges, down from each node's parent to it, and the stubs, a few
+  // hundred to a path, each from its start point by a relative step.
   lines.Add("<g fill=\"none\" stroke=\"black\" stroke-width=\"1\">");
-  line.clear();
+  constexpr std::string_view kPathStart = "<path d=\"", kPathEnd = "\"/>";
+  constexpr std::size_t kMostPerEdge = 2 * (4 * 21 + 4);  // an edge and a stub
+  std::vector<char> path(kPathStart.size() + kEdgesPerPath * kMostPerEdge + kPathEnd.size());
+  RawWriter edges{path.data()};
   std::size_t in_path = 0;
-  const auto segment = [&](std::int64_t x, std::int64_t y, std::int64_t to_x, std::int64_t to_y) {
-    if (in_path == 0) line = "<path d=\"";
-    line += 'M';
-    AppendNumber(line, x);
-    line += ' ';
-    AppendNumber(line, y);
-    line += 'L';
-    AppendNumber(line, to_x);
-    line += ' ';
-    AppendNumber(line, to_y);
-    if (++in_path == kEdgesPerPath) {
-      line += "\"/>";
-      lines.Add(line);
-      in_path = 0;
-    }
+  const auto end_path = [&] {
+    edges.Put(kPathEnd);
+    lines.Add(std::string_view(path.data(), static_cast<std::size_t>(edges.at - path.data())));
+    edges.at = path.data();
+    in_path = 0;
   };
+  const std::int64_t stub_x = g.half_unit * 3 / 4, stub_y = g.level * 2 / 5;
   for (std::uint32_t r = 0; r < layout.size(); ++r) {
+    if (in_path == 0) edges.Put(kPathStart);
     const std::int64_t x = g.X(layout, kind, r), y = g.Y(layout, r);
     if (const std::uint32_t p = layout.parent(r); p != kNoNode) {
-      segment(g.X(layout, kind, p), g.Y(layout, p), x, y);
+      const std::int64_t px = g.X(layout, kind, p);
+      edges.Put('M');
+      edges.Number(px);
+      edges.Put(' ');
+      edges.Number(y - g.level);
+      edges.Put('l');
+      edges.Number(x - px);
+      edges.Put(' ');
+      edges.Number(g.level);
     }
     const bool has_left = layout.left(r) != kNoNode, has_right = layout.right(r) != kNoNode;
     if (has_left != has_right) {
-      const std::int64_t side = has_left ? 1 : -1;
-      const std::int64_t end_x = x + side * g.half_unit * 3 / 4, end_y = y + g.level * 2 / 5;
-      segment(x, y, end_x, end_y);
-      segment(end_x - 3, end_y, end_x + 3, end_y);
+      // Toward the empty side, with a short bar across its end.
+      edges.Put('M');
+      edges.Number(x);
+      edges.Put(' ');
+      edges.Number(y);
+      edges.Put('l');
+      edges.Number(has_left ? stub_x : -stub_x);
+      edges.Put(' ');
+      edges.Number(stub_y);
+      edges.Put("m-3 0h6");
     }
+    if (++in_path == kEdgesPerPath) end_path();
   }
-  if (in_path != 0) {
-    line += "\"/>";
-    lines.Add(line);
-  }
+  if (in_path != 0) end_path();
   lines.Add("</g>");
   if (overlay != nullptr) overlay->UnderNodes(g, lines);
 
   lines.Add("<g font-family=\"Liberation Sans, Arial, sans-serif\" font-size=\"11\" "
             "text-anchor=\"middle\" fill=\"rgb(255,251,240)\" stroke=\"black\">");
+  std::vector<char> node;
   for (std::uint32_t r = 0; r < layout.size(); ++r) {
     const std::string& name = layout.node(r)->name;
+    // The longest escape, "&amp;", is five bytes for one.
+    const std::size_t most = 160 + 5 * name.size();
+    if (node.size() < most) node.resize(most);
+    RawWriter out{node.data()};
     const std::int64_t x = g.X(layout, kind, r), y = g.Y(layout, r);
-    line = "<g class=\"node\"><ellipse";
-    AppendAttribute(line, "cx", x);
-    AppendAttribute(line, "cy", y);
-    AppendAttribute(line, "rx", NodeHalfWidth(layout, r));
-    AppendAttribute(line, "ry", g.node_half_height);
-    line += "/><text";
-    AppendAttribute(line, "x", x);
-    AppendAttribute(line, "y", y + 4);
-    line += '>';
-    AppendEscaped(line, name);
-    line += "</text></g>";
-    lines.Add(line);
+    out.Put("<g class=\"node\"><ellipse cx=\"");
+    out.Number(x);
+    out.Put("\" cy=\"");
+    out.Number(y);
+    out.Put("\" rx=\"");
+    out.Number(NodeHalfWidth(layout, r));
+    out.Put("\" ry=\"");
+    out.Number(g.node_half_height);
+    out.Put("\"/><text x=\"");
+    out.Number(x);
+    out.Put("\" y=\"");
+    out.Number(y + 4);
+    out.Put("\">");
+    out.Escaped(name);
+    out.Put("</text></g>");
+    lines.Add(std::string_view(node.data(), static_cast<std::size_t>(out.at - node.data())));
   }
   lines.Add("</g>");
   if (overlay != nullptr) overlay->OverNodes(g, lines);

@@ -85,7 +85,8 @@ def run_checks(lab7):
     keys("ctrl+End")
     check("a path line's leaf as text", wait_for(lambda: selection_text(tree) if
                                                 "«J»" in (selection_text(tree) or "") else None),
-          "Узел «J»: глубина 3, детей нет, строка 10 в поле вывода.")
+          "Узел «J»: глубина 3, детей нет, строка 10 в поле вывода. "
+          "Путь к нему из корня выделен, это строка 15.")
 
     close = next(n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON
                  and n.name == "Закрыть")

@@ -212,7 +212,8 @@ class TreeViewTest : public QObject {
     window_->ShowMemoLine(10 + 2);
     QCOMPARE(window_->view()->NameOf(window_->view()->litPath()), QString("F"));
     QCOMPARE(window_->selectionLabel()->text(),
-             QString("Узел «F»: глубина 2, детей нет, строка 5 в поле вывода."));
+             QString("Узел «F»: глубина 2, детей нет, строка 5 в поле вывода. "
+                     "Путь к нему из корня выделен, это строка 13."));
     window_->ShowMemoLine(10 + 5);  // past the listing
     QCOMPARE(window_->view()->NameOf(window_->view()->litPath()), QString("F"));
   }

@@ -192,8 +192,10 @@ void TreeWindow::ShowMemoLine(std::uint64_t line) {
   const auto& leaves = Leaves();
   const std::uint64_t path = line - layout_.size();
   if (path >= leaves.size()) return;
+  lit_line_ = line;
   view_->setLitPath(leaves[path]);
   view_->setSelected(leaves[path]);
+  ShowSelection();
 }
 
 QString TreeWindow::SelectionText() const {
@@ -206,11 +208,15 @@ QString TreeWindow::SelectionText() const {
   const int children =
       (layout_.left(rank) != kNoNode ? 1 : 0) + (layout_.right(rank) != kNoNode ? 1 : 0);
   const char* const counted[] = {"детей нет", "один ребёнок", "двое детей"};
-  return QString("Узел «%1»: глубина %2, %3, строка %4 в поле вывода.")
-      .arg(view_->NameOf(rank))
-      .arg(layout_.depth(rank))
-      .arg(counted[children])
-      .arg(MemoLineOf(rank) + 1);
+  QString text = QString("Узел «%1»: глубина %2, %3, строка %4 в поле вывода.")
+                     .arg(view_->NameOf(rank))
+                     .arg(layout_.depth(rank))
+                     .arg(counted[children])
+                     .arg(MemoLineOf(rank) + 1);
+  if (view_->litPath() == rank) {
+    text += QString(" Путь к нему из корня выделен, это строка %1.").arg(lit_line_ + 1);
+  }
+  return text;
 }
 
 void TreeWindow::ShowSelection() {

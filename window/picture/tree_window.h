@@ -81,6 +81,7 @@ class TreeWindow : public QWidget {
   std::unique_ptr<lab7::Ttree> tree_;
   lab7::TreeLayout layout_;
   std::vector<std::uint32_t> leaves_;  // made when first asked for
+  std::uint64_t lit_line_ = 0;         // the memo's path line that is lit
   TreeView* view_;
   QRadioButton* tidy_;
   QRadioButton* order_;
