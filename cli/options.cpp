@@ -118,6 +118,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
         return false;
       }
       steps_given = true;
+    } else if (arg == "--step" || arg.starts_with("--step=")) {
+      std::size_t step = 0;
+      if (!CountOption(argc, argv, i, "--step", step, error)) return false;
+      options.step = step;
     } else if (arg == "--max-depth" || arg.starts_with("--max-depth=")) {
       if (!CountOption(argc, argv, i, "--max-depth", options.max_depth, error)) {
         return false;
@@ -140,6 +144,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
                         options.mode == OutputMode::kDraw ||
                         options.mode == OutputMode::kSvg)) {
     error = "--trace goes with --json or alone, not with --dot, --draw or --svg";
+    return false;
+  }
+  if (options.step && options.mode != OutputMode::kSvg) {
+    error = "--step goes with --svg";
     return false;
   }
   if (steps_given && !options.trace) {

@@ -39,7 +39,7 @@ expect '--dot --draw' lab7-list --d
 expect '--ascii' lab7-list --draw --as
 expect '--file=' lab7-list --fi
 expect '--help' lab7-list -f x --he
-expect '-- --ascii --dot --draw --file= --help --json --lines --max-depth= --max-steps= --svg --trace --version -f -h' lab7-list -
+expect '-- --ascii --dot --draw --file= --help --json --lines --max-depth= --max-steps= --step= --svg --trace --version -f -h' lab7-list -
 expect '--trace' lab7-list --tr
 expect '--max-depth= --max-steps=' lab7-list --trace --max
 expect "$work/folder $work/tree two.txt $work/trees.txt" lab7-list -f "$work/"
