@@ -14,7 +14,6 @@
 #include <QWindow>
 #include <algorithm>
 #include <exception>
-#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -198,12 +197,16 @@ void TForm1::ShowTreeWindow() {
       if (memo_shows_built_ && picture_shows_built_) Memo1->setCaret({line, 0});
     });
     // The line a step of the player wrote is selected whole.
-    connect(tree_window_, &TreeWindow::memoLineWritten, this, [this](std::uint64_t line) {
-      if (!memo_shows_built_ || !picture_shows_built_) return;
+    connect(tree_window_, &TreeWindow::memoLineWritten, this,
+            [this](std::uint64_t line, std::uint64_t length) {
+      // The memo wraps a line to place its caret in it: a path line of
+      // more than kLitChars characters is told by the player's words alone.
+      constexpr std::uint64_t kLitChars = 20000;
+      if (!memo_shows_built_ || !picture_shows_built_ || length > kLitChars) return;
       // The picture shows the step: the memo's caret does not move it.
       player_lights_memo_ = true;
       Memo1->setCaret({line, 0});
-      Memo1->setCaret({line, std::numeric_limits<std::uint64_t>::max()}, true);
+      Memo1->setCaret({line, length}, true);
       player_lights_memo_ = false;
     });
   }

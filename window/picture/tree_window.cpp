@@ -169,7 +169,11 @@ void TreeWindow::ShowStep() {
     top << QString::fromStdString(lab7::ShownName(player, *walk_names_, *it));
   }
   stack_column_->setStack(stack.size(), top);
-  if (const auto line = player.LineWritten()) emit memoLineWritten(*line);
+  if (const auto line = player.LineWritten()) {
+    emit memoLineWritten(*line, player.routine() == lab7::WalkRoutine::kListInOrder
+                                    ? playback_->log().NameLength(player.cur())
+                                    : player.PathLength());
+  }
   view_->viewport()->update();
 }
 

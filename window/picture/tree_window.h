@@ -67,8 +67,9 @@ class TreeWindow : public QWidget {
  signals:
   // A node was clicked or activated: its line in the memo.
   void memoLineRequested(std::uint64_t line);
-  // The step played wrote `line` of the memo: light it.
-  void memoLineWritten(std::uint64_t line);
+  // The step played wrote `line` of the memo, `length` characters long:
+  // light it.
+  void memoLineWritten(std::uint64_t line, std::uint64_t length);
 
  private:
   void AskAndSave();
