@@ -29,6 +29,7 @@ usr/share/applications/io.github.lab7.lab7.desktop
 usr/share/bash-completion/completions/lab7-list
 usr/share/doc/lab7/changelog.gz
 usr/share/doc/lab7/copyright
+usr/share/doc/lab7/examples/dark.qss
 usr/share/icons/hicolor/scalable/apps/io.github.lab7.lab7.svg
 usr/share/man/man1/lab7-list.1.gz
 usr/share/man/man1/lab7.1.gz
@@ -58,6 +59,29 @@ if grep -qx qt6-qpa-plugins <<<"$depends"; then
 fi
 dpkg-deb -f "$deb" Recommends | grep -qw qt6-wayland || { echo "qt6-wayland is not recommended"; exit 1; }
 echo "Depends: $(echo $depends); Recommends: $(dpkg-deb -f "$deb" Recommends)"
+
+# Both programs' manual pages, each read by man without a warning.
+for name in lab7 lab7-list; do
+  file=$root/usr/share/man/man1/$name.1.gz
+  [[ -f $file ]] || { echo "the package lacks the manual page $name(1)"; exit 1; }
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)
+  [[ -z $warnings ]] || { echo "man warns of $name(1): $warnings"; exit 1; }
+done
+echo "manual pages: lab7(1), lab7-list(1)"
+
+# lab7(1) names every option of lab7 --help, which the unpacked window
+# answers without a display, and has its options and exit status.
+window_page=$(zcat "$root/usr/share/man/man1/lab7.1.gz" | sed 's/\\-/-/g')
+window_options=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/lab7" --help |
+  grep -E '^ +-' | sed 's/^ *//; s/  .*//' | grep -oE -- '--?[a-z]+')
+[[ -n $window_options ]] || { echo "no options found in lab7 --help"; exit 1; }
+for option in $window_options; do
+  grep -qF -- "$option" <<<"$window_page" || { echo "lab7(1) lacks $option"; exit 1; }
+done
+for section in OPTIONS '"EXIT STATUS"'; do
+  grep -qx "\.SH $section" <<<"$window_page" || { echo "lab7(1) lacks $section"; exit 1; }
+done
+echo "lab7(1) names: $(echo $window_options)"
 
 # Every option that --help lists is in the manual page.
 page=$(zcat "$root/usr/share/man/man1/lab7-list.1.gz" | sed 's/\\-/-/g')

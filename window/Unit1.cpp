@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -22,7 +23,6 @@
 #include "text/cp1251.h"
 #include "tree/build.h"
 #include "ui_Unit1.h"
-#include "window/command_accessible.h"
 #include "window/listing_view.h"
 #include "window/long_line_edit.h"
 #include "window/picture/tree_window.h"
@@ -59,8 +59,10 @@ QPoint KeptOnScreen(const QRect& frame, const QRect& available) {
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint), ui_(new Ui::TForm1) {
-  InstallForm1Accessibility();
   ui_->setupUi(this);
+  // The form's size is fixed: the window manager and the compositor are
+  // told so (no resizing, no maximizing, no tiling).
+  setFixedSize(size());
   setWindowIcon(QIcon(":/io.github.lab7.lab7.svg"));
   // The form's stored place, or just inside the screen where that would
   // leave part of it off screen. Unit1.ui stores 318, 118 too, but uic
@@ -76,10 +78,12 @@ TForm1::TForm1(QWidget* parent)
   StaticText1 = ui_->StaticText1;
 
   // For screen readers: the window is named after its strip, the prompt
-  // labels the input box, and the close mark is spoken as what it does.
+  // labels the input box, the close mark is spoken as what it does, and the
+  // memo is named for what it holds.
   setAccessibleName(Panel1->text());
   Label1->setBuddy(Edit1);
   Label2->setAccessibleName("Закрыть");
+  Memo1->setAccessibleName("Результат");
 
   Panel1->installEventFilter(this);
   Label2->installEventFilter(this);
@@ -265,6 +269,21 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     return false;
+  }
+  if (type == QEvent::KeyPress && watched != Panel1) {
+    // The command and the close mark, reached with Tab, act on Space and
+    // Enter as a push button does; other keys go on to the form.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const int code = key->key();
+    if (code != Qt::Key_Space && code != Qt::Key_Return && code != Qt::Key_Enter) return false;
+    if (!key->isAutoRepeat()) {
+      if (watched == Label2) {
+        Label2Click(Label2);
+      } else {
+        StaticText1Click(StaticText1);
+      }
+    }
+    return true;
   }
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
       type != QEvent::MouseMove) {

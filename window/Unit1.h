@@ -8,6 +8,9 @@
 //   Edit1        the input box for the bracket text
 //   Label1       the prompt below the input box
 //   StaticText1  the build command, "Построить дерево"
+//
+// Tab goes Edit1, Memo1, StaticText1, Label2; Space or Enter on either
+// command is its click. The form's size is fixed.
 #pragma once
 
 #include <QPoint>

@@ -40,36 +40,3 @@ void CommandAccessible::doAction(const QString& action_name) {
       },
       Qt::QueuedConnection);
 }
-
-namespace {
-
-QAccessibleInterface* Form1AccessibleFactory(const QString& class_name,
-                                             QObject* object) {
-  if (class_name == QLatin1String("TForm1")) {
-    // A window of its own, as a framed one would be, so that a screen
-    // reader names it when it gains the focus.
-    return new QAccessibleWidget(static_cast<QWidget*>(object),
-                                 QAccessible::Window);
-  }
-  if (class_name != QLatin1String("QLabel")) return nullptr;
-  // The labels are made, named and captioned inside the form's setupUi,
-  // and the accessibility bus may ask for them as soon as they are
-  // captioned, before the form holds them: they are known by their names.
-  auto* label = static_cast<QLabel*>(object);
-  if (qobject_cast<TForm1*>(label->window()) == nullptr) return nullptr;
-  if (label->objectName() == QLatin1String("StaticText1")) {
-    return new CommandAccessible(label, &TForm1::StaticText1Click);
-  }
-  if (label->objectName() == QLatin1String("Label2")) {
-    return new CommandAccessible(label, &TForm1::Label2Click);
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-void InstallForm1Accessibility() {
-  static const bool installed =
-      (QAccessible::installFactory(Form1AccessibleFactory), true);
-  (void)installed;
-}

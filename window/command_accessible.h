@@ -1,7 +1,6 @@
 // What assistive tools (screen readers, the accessibility bus) see of the
-// form: the window as a frame named after its strip, and the two labels the
-// form uses as commands, StaticText1 and Label2, as push buttons whose press
-// action is their click.
+// two labels the form uses as commands, StaticText1 and Label2: push
+// buttons whose press action is their click.
 #pragma once
 
 #include <QAccessibleWidget>
@@ -28,8 +27,3 @@ class CommandAccessible : public QAccessibleWidget {
  private:
   Click click_;
 };
-
-// Lets Qt make the interfaces above, for Form1 itself and its two commands.
-// Call it before the form's controls are made; calls after the first do
-// nothing.
-void InstallForm1Accessibility();

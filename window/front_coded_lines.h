@@ -5,12 +5,21 @@
 // are new in each line, not with the listing's length.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tree/output.h"
+
+// A place in the listing: a line and a character of it (0-based).
+struct ListingPos {
+  std::uint64_t line = 0;
+  std::uint64_t col = 0;
+  friend bool operator==(const ListingPos&, const ListingPos&) = default;
+  friend auto operator<=>(const ListingPos&, const ListingPos&) = default;
+};
 
 class FrontCodedLines : public lab7::LineList {
  public:
@@ -41,8 +50,6 @@ class FrontCodedLines : public lab7::LineList {
   std::uint64_t LineAtChar(std::uint64_t offset) const;
   // True once an Add was refused for the line limit.
   bool overflowed() const { return overflowed_; }
-  // The bytes kept, for a look at the store's size.
-  std::uint64_t StoredBytes() const { return bytes_.size(); }
 
   // Appends bytes [from, to) of `line` to `out`; `to` is clamped to the
   // line's length.

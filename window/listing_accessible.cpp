@@ -14,23 +14,7 @@ int Clamped(std::uint64_t offset) {
 
 std::uint64_t Unsigned(int offset) { return offset < 0 ? 0 : static_cast<std::uint64_t>(offset); }
 
-QAccessibleInterface* MakeListingAccessible(const QString& class_name, QObject* object) {
-  if (class_name == QLatin1String("ListingView") && object != nullptr &&
-      object->isWidgetType()) {
-    return new ListingAccessible(static_cast<ListingView*>(object));
-  }
-  return nullptr;
-}
-
 }  // namespace
-
-void InstallListingAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(MakeListingAccessible);
-    return true;
-  }();
-  static_cast<void>(installed);
-}
 
 ListingAccessible::ListingAccessible(ListingView* view)
     : QAccessibleWidget(view, QAccessible::EditableText) {}

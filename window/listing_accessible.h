@@ -44,7 +44,3 @@ class ListingAccessible : public QAccessibleWidget, public QAccessibleTextInterf
   QString SegmentText(std::uint64_t from, std::uint64_t to, int* start_offset,
                       int* end_offset) const;
 };
-
-// Lets Qt's accessibility find ListingAccessible for every ListingView;
-// safe to call more than once.
-void InstallListingAccessibility();

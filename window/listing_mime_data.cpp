@@ -7,6 +7,8 @@
 namespace {
 const QString kPlainText = "text/plain";
 const QString kPlainUtf8 = "text/plain;charset=utf-8";
+// Windows-1251 bytes converted at a time, and taken from a long line at a time.
+constexpr std::uint64_t kChunkBytes = 1 << 20;
 }  // namespace
 
 ListingMimeData::ListingMimeData(std::shared_ptr<const FrontCodedLines> lines,
@@ -27,7 +29,6 @@ QVariant ListingMimeData::retrieveData(const QString& mime_type, QMetaType type)
 }
 
 QByteArray ListingMimeData::Utf8() const {
-  ++times_made_;
   QByteArray out;
   if (lines_->LineCount() == 0) return out;
   std::string chunk;  // Windows-1251, converted a block at a time
@@ -41,11 +42,13 @@ QByteArray ListingMimeData::Utf8() const {
     const std::uint64_t first = line == from_.line ? from_.col : 0;
     const std::uint64_t last = line == to_.line ? to_.col : lines_->LineLength(line);
     // Long lines go in pieces, so a block stays small.
-    for (std::uint64_t at = first; at < last; at += 1 << 20) {
-      lines_->CopyChars(line, at, std::min<std::uint64_t>(last, at + (1 << 20)), chunk);
-      if (chunk.size() >= (1 << 20)) flush();
+    for (std::uint64_t at = first; at < last; at += kChunkBytes) {
+      lines_->CopyChars(line, at, std::min<std::uint64_t>(last, at + kChunkBytes), chunk);
+      if (chunk.size() >= kChunkBytes) flush();
     }
   }
+  const std::uint64_t last_line = lines_->LineCount() - 1;
+  if (from_ != to_ && to_ == ListingPos{last_line, lines_->LineLength(last_line)}) chunk += '\n';
   flush();
   return out;
 }

@@ -7,21 +7,19 @@
 #include <memory>
 
 #include "window/front_coded_lines.h"
-#include "window/listing_view.h"
 
 class ListingMimeData : public QMimeData {
   Q_OBJECT
 
  public:
-  // The text from `from` up to `to`, lines joined by line feeds.
+  // The text from `from` up to `to`, lines joined by line feeds. A part that
+  // runs to the listing's end ends with a line feed too, as every listed
+  // line does in lab7-list's output.
   ListingMimeData(std::shared_ptr<const FrontCodedLines> lines, ListingPos from,
                   ListingPos to);
 
   QStringList formats() const override;
   bool hasFormat(const QString& mime_type) const override;
-
-  // How many times the text was made, for a look at its laziness.
-  int timesMade() const { return times_made_; }
 
  protected:
   QVariant retrieveData(const QString& mime_type, QMetaType type) const override;
@@ -31,5 +29,4 @@ class ListingMimeData : public QMimeData {
 
   std::shared_ptr<const FrontCodedLines> lines_;
   ListingPos from_, to_;
-  mutable int times_made_ = 0;
 };

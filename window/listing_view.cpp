@@ -11,26 +11,32 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <QTimer>
 #include <algorithm>
 #include <stdexcept>
 
 #include "text/cp1251.h"
-#include "window/listing_accessible.h"
 #include "window/listing_mime_data.h"
 #include "window/qt_translations.h"
+#include "window/word_stops.h"
 
 namespace {
 
 constexpr int kMarginX = 4;
 constexpr int kMarginTop = 3;
-// Wrapped rows kept for lines out of sight before the cache starts afresh.
-constexpr std::uint64_t kMaxCachedRows = 1 << 20;
+// Words are looked for this far either side of a place in a line.
+constexpr std::uint64_t kWordReach = 4096;
+// How often a drag held above or below the memo scrolls it by a row.
+constexpr int kDragScrollMs = 50;
+// A mouse wheel's notch, in the eighths of a degree a wheel event counts.
+constexpr int kWheelNotch = 120;
 
 // Qt's own words for its text views' menu.
 QString MenuText(const char* text, QKeySequence::StandardKey key) {
   return QtMenuText("QWidgetTextControl", text, key);
 }
 
+// The kinds of characters a double click takes a run of.
 int CharClass(QChar c) {
   if (c == ' ' || c == '\t') return 0;
   if (c.isLetterOrNumber() || c == '_') return 1;
@@ -46,12 +52,12 @@ void ListingView::ViewLines::Clear() {
   } else {
     view_->store_->Clear();
   }
-  view_->rows_.clear();
-  view_->cached_rows_ = 0;
+  view_->rows_.SetLines(view_->store_.get());
   view_->top_ = {};
   view_->caret_ = view_->anchor_ = {};
   view_->caret_at_row_end_ = false;
   view_->wanted_x_ = -1;  // the old listing's column means nothing in the new one
+  view_->cleared_since_told_ = true;
   view_->ScheduleSync();
   emit view_->cleared();
 }
@@ -67,7 +73,6 @@ void ListingView::ViewLines::NextSharesPrefix(std::size_t length) {
 
 ListingView::ListingView(QWidget* parent)
     : QAbstractScrollArea(parent), store_(std::make_shared<FrontCodedLines>()) {
-  InstallListingAccessibility();
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFocusPolicy(Qt::StrongFocus);
@@ -75,6 +80,16 @@ ListingView::ListingView(QWidget* parent)
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
   verticalScrollBar()->setSingleStep(1);
+  rows_.SetLines(store_.get());
+  drag_scroll_.setObjectName("dragScroll");
+  drag_scroll_.setInterval(kDragScrollMs);
+  connect(&drag_scroll_, &QTimer::timeout, this, [this] {
+    if (mouse_selecting_ && (QApplication::mouseButtons() & Qt::LeftButton)) {
+      DragTo(drag_at_);
+    } else {
+      drag_scroll_.stop();
+    }
+  });
   MeasureFont();
   Sync();
 }
@@ -84,6 +99,7 @@ ListingView::~ListingView() = default;
 void ListingView::setLineLimit(std::uint64_t limit) {
   line_limit_ = std::min(limit, FrontCodedLines::kMaxLines);
   store_ = std::make_shared<FrontCodedLines>(line_limit_);
+  rows_.SetLines(store_.get());
   lines_.Clear();
 }
 
@@ -105,10 +121,27 @@ void ListingView::Sync() {
   syncing_bar_ = false;
   SetTop(top_);
   viewport()->update();
-  if (QAccessible::isActive()) {
-    QAccessibleTextUpdateEvent event(this, 0, QString(), QString());
-    QAccessible::updateAccessibility(&event);
-  }
+  if (QAccessible::isActive()) TellTextChanged();
+  told_chars_ = OffsetCount();
+  cleared_since_told_ = false;
+}
+
+void ListingView::TellTextChanged() {
+  const std::uint64_t from = cleared_since_told_ ? 0 : told_chars_;
+  const std::uint64_t count = OffsetCount();
+  const QString inserted = TextBetween(from, std::min(count, from + kMaxAccessibleChars));
+  // As Qt's own text views tell a removal: a space for each character.
+  const QString removed(
+      static_cast<qsizetype>(std::min<std::uint64_t>(cleared_since_told_ ? told_chars_ : 0,
+                                                     kMaxAccessibleChars)),
+      u' ');
+  if (inserted.isEmpty() && removed.isEmpty()) return;
+  const auto clamped = [](std::uint64_t offset) {
+    return static_cast<int>(std::min<std::uint64_t>(offset, INT_MAX));
+  };
+  QAccessibleTextUpdateEvent event(this, clamped(from), removed, inserted);
+  event.setCursorPosition(clamped(OffsetOf(caret_)));
+  QAccessible::updateAccessibility(&event);
 }
 
 void ListingView::MeasureFont() {
@@ -119,21 +152,21 @@ void ListingView::MeasureFont() {
   face_.setKerning(false);
   face_.setLetterSpacing(QFont::PercentageSpacing, 100);
   const QFontMetricsF metrics(face_);
-  for (int byte = 0; byte < 256; ++byte) {
+  CharAdvances advances{};
+  for (std::size_t byte = 0; byte < advances.size(); ++byte) {
     const char c = static_cast<char>(byte);
     std::string one(1, IsWrapSpace(c) ? ' ' : c);
     try {
-      advances_[byte] = static_cast<float>(metrics.horizontalAdvance(Decode(one)));
+      advances[byte] = static_cast<float>(metrics.horizontalAdvance(Decode(one)));
     } catch (const std::runtime_error&) {
       // No converter: nothing will be listed, and the build says why.
-      advances_[byte] = static_cast<float>(metrics.averageCharWidth());
+      advances[byte] = static_cast<float>(metrics.averageCharWidth());
     }
   }
   // As Qt's plain text view spaces lines: height and leading, rounded up.
   row_height_ = std::max(1, static_cast<int>(std::ceil(metrics.lineSpacing())));
   ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
-  rows_.clear();
-  cached_rows_ = 0;
+  rows_.SetMetrics(advances, WrapWidth());
   top_.col = 0;  // the top line may now have fewer rows
 }
 
@@ -149,29 +182,8 @@ QString ListingView::Decode(const std::string& cp1251) const {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-float ListingView::Width(const std::string& bytes, std::size_t from, std::size_t to) const {
-  float width = 0;
-  for (std::size_t i = from; i < to && i < bytes.size(); ++i) {
-    width += advances_[static_cast<unsigned char>(bytes[i])];
-  }
-  return width;
-}
-
 float ListingView::WrapWidth() const {
   return std::max(8.0f, static_cast<float>(viewport()->width() - 2 * kMarginX));
-}
-
-const std::vector<std::uint64_t>& ListingView::Rows(std::uint64_t line) const {
-  auto found = rows_.find(line);
-  if (found != rows_.end()) return found->second;
-  if (cached_rows_ > kMaxCachedRows) {
-    rows_.clear();
-    cached_rows_ = 0;
-  }
-  std::vector<std::uint64_t>& starts = rows_[line];
-  WrapRows(LineBytes(line, 0, store_->LineLength(line)), advances_, WrapWidth(), starts);
-  cached_rows_ += starts.size();
-  return starts;
 }
 
 ListingPos ListingView::end() const {
@@ -226,29 +238,19 @@ QString ListingView::TextBetween(std::uint64_t from, std::uint64_t to) const {
 }
 
 std::uint64_t ListingView::RowOf(ListingPos at) const {
-  const auto& starts = Rows(at.line);
-  std::uint64_t row =
-      static_cast<std::uint64_t>(std::upper_bound(starts.begin(), starts.end(), at.col) -
-                                 starts.begin()) - 1;
-  if (caret_at_row_end_ && at == caret_ && row > 0 && starts[row] == at.col) --row;
-  return row;
+  return rows_.RowOf(at, caret_at_row_end_ && at == caret_);
 }
 
 void ListingView::RowAround(ListingPos at, std::uint64_t& from, std::uint64_t& to) const {
-  const auto& starts = Rows(at.line);
-  const std::uint64_t row = RowOf(at);
-  from = starts[row];
-  to = row + 1 < starts.size() ? starts[row + 1] : store_->LineLength(at.line);
+  rows_.RowSpan(at.line, RowOf(at), &from, &to);
 }
 
 void ListingView::WordAround(ListingPos at, std::uint64_t& from, std::uint64_t& to) const {
   const std::uint64_t length = store_->LineLength(at.line);
   from = to = at.col;
   if (length == 0) return;
-  // A word is looked for within a few thousand characters either side.
-  const std::uint64_t reach = 4096;
-  const std::uint64_t begin = at.col > reach ? at.col - reach : 0;
-  const QString near = Decode(LineBytes(at.line, begin, at.col + reach));
+  const std::uint64_t begin = at.col > kWordReach ? at.col - kWordReach : 0;
+  const QString near = Decode(LineBytes(at.line, begin, at.col + kWordReach));
   qsizetype i = static_cast<qsizetype>(std::min(at.col, length - 1) - begin);
   const int kind = CharClass(near[i]);
   qsizetype first = i, last = i + 1;
@@ -258,42 +260,12 @@ void ListingView::WordAround(ListingPos at, std::uint64_t& from, std::uint64_t& 
   to = begin + last;
 }
 
-ListingPos ListingView::MoveRows(ListingPos at, std::int64_t rows) const {
-  if (lineCount() == 0) return {};
-  while (rows > 0) {
-    const std::uint64_t count = Rows(at.line).size();
-    const std::uint64_t room = count - 1 - at.col;
-    if (static_cast<std::uint64_t>(rows) <= room) {
-      at.col += rows;
-      return at;
-    }
-    if (at.line + 1 >= lineCount()) {
-      at.col = count - 1;
-      return at;
-    }
-    rows -= static_cast<std::int64_t>(room) + 1;
-    at = {at.line + 1, 0};
-  }
-  while (rows < 0) {
-    if (static_cast<std::uint64_t>(-rows) <= at.col) {
-      at.col -= static_cast<std::uint64_t>(-rows);
-      return at;
-    }
-    if (at.line == 0) return {0, 0};
-    rows += static_cast<std::int64_t>(at.col) + 1;
-    at = {at.line - 1, Rows(at.line - 1).size() - 1};
-  }
-  return at;
-}
-
 int ListingView::FullRows() const {
   return std::max(1, (viewport()->height() - kMarginTop) / row_height_);
 }
 
 ListingPos ListingView::LastTop() const {
-  if (lineCount() == 0) return {};
-  const ListingPos last{lineCount() - 1, Rows(lineCount() - 1).size() - 1};
-  return MoveRows(last, -(FullRows() - 1));
+  return rows_.MoveRows(rows_.LastRow(), -(FullRows() - 1));
 }
 
 void ListingView::SetTop(ListingPos top) {
@@ -321,12 +293,11 @@ void ListingView::scrollContentsBy(int, int) {
   }
 }
 
-void ListingView::ScrollRows(std::int64_t rows) { SetTop(MoveRows(top_, rows)); }
+void ListingView::ScrollRows(std::int64_t rows) { SetTop(rows_.MoveRows(top_, rows)); }
 
 void ListingView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  rows_.clear();
-  cached_rows_ = 0;
+  rows_.SetMetrics(rows_.advances(), WrapWidth());
   top_.col = 0;
   Sync();
 }
@@ -340,37 +311,20 @@ void ListingView::changeEvent(QEvent* event) {
 }
 
 float ListingView::XOf(ListingPos at) const {
-  std::uint64_t from = 0, to = 0;
-  RowAround(at, from, to);
-  const std::string bytes = LineBytes(at.line, from, at.col);
-  return kMarginX + Width(bytes, 0, bytes.size());
+  return kMarginX + rows_.XOf(at.line, RowOf(at), at.col);
 }
 
 ListingPos ListingView::ColumnAtX(std::uint64_t line, std::uint64_t row, float x) const {
-  const auto& starts = Rows(line);
-  const std::uint64_t from = starts[row];
-  const std::uint64_t to = row + 1 < starts.size() ? starts[row + 1] : store_->LineLength(line);
-  const std::string bytes = LineBytes(line, from, to);
-  float at = kMarginX;
-  std::uint64_t col = from;
-  for (char c : bytes) {
-    const float advance = advances_[static_cast<unsigned char>(c)];
-    if (x < at + advance / 2) break;
-    at += advance;
-    ++col;
-  }
-  // A wrapped row ends before the next row's first character.
-  if (row + 1 < starts.size() && col == to && to > from) --col;
-  return {line, col};
+  return {line, rows_.ColumnAtX(line, row, x - kMarginX)};
 }
 
 ListingPos ListingView::PosAtPoint(QPoint point) const {
   if (lineCount() == 0) return {};
   const int y = point.y() - kMarginTop;
   const std::int64_t rows = y < 0 ? -1 - (-y - 1) / row_height_ : y / row_height_;
-  const ListingPos row = MoveRows(top_, rows);
-  const ListingPos last{lineCount() - 1, Rows(lineCount() - 1).size() - 1};
-  if (rows > 0 && row == last && MoveRows(top_, rows - 1) == last) return end();
+  const ListingPos row = rows_.MoveRows(top_, rows);
+  const ListingPos last = rows_.LastRow();
+  if (rows > 0 && row == last && rows_.MoveRows(top_, rows - 1) == last) return end();
   return ColumnAtX(row.line, row.col, static_cast<float>(point.x()));
 }
 
@@ -379,13 +333,39 @@ QRect ListingView::CharRect(ListingPos at) const {
   const ListingPos row{at.line, RowOf(at)};
   if (row < top_) return {};
   std::int64_t index = 0;
-  for (ListingPos p = top_; p < row; p = MoveRows(p, 1)) {
+  for (ListingPos p = top_; p < row; p = rows_.MoveRows(p, 1)) {
     if (++index > FullRows() + 1) return {};
   }
+  const float x = XOf(at);
   const std::string bytes = LineBytes(at.line, at.col, at.col + 1);
-  const int width = static_cast<int>(std::ceil(Width(bytes, 0, bytes.size())));
-  return QRect(static_cast<int>(XOf(at)), kMarginTop + static_cast<int>(index) * row_height_,
-               std::max(1, width), row_height_);
+  const float advance = bytes.empty() ? 0 : AdvanceAt(bytes[0], x - kMarginX, rows_.advances());
+  return QRect(static_cast<int>(x), kMarginTop + static_cast<int>(index) * row_height_,
+               std::max(1, static_cast<int>(std::ceil(advance))), row_height_);
+}
+
+void ListingView::DrawRowText(QPainter& painter, ListingPos row, std::uint64_t from,
+                              std::uint64_t to, float y) const {
+  std::uint64_t start = 0, end = 0;
+  rows_.RowSpan(row.line, row.col, &start, &end);
+  const std::string bytes = LineBytes(row.line, start, to);
+  const QString text = Decode(bytes);
+  auto draw = [&](std::uint64_t a, std::uint64_t b, float x) {
+    painter.drawText(QPointF(kMarginX + x, y + ascent_), text.mid(a - start, b - a));
+  };
+  float x = 0, run_x = 0;
+  std::uint64_t run = from;  // the first column of the piece after the last tab
+  for (std::uint64_t col = start; col < to; ++col) {
+    const char c = bytes[col - start];
+    const float advance = AdvanceAt(c, x, rows_.advances());
+    if (col == from) run_x = x;
+    if (c == '\t' && col >= from) {
+      if (col > run) draw(run, col, run_x);
+      run = col + 1;
+      run_x = x + advance;
+    }
+    x += advance;
+  }
+  if (to > run) draw(run, to, run_x);
 }
 
 void ListingView::paintEvent(QPaintEvent*) {
@@ -399,40 +379,39 @@ void ListingView::paintEvent(QPaintEvent*) {
   }
   const ListingPos selection_from = std::min(caret_, anchor_);
   const ListingPos selection_to = std::max(caret_, anchor_);
+  // A selection that runs to the listing's end takes its last line break.
+  const bool last_break_selected = hasSelection() && selection_to == end();
+  // The rows in sight, the two cut by the edges included.
   const int rows = viewport()->height() / row_height_ + 2;
   ListingPos row = top_;
   for (int index = 0; index < rows; ++index) {
-    const auto& starts = Rows(row.line);
-    const std::uint64_t from = starts[row.col];
-    const std::uint64_t to =
-        row.col + 1 < starts.size() ? starts[row.col + 1] : store_->LineLength(row.line);
-    const std::string bytes = LineBytes(row.line, from, to);
-    QString text = Decode(bytes);
-    text.replace('\t', ' ');
+    std::uint64_t from = 0, to = 0;
+    rows_.RowSpan(row.line, row.col, &from, &to);
     const int y = kMarginTop + index * row_height_;
     painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(QPointF(kMarginX, y + ascent_), text);
+    DrawRowText(painter, row, from, to, static_cast<float>(y));
 
     // The selected part of the row, and the line break when it is selected.
     const ListingPos row_from{row.line, from}, row_to{row.line, to};
     if (hasSelection() && selection_from <= row_to && selection_to >= row_from) {
       const std::uint64_t a = std::max(selection_from, row_from).col;
       const std::uint64_t b = std::min(selection_to, row_to).col;
-      const bool break_selected = row.col + 1 == starts.size() && selection_to > row_to;
+      const bool last_row = row.col + 1 == rows_.Starts(row.line).size();
+      const bool break_selected =
+          last_row && (selection_to > row_to || (last_break_selected && row_to == end()));
       if (a < b || break_selected) {
-        const float x1 = kMarginX + Width(bytes, 0, a - from);
-        float x2 = x1 + Width(bytes, a - from, b - from);
-        if (break_selected) x2 += advances_[' '];
+        const float x1 = kMarginX + rows_.XOf(row.line, row.col, a);
+        float x2 = kMarginX + rows_.XOf(row.line, row.col, b);
+        if (break_selected) x2 += rows_.advances()[' '];
         painter.fillRect(QRectF(x1, y, x2 - x1, row_height_), palette().brush(QPalette::Highlight));
         painter.setPen(palette().color(QPalette::HighlightedText));
-        painter.drawText(QPointF(x1, y + ascent_), text.mid(a - from, b - a));
+        DrawRowText(painter, row, a, b, static_cast<float>(y));
       }
     }
     if (hasFocus() && blink_.shown() && caret_.line == row.line && RowOf(caret_) == row.col) {
-      const float x = kMarginX + Width(bytes, 0, caret_.col - from);
-      painter.fillRect(QRectF(x, y, 1, row_height_), palette().text());
+      painter.fillRect(QRectF(XOf(caret_), y, 1, row_height_), palette().text());
     }
-    const ListingPos next = MoveRows(row, 1);
+    const ListingPos next = rows_.MoveRows(row, 1);
     if (next == row) break;
     row = next;
   }
@@ -472,24 +451,56 @@ void ListingView::EnsureCaretVisible() {
     SetTop(row);
     return;
   }
-  const ListingPos last_shown = MoveRows(top_, FullRows() - 1);
-  if (row > last_shown) SetTop(MoveRows(row, -(FullRows() - 1)));
+  const ListingPos last_shown = rows_.MoveRows(top_, FullRows() - 1);
+  if (row > last_shown) SetTop(rows_.MoveRows(row, -(FullRows() - 1)));
 }
 
 void ListingView::selectAll() {
   anchor_ = {};
   caret_at_row_end_ = false;
   setCaret(end(), true);
+  OfferSelection();
+}
+
+void ListingView::OfferSelection() const {
+  QClipboard* clipboard = QApplication::clipboard();
+  if (hasSelection() && clipboard->supportsSelection()) {
+    if (QMimeData* data = createMimeDataFromSelection()) {
+      clipboard->setMimeData(data, QClipboard::Selection);
+    }
+  }
+}
+
+ListingPos ListingView::NextWord(ListingPos at) const {
+  if (at.col >= store_->LineLength(at.line)) {
+    return at.line + 1 < lineCount() ? ListingPos{at.line + 1, 0} : at;
+  }
+  const QString near = Decode(LineBytes(at.line, at.col, at.col + kWordReach));
+  return {at.line, at.col + static_cast<std::uint64_t>(NextWordStop(near, 0))};
+}
+
+ListingPos ListingView::PreviousWord(ListingPos at) const {
+  if (at.col == 0) {
+    return at.line > 0 ? ListingPos{at.line - 1, store_->LineLength(at.line - 1)} : at;
+  }
+  const std::uint64_t begin = at.col > kWordReach ? at.col - kWordReach : 0;
+  const QString near = Decode(LineBytes(at.line, begin, at.col));
+  return {at.line, begin + static_cast<std::uint64_t>(PreviousWordStop(near, near.size()))};
 }
 
 QString ListingView::selectedText() const {
   return TextBetween(OffsetOf(std::min(caret_, anchor_)), OffsetOf(std::max(caret_, anchor_)));
 }
 
-QMimeData* ListingView::createMimeDataFromSelection() const {
+std::uint64_t ListingView::CopyChars() const {
   const ListingPos from = std::min(caret_, anchor_), to = std::max(caret_, anchor_);
-  if (OffsetOf(to) - OffsetOf(from) > kMaxCopyChars) return nullptr;
-  return new ListingMimeData(store_, from, to);
+  // A copy that runs to the listing's end takes its last line break too.
+  return OffsetOf(to) - OffsetOf(from) + (from != to && to == end() ? 1 : 0);
+}
+
+QMimeData* ListingView::createMimeDataFromSelection() const {
+  if (CopyChars() > kMaxCopyChars) return nullptr;
+  return new ListingMimeData(store_, std::min(caret_, anchor_), std::max(caret_, anchor_));
 }
 
 void ListingView::copy() {
@@ -499,8 +510,7 @@ void ListingView::copy() {
     const QLocale russian(QLocale::Russian);
     emit messageRequested(
         QString("Выделено слишком много, чтобы скопировать: символов %1, а можно не больше %2.")
-            .arg(russian.toString(static_cast<qulonglong>(
-                     OffsetOf(std::max(caret_, anchor_)) - OffsetOf(std::min(caret_, anchor_)))),
+            .arg(russian.toString(static_cast<qulonglong>(CopyChars())),
                  russian.toString(static_cast<qulonglong>(kMaxCopyChars))));
     return;
   }
@@ -524,7 +534,9 @@ void ListingView::keyPressEvent(QKeyEvent* event) {
   const std::uint64_t length = lineCount() == 0 ? 0 : store_->LineLength(caret_.line);
   switch (event->key()) {
     case Qt::Key_Left:
-      if (!select && hasSelection()) {
+      if (control) {
+        if (lineCount() > 0) at = PreviousWord(caret_);
+      } else if (!select && hasSelection()) {
         at = std::min(caret_, anchor_);
       } else if (at.col > 0) {
         --at.col;
@@ -533,7 +545,9 @@ void ListingView::keyPressEvent(QKeyEvent* event) {
       }
       break;
     case Qt::Key_Right:
-      if (!select && hasSelection()) {
+      if (control) {
+        if (lineCount() > 0) at = NextWord(caret_);
+      } else if (!select && hasSelection()) {
         at = std::max(caret_, anchor_);
       } else if (at.col < length) {
         ++at.col;
@@ -553,7 +567,7 @@ void ListingView::keyPressEvent(QKeyEvent* event) {
                                                                : page;
       if (wanted_x_ < 0) wanted_x_ = XOf(caret_);
       const ListingPos row{caret_.line, RowOf(caret_)};
-      const ListingPos target = MoveRows(row, by);
+      const ListingPos target = rows_.MoveRows(row, by);
       if (target == row) {
         // Past the first or last row: to its start or end.
         at = by < 0 ? ListingPos{} : end();
@@ -606,9 +620,21 @@ void ListingView::mousePressEvent(QMouseEvent* event) {
   }
   caret_at_row_end_ = false;
   wanted_x_ = -1;
+  const QPoint point = event->position().toPoint();
+  if (triple_click_.isValid() && triple_click_.elapsed() < QApplication::doubleClickInterval() &&
+      (point - triple_click_at_).manhattanLength() < QApplication::startDragDistance() &&
+      lineCount() > 0) {
+    // A third click selects the line with its line break, as in Qt's text
+    // views.
+    triple_click_.invalidate();
+    const ListingPos at = PosAtPoint(point);
+    setCaret({at.line, 0});
+    setCaret(at.line + 1 < lineCount() ? ListingPos{at.line + 1, 0} : end(), true);
+    OfferSelection();
+    return;
+  }
   mouse_selecting_ = true;
-  setCaret(PosAtPoint(event->position().toPoint()),
-           event->modifiers() & Qt::ShiftModifier);
+  setCaret(PosAtPoint(point), event->modifiers() & Qt::ShiftModifier);
 }
 
 void ListingView::mouseMoveEvent(QMouseEvent* event) {
@@ -624,7 +650,7 @@ void ListingView::DragTo(QPoint at) {
   if (at.y() < 0) ScrollRows(-1);
   if (at.y() > viewport()->height()) ScrollRows(1);
   if (outside && !drag_scroll_.isActive()) {
-    drag_scroll_.start(50, this);
+    drag_scroll_.start();
   } else if (!outside) {
     drag_scroll_.stop();
   }
@@ -637,12 +663,7 @@ void ListingView::mouseReleaseEvent(QMouseEvent* event) {
   mouse_selecting_ = false;
   drag_scroll_.stop();
   // On X11 a selection is offered to middle-button pastes as well.
-  QClipboard* clipboard = QApplication::clipboard();
-  if (hasSelection() && clipboard->supportsSelection()) {
-    if (QMimeData* data = createMimeDataFromSelection()) {
-      clipboard->setMimeData(data, QClipboard::Selection);
-    }
-  }
+  OfferSelection();
 }
 
 void ListingView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -653,13 +674,16 @@ void ListingView::mouseDoubleClickEvent(QMouseEvent* event) {
   anchor_ = {at.line, from};
   caret_ = {at.line, to};
   setCaret({at.line, to}, true);
+  OfferSelection();
+  triple_click_.start();
+  triple_click_at_ = event->position().toPoint();
 }
 
 void ListingView::wheelEvent(QWheelEvent* event) {
   // Touchpads and fine wheels send parts of a notch; they add up.
   wheel_rest_ += event->angleDelta().y();
-  const int notches = wheel_rest_ / 120;
-  wheel_rest_ %= 120;
+  const int notches = wheel_rest_ / kWheelNotch;
+  wheel_rest_ %= kWheelNotch;
   if (notches != 0) {
     ScrollRows(-static_cast<std::int64_t>(notches) * QApplication::wheelScrollLines());
   }
@@ -699,14 +723,6 @@ void ListingView::focusOutEvent(QFocusEvent* event) {
 }
 
 void ListingView::timerEvent(QTimerEvent* event) {
-  if (event->timerId() == drag_scroll_.timerId()) {
-    if (mouse_selecting_ && (QApplication::mouseButtons() & Qt::LeftButton)) {
-      DragTo(drag_at_);
-    } else {
-      drag_scroll_.stop();
-    }
-    return;
-  }
   if (!blink_.Take(event)) {
     QAbstractScrollArea::timerEvent(event);
     return;

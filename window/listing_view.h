@@ -1,35 +1,28 @@
 // The memo: a read-only view of the listing that keeps it compactly
-// (FrontCodedLines) and lays out and paints only the rows in sight, so a
-// listing of any length shows at once. Lines wrap at spaces; only a word
-// wider than a row breaks inside it. It has a keyboard caret, selection by
-// mouse and keyboard, and a copy that is made only when something pastes it.
+// (FrontCodedLines), lays out the rows asked about (ListingRows) and paints
+// only those in sight, so a listing of any length shows at once. Lines wrap
+// at spaces; only a word wider than a row breaks inside it. It has a
+// keyboard caret, selection by mouse and keyboard, and a copy that is made
+// only when something pastes it.
 #pragma once
 
 #include <QAbstractScrollArea>
-#include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "tree/output.h"
 #include "window/caret_blink.h"
 #include "window/front_coded_lines.h"
-#include "window/row_wrap.h"
+#include "window/listing_rows.h"
 
 class QMenu;
+class QPainter;
 class QMimeData;
-
-// A place in the listing: a line and a character of it (0-based).
-struct ListingPos {
-  std::uint64_t line = 0;
-  std::uint64_t col = 0;
-  friend bool operator==(const ListingPos&, const ListingPos&) = default;
-  friend auto operator<=>(const ListingPos&, const ListingPos&) = default;
-};
 
 class ListingView : public QAbstractScrollArea {
   Q_OBJECT
@@ -141,15 +134,18 @@ class ListingView : public QAbstractScrollArea {
 
   // Scroll range, caret and screen readers after the lines have changed.
   void Sync();
+  // Tells screen readers what changed since they were last told: the old
+  // text removed, if the lines were emptied, and the new text inserted.
+  // Qt's AT-SPI bridge passes on only a removal or an insertion that is not
+  // empty; the insertion carries at most kMaxAccessibleChars, as a request
+  // would.
+  void TellTextChanged();
   void ScheduleSync();
   void MeasureFont();
   std::string LineBytes(std::uint64_t line, std::uint64_t from, std::uint64_t to) const;
   QString Decode(const std::string& cp1251) const;
-  float Width(const std::string& bytes, std::size_t from, std::size_t to) const;
-  const std::vector<std::uint64_t>& Rows(std::uint64_t line) const;
+  // The row of `at`'s line that holds it, as the caret shows it.
   std::uint64_t RowOf(ListingPos at) const;
-  // `at` (a line and a row of it) moved by `rows` rows, within the listing.
-  ListingPos MoveRows(ListingPos at, std::int64_t rows) const;
   int FullRows() const;
   float WrapWidth() const;
   ListingPos LastTop() const;
@@ -161,14 +157,30 @@ class ListingView : public QAbstractScrollArea {
   void DragTo(QPoint at);
   ListingPos ColumnAtX(std::uint64_t line, std::uint64_t row, float x) const;
   float XOf(ListingPos at) const;
+  // Where Ctrl+Right and Ctrl+Left put the caret from `at`: the word stops
+  // of Qt's text views, and over a line break at a line's end or start.
+  ListingPos NextWord(ListingPos at) const;
+  ListingPos PreviousWord(ListingPos at) const;
+  // Draws columns [from, to) of row `row` (a line and a row of it) from
+  // `x`, the piece between tabs at a time.
+  void DrawRowText(QPainter& painter, ListingPos row, std::uint64_t from, std::uint64_t to,
+                   float y) const;
+  // The characters a copy of the selection holds, line breaks included.
+  std::uint64_t CopyChars() const;
+  // Offers the selection to X11's middle-button pastes.
+  void OfferSelection() const;
 
   std::uint64_t line_limit_ = FrontCodedLines::kMaxLines;
   std::shared_ptr<FrontCodedLines> store_;
   ViewLines lines_{this};
   bool sync_pending_ = false;
+  // The characters screen readers were last told of, and whether the lines
+  // were emptied since.
+  std::uint64_t told_chars_ = 0;
+  bool cleared_since_told_ = false;
   bool syncing_bar_ = false;
   QFont face_;  // the widget's font without kerning
-  CharAdvances advances_{};
+  ListingRows rows_;
   int row_height_ = 13;
   int ascent_ = 10;
   ListingPos top_;  // col is the row of that line
@@ -176,11 +188,11 @@ class ListingView : public QAbstractScrollArea {
   bool caret_at_row_end_ = false;
   float wanted_x_ = -1;  // kept while moving up and down
   bool mouse_selecting_ = false;
+  QElapsedTimer triple_click_;  // since the last double click
+  QPoint triple_click_at_;
   // While a drag is held above or below the memo, it scrolls on its own.
-  QBasicTimer drag_scroll_;
+  QTimer drag_scroll_{this};
   QPoint drag_at_;
   int wheel_rest_ = 0;  // wheel turn not yet scrolled, in eighths of a degree
   CaretBlink blink_{this};
-  mutable std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> rows_;
-  mutable std::uint64_t cached_rows_ = 0;
 };

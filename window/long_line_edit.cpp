@@ -13,17 +13,21 @@
 #include <QStyleOptionFrame>
 #include <QTextBoundaryFinder>
 #include <algorithm>
+#include <cmath>
 
-#include "window/long_line_edit_accessible.h"
 #include "window/qt_translations.h"
+#include "window/tab_stops.h"
 
 namespace {
 
+// The characters measured at a time on the way to a tab stop.
+constexpr qsizetype kMeasuredPiece = 65536;
+// Wide enough for the laid-out characters of any box, and within what
+// QTextLayout's fixed-point widths hold.
+constexpr qreal kLayoutWidth = 1 << 22;
 // QLineEdit's own margins inside the frame.
 constexpr int kHorizontalMargin = 2;
 constexpr int kVerticalMargin = 1;
-// Word and character moves look this far around the caret.
-constexpr qsizetype kReach = 1024;
 
 // Qt's own words for its line edit's menu.
 QString MenuText(const char* text, QKeySequence::StandardKey key) {
@@ -43,7 +47,6 @@ void ShowBreaksAsSpaces(QString& text) {
 }  // namespace
 
 LongLineEdit::LongLineEdit(QWidget* parent) : QWidget(parent) {
-  InstallLongLineEditAccessibility();
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   setAttribute(Qt::WA_KeyCompression);
@@ -58,17 +61,14 @@ LongLineEdit::LongLineEdit(QWidget* parent) : QWidget(parent) {
 LongLineEdit::~LongLineEdit() = default;
 
 void LongLineEdit::setText(const QString& text) {
-  const QString old = text_;
-  text_ = text;
-  cursor_ = anchor_ = text_.size();
-  steps_.clear();
-  done_ = 0;
-  undo_chars_ = 0;
+  const QString old = model_.text();
+  model_.SetText(text);
+  FollowDirection();
   first_ = 0;
   Relayout();
   EnsureCursorVisible();
   if (QAccessible::isActive()) {
-    QAccessibleTextUpdateEvent event(this, 0, old, text_);
+    QAccessibleTextUpdateEvent event(this, 0, old, model_.text());
     QAccessible::updateAccessibility(&event);
   }
 }
@@ -78,26 +78,17 @@ void LongLineEdit::clear() {
   del();
 }
 
-void LongLineEdit::setCursorPosition(qsizetype position) {
-  MoveCursor(std::clamp<qsizetype>(position, 0, text_.size()), false);
-}
-
-QString LongLineEdit::selectedText() const {
-  return text_.mid(selectionStart(), selectionEnd() - selectionStart());
-}
+void LongLineEdit::setCursorPosition(qsizetype position) { MoveCursor(position, false); }
 
 void LongLineEdit::setSelection(qsizetype start, qsizetype length) {
-  start = std::clamp<qsizetype>(start, 0, text_.size());
-  anchor_ = start;
-  MoveCursor(std::clamp<qsizetype>(start + length, 0, text_.size()), true);
+  const bool had_selection = hasSelectedText();
+  model_.SetSelection(start, length);
+  CursorMoved(had_selection);
 }
 
-void LongLineEdit::selectAll() {
-  anchor_ = 0;
-  MoveCursor(text_.size(), true);
-}
+void LongLineEdit::selectAll() { setSelection(0, text().size()); }
 
-void LongLineEdit::deselect() { MoveCursor(cursor_, false); }
+void LongLineEdit::deselect() { MoveCursor(cursorPosition(), false); }
 
 void LongLineEdit::insert(const QString& text) {
   Replace(selectionStart(), selectionEnd() - selectionStart(), text, false);
@@ -106,8 +97,9 @@ void LongLineEdit::insert(const QString& text) {
 void LongLineEdit::del() {
   if (hasSelectedText()) {
     Replace(selectionStart(), selectionEnd() - selectionStart(), QString(), false);
-  } else if (cursor_ < text_.size()) {
-    Replace(cursor_, NextChar(cursor_) - cursor_, QString(), false);
+  } else if (cursorPosition() < text().size()) {
+    Replace(cursorPosition(), model_.NextChar(cursorPosition()) - cursorPosition(), QString(),
+            false);
   }
 }
 
@@ -127,69 +119,50 @@ void LongLineEdit::paste() {
 }
 
 void LongLineEdit::undo() {
-  if (done_ == 0) return;
-  const Step& step = steps_[--done_];
-  Apply(step.at, step.inserted.size(), step.removed);
-  anchor_ = std::min(step.anchor_before, text_.size());
-  MoveCursor(std::min(step.cursor_before, text_.size()), true);
+  const bool had_selection = hasSelectedText();
+  LineEditModel::Change change;
+  if (!model_.Undo(&change)) return;
+  Changed(change);
+  CursorMoved(had_selection);
 }
 
 void LongLineEdit::redo() {
-  if (done_ == steps_.size()) return;
-  const Step& step = steps_[done_++];
-  Apply(step.at, step.removed.size(), step.inserted);
-  MoveCursor(step.at + step.inserted.size(), false);
+  const bool had_selection = hasSelectedText();
+  LineEditModel::Change change;
+  if (!model_.Redo(&change)) return;
+  Changed(change);
+  CursorMoved(had_selection);
 }
 
 void LongLineEdit::Replace(qsizetype at, qsizetype length, const QString& with, bool typing) {
-  if (length == 0 && with.isEmpty()) return;
-  // A new change ends what could be redone, and undo no longer holds it.
-  for (std::size_t i = done_; i < steps_.size(); ++i) {
-    undo_chars_ -= steps_[i].removed.size() + steps_[i].inserted.size();
-  }
-  steps_.resize(done_);
-  Step* last = steps_.empty() ? nullptr : &steps_.back();
-  if (typing && length == 0 && last != nullptr && last->typing &&
-      last->at + last->inserted.size() == at) {
-    last->inserted += with;
-  } else {
-    steps_.push_back({at, text_.mid(at, length), with, cursor_, anchor_, typing});
-    last = &steps_.back();
-  }
-  undo_chars_ += length + with.size();
-  done_ = steps_.size();
-  // The oldest steps go when undo holds too much, never the last one.
-  std::size_t dropped = 0;
-  while (undo_chars_ > kMaxUndoChars && dropped + 1 < steps_.size()) {
-    undo_chars_ -= steps_[dropped].removed.size() + steps_[dropped].inserted.size();
-    ++dropped;
-  }
-  if (dropped > 0) {
-    steps_.erase(steps_.begin(), steps_.begin() + static_cast<std::ptrdiff_t>(dropped));
-    done_ = steps_.size();
-  }
-  Apply(at, length, with);
-  MoveCursor(at + with.size(), false);
+  const bool had_selection = hasSelectedText();
+  LineEditModel::Change change;
+  if (!model_.Replace(at, length, with, typing, &change)) return;
+  Changed(change);
+  CursorMoved(had_selection);
 }
 
-void LongLineEdit::Apply(qsizetype at, qsizetype length, const QString& with) {
-  if (QAccessible::isActive() && length > 0) {
-    QAccessibleTextRemoveEvent event(this, static_cast<int>(at), text_.mid(at, length));
+void LongLineEdit::Changed(const LineEditModel::Change& change) {
+  if (QAccessible::isActive() && !change.removed.isEmpty()) {
+    QAccessibleTextRemoveEvent event(this, static_cast<int>(change.at), change.removed);
     QAccessible::updateAccessibility(&event);
   }
-  text_.replace(at, length, with);
-  if (first_ > text_.size()) first_ = text_.size();
+  if (first_ > text().size()) first_ = text().size();
+  FollowDirection();
   Relayout();
-  if (QAccessible::isActive() && !with.isEmpty()) {
-    QAccessibleTextInsertEvent event(this, static_cast<int>(at), with);
+  if (QAccessible::isActive() && !change.inserted.isEmpty()) {
+    QAccessibleTextInsertEvent event(this, static_cast<int>(change.at), change.inserted);
     QAccessible::updateAccessibility(&event);
   }
 }
 
 void LongLineEdit::MoveCursor(qsizetype to, bool select) {
   const bool had_selection = hasSelectedText();
-  cursor_ = to;
-  if (!select) anchor_ = to;
+  model_.MoveCursor(to, select);
+  CursorMoved(had_selection);
+}
+
+void LongLineEdit::CursorMoved(bool had_selection) {
   EnsureCursorVisible();
   blink_.Restart(hasFocus());
   update();
@@ -203,7 +176,7 @@ void LongLineEdit::MoveCursor(qsizetype to, bool select) {
 
 void LongLineEdit::NotifyCursor() {
   if (QAccessible::isActive()) {
-    QAccessibleTextCursorEvent event(this, static_cast<int>(cursor_));
+    QAccessibleTextCursorEvent event(this, static_cast<int>(cursorPosition()));
     QAccessible::updateAccessibility(&event);
   }
   if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
@@ -235,8 +208,17 @@ QSize LongLineEdit::sizeHint() const {
   return style()->sizeFromContents(QStyle::CT_LineEdit, &panel, contents, this);
 }
 
+void LongLineEdit::FollowDirection() {
+  // From the first letter that has one, as QLineEdit does; an empty box
+  // takes the keyboard's.
+  right_to_left_ = text().isEmpty()
+                       ? QGuiApplication::inputMethod()->inputDirection() == Qt::RightToLeft
+                       : text().isRightToLeft();
+}
+
 void LongLineEdit::Relayout() {
   layout_valid_ = false;
+  tab_phase_at_ = -1;
   update();
 }
 
@@ -245,28 +227,63 @@ void LongLineEdit::Layout() const {
   // As many characters as the box has pixels: enough for any face, as
   // each character takes at least one.
   const qsizetype room = std::max(16, TextRect().width()) + 8;
-  qsizetype end = std::min(text_.size(), first_ + room);
-  if (end < text_.size() && text_[end].isLowSurrogate()) ++end;
-  QString shown = text_.mid(first_, end - first_);
+  qsizetype end = std::min(text().size(), first_ + room);
+  if (end < text().size() && text()[end].isLowSurrogate()) ++end;
+  QString shown = text().mid(first_, end - first_);
   ShowBreaksAsSpaces(shown);
   layout_.clearLayout();
   layout_.setText(shown);
   layout_.setFont(font());
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
-  option.setTextDirection(Qt::LeftToRight);
+  // The whole text's direction, as QLineEdit takes it, and the laid-out
+  // characters from x = 0 whichever it is.
+  option.setTextDirection(right_to_left_ ? Qt::RightToLeft : Qt::LeftToRight);
+  option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+  if (shown.contains(QChar::Tabulation)) {
+    // The stops where they fall in the whole line, not from the first
+    // character in sight.
+    const qreal phase = TabPhase();
+    const qreal reach =
+        shown.size() * std::max<qreal>(QFontMetricsF(font()).maxWidth(), kTabStopDistance) + phase;
+    QList<qreal> stops;
+    for (qreal stop = kTabStopDistance - phase; stop <= reach; stop += kTabStopDistance) {
+      stops << stop;
+    }
+    option.setTabArray(stops);
+  }
   layout_.setTextOption(option);
-  if (!preedit_.isEmpty() && cursor_ >= first_ && cursor_ <= end) {
-    layout_.setPreeditArea(static_cast<int>(cursor_ - first_), preedit_);
+  if (!preedit_.isEmpty() && cursorPosition() >= first_ && cursorPosition() <= end) {
+    layout_.setPreeditArea(static_cast<int>(cursorPosition() - first_), preedit_);
   } else {
     layout_.setPreeditArea(-1, QString());
   }
   layout_.beginLayout();
   QTextLine line = layout_.createLine();
-  line.setLineWidth(1e9);
+  line.setLineWidth(kLayoutWidth);
   layout_.endLayout();
   layout_first_ = first_;
   layout_valid_ = true;
+}
+
+qreal LongLineEdit::TabPhase() const {
+  const qsizetype last_tab = first_ > 0 ? text().lastIndexOf(QChar::Tabulation, first_ - 1) : -1;
+  if (tab_phase_at_ < 0 || tab_phase_at_ > first_ || last_tab >= tab_phase_at_) {
+    // Afresh from the last tab before the first character in sight.
+    tab_phase_at_ = last_tab + 1;
+    tab_phase_ = 0;
+  }
+  // Measured a piece at a time, so a long stretch without tabs never lays
+  // out at once.
+  const QFontMetricsF metrics(font());
+  while (tab_phase_at_ < first_) {
+    const qsizetype piece = std::min<qsizetype>(first_ - tab_phase_at_, kMeasuredPiece);
+    QString part = text().mid(tab_phase_at_, piece);
+    ShowBreaksAsSpaces(part);
+    tab_phase_ = std::fmod(tab_phase_ + metrics.horizontalAdvance(part), kTabStopDistance);
+    tab_phase_at_ += piece;
+  }
+  return tab_phase_;
 }
 
 qsizetype LongLineEdit::StartShowing(qsizetype end) const {
@@ -275,8 +292,8 @@ qsizetype LongLineEdit::StartShowing(qsizetype end) const {
   qreal used = 0;
   qsizetype at = end;
   while (at > 0) {
-    const qsizetype before = PreviousChar(at);
-    const qreal advance = metrics.horizontalAdvance(text_.mid(before, at - before));
+    const qsizetype before = model_.PreviousChar(at);
+    const qreal advance = metrics.horizontalAdvance(text().mid(before, at - before));
     if (used + advance > width) break;
     used += advance;
     at = before;
@@ -286,85 +303,46 @@ qsizetype LongLineEdit::StartShowing(qsizetype end) const {
 
 void LongLineEdit::EnsureCursorVisible() {
   const qsizetype shown_from = first_;
-  const qsizetype preedit_end = cursor_;
+  const qsizetype preedit_end = cursorPosition();
   if (preedit_end < first_) {
     first_ = preedit_end;
   } else {
     Layout();
     const QTextLine line = layout_.lineAt(0);
-    const int relative = static_cast<int>(cursor_ - first_) +
+    const int relative = static_cast<int>(cursorPosition() - first_) +
                          (preedit_.isEmpty() ? 0 : preedit_cursor_);
-    if (cursor_ - first_ > layout_.text().size() ||
-        line.cursorToX(relative) > TextRect().width() - 1) {
-      first_ = StartShowing(cursor_);
+    if (cursorPosition() - first_ > layout_.text().size() ||
+        FromStartEdge(line.cursorToX(relative)) > TextRect().width() - 1) {
+      first_ = StartShowing(cursorPosition());
     }
   }
-  // No empty room on the right while text lies hidden on the left.
-  if (first_ > 0) first_ = std::min(first_, StartShowing(text_.size()));
+  // No empty room at the end's side while text lies hidden at the start's.
+  if (first_ > 0) first_ = std::min(first_, StartShowing(text().size()));
   Layout();
-  // A right-to-left run draws its first characters at its right end, which
-  // may lie past the box while the caret is among them: the laid-out
-  // characters then scroll sideways until the caret shows.
+  // A run against the text's direction draws its first characters at its
+  // far end, which may lie past the box while the caret is among them: the
+  // laid-out characters then scroll sideways until the caret shows.
   if (first_ != shown_from) shift_ = 0;
   const QTextLine line = layout_.lineAt(0);
   const qreal width = TextRect().width() - 1;
-  const qreal x = line.cursorToX(static_cast<int>(cursor_ - first_) +
-                                 (preedit_.isEmpty() ? 0 : preedit_cursor_));
+  const qreal x = FromStartEdge(line.cursorToX(static_cast<int>(cursorPosition() - first_) +
+                                               (preedit_.isEmpty() ? 0 : preedit_cursor_)));
   if (x - shift_ > width) shift_ = x - width;
   if (x < shift_) shift_ = x;
   shift_ = std::clamp<qreal>(shift_, 0, std::max<qreal>(0, line.naturalTextWidth() - width));
 }
 
-qsizetype LongLineEdit::NextChar(qsizetype at) const {
-  if (at >= text_.size()) return text_.size();
-  const QString near = text_.mid(at, 32);
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, near);
-  const qsizetype next = finder.toNextBoundary();
-  return at + (next > 0 ? next : 1);
+qreal LongLineEdit::FromStartEdge(qreal x) const {
+  return right_to_left_ ? layout_.lineAt(0).naturalTextWidth() - x : x;
 }
 
-qsizetype LongLineEdit::PreviousChar(qsizetype at) const {
-  if (at <= 0) return 0;
-  const qsizetype from = std::max<qsizetype>(0, at - 32);
-  const QString near = text_.mid(from, at - from);
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, near);
-  finder.toEnd();
-  const qsizetype previous = finder.toPreviousBoundary();
-  return previous >= 0 ? from + previous : at - 1;
-}
-
-qsizetype LongLineEdit::NextWord(qsizetype at) const {
-  // The start of the next word, or the end of the text.
-  const QString near = text_.mid(at, kReach);
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Word, near);
-  while (finder.toNextBoundary() > 0) {
-    if (finder.position() >= near.size()) break;
-    if (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem) return at + finder.position();
-  }
-  return at + near.size();
-}
-
-qsizetype LongLineEdit::PreviousWord(qsizetype at) const {
-  const qsizetype from = std::max<qsizetype>(0, at - kReach);
-  const QString near = text_.mid(from, at - from);
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Word, near);
-  finder.toEnd();
-  while (finder.toPreviousBoundary() > 0) {
-    if (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem) return from + finder.position();
-  }
-  return from;
-}
-
-void LongLineEdit::WordAt(qsizetype at, qsizetype& from, qsizetype& to) const {
-  const qsizetype begin = std::max<qsizetype>(0, at - kReach);
-  const QString near = text_.mid(begin, 2 * kReach);
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Word, near);
-  finder.setPosition(at - begin);
-  const qsizetype start = finder.isAtBoundary() ? at - begin : finder.toPreviousBoundary();
-  finder.setPosition(at - begin);
-  const qsizetype end = finder.toNextBoundary();
-  from = begin + std::max<qsizetype>(start, 0);
-  to = end > 0 ? begin + end : std::min(text_.size(), at + 1);
+qreal LongLineEdit::OriginX() const {
+  Layout();
+  const QRect area = TextRect();
+  // The first character in sight at the box's left edge, or at its right
+  // edge (less the caret's pixel) for a right-to-left text.
+  if (!right_to_left_) return area.x() - shift_;
+  return area.right() - layout_.lineAt(0).naturalTextWidth() + shift_;
 }
 
 qreal LongLineEdit::TextTop() const {
@@ -375,16 +353,16 @@ qreal LongLineEdit::TextTop() const {
 qsizetype LongLineEdit::PositionAtX(int x) const {
   Layout();
   const QTextLine line = layout_.lineAt(0);
-  const int relative = line.xToCursor(x - TextRect().x() + shift_);
-  return std::clamp<qsizetype>(first_ + relative, 0, text_.size());
+  const int relative = line.xToCursor(x - OriginX());
+  return std::clamp<qsizetype>(first_ + relative, 0, text().size());
 }
 
 QRect LongLineEdit::cursorRect() const {
   Layout();
   const QTextLine line = layout_.lineAt(0);
-  const int relative = static_cast<int>(std::max<qsizetype>(0, cursor_ - first_)) +
+  const int relative = static_cast<int>(std::max<qsizetype>(0, cursorPosition() - first_)) +
                        (preedit_.isEmpty() ? 0 : preedit_cursor_);
-  const int x = TextRect().x() + static_cast<int>(line.cursorToX(relative) - shift_);
+  const int x = static_cast<int>(OriginX() + line.cursorToX(relative));
   const int width = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
   return QRect(x - 1, static_cast<int>(TextTop()), width + 2, QFontMetrics(font()).height());
 }
@@ -409,10 +387,10 @@ void LongLineEdit::paintEvent(QPaintEvent*) {
     range.format.setForeground(palette().brush(group, QPalette::HighlightedText));
     selections << range;
   }
-  const QPointF origin(area.x() - shift_, TextTop());
+  const QPointF origin(OriginX(), TextTop());
   layout_.draw(&painter, origin, selections);
-  if (hasFocus() && blink_.shown() && cursor_ >= first_ && cursor_ <= shown_end) {
-    const int relative = static_cast<int>(cursor_ - first_) +
+  if (hasFocus() && blink_.shown() && cursorPosition() >= first_ && cursorPosition() <= shown_end) {
+    const int relative = static_cast<int>(cursorPosition() - first_) +
                          (preedit_.isEmpty() ? 0 : preedit_cursor_);
     layout_.drawCursor(&painter, origin, relative,
                        style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
@@ -440,7 +418,7 @@ void LongLineEdit::keyPressEvent(QKeyEvent* event) {
   struct Move {
     QKeySequence::StandardKey key;
     bool select;
-    int kind;  // 0 char back, 1 char on, 2 word back, 3 word on, 4 start, 5 end
+    int kind;  // 0 Left, 1 Right, 2 Ctrl+Left, 3 Ctrl+Right, 4 start, 5 end
   };
   static const Move kMoves[] = {
       {QKeySequence::MoveToPreviousChar, false, 0}, {QKeySequence::SelectPreviousChar, true, 0},
@@ -457,18 +435,24 @@ void LongLineEdit::keyPressEvent(QKeyEvent* event) {
   };
   for (const Move& move : kMoves) {
     if (event != move.key) continue;
-    qsizetype to = cursor_;
+    const qsizetype at = cursorPosition();
+    qsizetype to = at;
     switch (move.kind) {
+      // The arrows go the text's way: Left goes on in a right-to-left text.
       case 0:
-        to = !move.select && hasSelectedText() ? selectionStart() : PreviousChar(cursor_);
+        to = !move.select && hasSelectedText() ? selectionStart()
+             : right_to_left_                  ? model_.NextChar(at)
+                                               : model_.PreviousChar(at);
         break;
       case 1:
-        to = !move.select && hasSelectedText() ? selectionEnd() : NextChar(cursor_);
+        to = !move.select && hasSelectedText() ? selectionEnd()
+             : right_to_left_                  ? model_.PreviousChar(at)
+                                               : model_.NextChar(at);
         break;
-      case 2: to = PreviousWord(cursor_); break;
-      case 3: to = NextWord(cursor_); break;
+      case 2: to = right_to_left_ ? model_.NextWord(at) : model_.PreviousWord(at); break;
+      case 3: to = right_to_left_ ? model_.PreviousWord(at) : model_.NextWord(at); break;
       case 4: to = 0; break;
-      case 5: to = text_.size(); break;
+      case 5: to = text().size(); break;
     }
     MoveCursor(to, move.select);
     OfferSelection();
@@ -487,15 +471,16 @@ void LongLineEdit::keyPressEvent(QKeyEvent* event) {
   } else if (event == QKeySequence::Cut) {
     cut();
   } else if (event == QKeySequence::DeleteEndOfWord) {
-    if (!hasSelectedText()) anchor_ = NextWord(cursor_);
-    del();
+    // At the text's start or end there is no word to take: nothing goes.
+    if (!hasSelectedText()) model_.SetAnchor(model_.NextWord(cursorPosition()));
+    if (hasSelectedText()) del();
   } else if (event == QKeySequence::DeleteStartOfWord) {
-    if (!hasSelectedText()) anchor_ = PreviousWord(cursor_);
-    del();
+    if (!hasSelectedText()) model_.SetAnchor(model_.PreviousWord(cursorPosition()));
+    if (hasSelectedText()) del();
   } else if (event == QKeySequence::Delete) {
     del();
   } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)) {
-    if (!hasSelectedText()) anchor_ = PreviousChar(cursor_);
+    if (!hasSelectedText()) model_.SetAnchor(model_.PreviousChar(cursorPosition()));
     del();
   } else if (!event->text().isEmpty() &&
              (event->text().at(0).isPrint() || event->text().at(0).isHighSurrogate()) &&
@@ -556,13 +541,15 @@ void LongLineEdit::mouseMoveEvent(QMouseEvent* event) {
   const QRect area = TextRect();
   // Past either side the text follows, a few characters a move, never
   // stopping inside one.
-  if (x < area.left()) {
-    qsizetype to = std::min(cursor_, first_);
-    for (int i = 0; i < 4; ++i) to = PreviousChar(to);
+  const bool before_start = right_to_left_ ? x > area.right() : x < area.left();
+  const bool past_end = right_to_left_ ? x < area.left() : x > area.right();
+  if (before_start) {
+    qsizetype to = std::min(cursorPosition(), first_);
+    for (int i = 0; i < 4; ++i) to = model_.PreviousChar(to);
     MoveCursor(to, true);
-  } else if (x > area.right()) {
-    qsizetype to = PositionAtX(area.right());
-    for (int i = 0; i < 4; ++i) to = NextChar(to);
+  } else if (past_end) {
+    qsizetype to = PositionAtX(right_to_left_ ? area.left() : area.right());
+    for (int i = 0; i < 4; ++i) to = model_.NextChar(to);
     MoveCursor(to, true);
   } else {
     MoveCursor(PositionAtX(x), true);
@@ -576,11 +563,11 @@ void LongLineEdit::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void LongLineEdit::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || text_.isEmpty()) return;
+  if (event->button() != Qt::LeftButton || text().isEmpty()) return;
   qsizetype from = 0, to = 0;
-  WordAt(PositionAtX(event->position().toPoint().x()), from, to);
-  anchor_ = from;
-  MoveCursor(to, true);
+  model_.PieceAround(QTextBoundaryFinder::Word, PositionAtX(event->position().toPoint().x()),
+                     &from, &to);
+  setSelection(from, to - from);
   triple_click_.start();
 }
 
@@ -610,7 +597,7 @@ QMenu* LongLineEdit::createStandardContextMenu() {
   connect(delete_action, &QAction::triggered, this, &LongLineEdit::del);
   menu->addSeparator();
   add("Select All", QKeySequence::SelectAll, "select-all",
-      !text_.isEmpty() && selectionEnd() - selectionStart() < text_.size(),
+      !text().isEmpty() && selectionEnd() - selectionStart() < text().size(),
       &LongLineEdit::selectAll);
   return menu;
 }
@@ -626,8 +613,8 @@ void LongLineEdit::inputMethodEvent(QInputMethodEvent* event) {
       (hasSelectedText() && !event->preeditString().isEmpty())) {
     qsizetype at = selectionStart(), length = selectionEnd() - selectionStart();
     if (event->replacementLength() > 0 || event->replacementStart() != 0) {
-      at = std::clamp<qsizetype>(cursor_ + event->replacementStart(), 0, text_.size());
-      length = std::min<qsizetype>(event->replacementLength(), text_.size() - at);
+      at = std::clamp<qsizetype>(cursorPosition() + event->replacementStart(), 0, text().size());
+      length = std::min<qsizetype>(event->replacementLength(), text().size() - at);
     }
     Replace(at, length, event->commitString(), true);
   }
@@ -643,20 +630,20 @@ void LongLineEdit::inputMethodEvent(QInputMethodEvent* event) {
 
 QVariant LongLineEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
   // The text around the caret, not all of it: input methods look only near.
-  const qsizetype from = std::max<qsizetype>(0, cursor_ - kReach);
+  const qsizetype from = std::max<qsizetype>(0, cursorPosition() - LineEditModel::kReach);
   switch (query) {
     case Qt::ImEnabled: return isEnabled();
     case Qt::ImCursorRectangle: return cursorRect();
     case Qt::ImAnchorRectangle: return cursorRect();
     case Qt::ImFont: return font();
-    case Qt::ImCursorPosition: return static_cast<int>(cursor_ - from);
+    case Qt::ImCursorPosition: return static_cast<int>(cursorPosition() - from);
     case Qt::ImAnchorPosition:
-      return static_cast<int>(std::clamp<qsizetype>(anchor_ - from, 0, 2 * kReach));
-    case Qt::ImSurroundingText: return text_.mid(from, 2 * kReach);
-    case Qt::ImCurrentSelection: return selectedText().left(kReach);
-    case Qt::ImAbsolutePosition: return static_cast<qlonglong>(cursor_);
-    case Qt::ImTextBeforeCursor: return text_.mid(from, cursor_ - from);
-    case Qt::ImTextAfterCursor: return text_.mid(cursor_, kReach);
+      return static_cast<int>(std::clamp<qsizetype>(model_.anchor() - from, 0, 2 * LineEditModel::kReach));
+    case Qt::ImSurroundingText: return text().mid(from, 2 * LineEditModel::kReach);
+    case Qt::ImCurrentSelection: return selectedText().left(LineEditModel::kReach);
+    case Qt::ImAbsolutePosition: return static_cast<qlonglong>(cursorPosition());
+    case Qt::ImTextBeforeCursor: return text().mid(from, cursorPosition() - from);
+    case Qt::ImTextAfterCursor: return text().mid(cursorPosition(), LineEditModel::kReach);
     case Qt::ImHints: return static_cast<int>(Qt::ImhNoPredictiveText);
     case Qt::ImReadOnly: return false;
     default: return QWidget::inputMethodQuery(query);

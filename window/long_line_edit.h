@@ -1,18 +1,19 @@
-// The input box: a one-line editor for texts of any length. It keeps the
-// text whole but lays out and paints only the part in sight, so a 17 MB
-// line costs no more to show, blink a caret in or type into than a short
-// one. It offers what a one-line box does: selection by mouse and keyboard,
-// Home/End and word moves, cut, copy and paste, undo and redo, the context
-// menu in Qt's words, input methods, and an accessible editable text.
+// The input box: a one-line editor for texts of any length. Its model keeps
+// the text whole; the box lays out and paints only the part in sight, so a
+// 17 MB line costs no more to show, blink a caret in or type into than a
+// short one. It offers what a one-line box does: selection by mouse and
+// keyboard, Home/End and word moves, cut, copy and paste, undo and redo, the
+// context menu in Qt's words, input methods, the text's own direction, and
+// an accessible editable text.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QString>
 #include <QTextLayout>
 #include <QWidget>
-#include <vector>
 
 #include "window/caret_blink.h"
+#include "window/line_edit_model.h"
 
 class QMenu;
 class QStyleOptionFrame;
@@ -26,24 +27,22 @@ class LongLineEdit : public QWidget {
   LongLineEdit(const LongLineEdit&) = delete;
   LongLineEdit& operator=(const LongLineEdit&) = delete;
 
-  // Undo keeps at most this many characters of replaced and inserted text;
-  // the oldest steps go first.
-  static constexpr qsizetype kMaxUndoChars = 64 * 1024 * 1024;
-
-  const QString& text() const { return text_; }
+  // The text, caret, selection and undo, which the box shows and edits.
+  const LineEditModel& model() const { return model_; }
+  const QString& text() const { return model_.text(); }
   // Replaces the text; nothing to undo afterwards.
   void setText(const QString& text);
-  qsizetype cursorPosition() const { return cursor_; }
+  qsizetype cursorPosition() const { return model_.cursor(); }
   void setCursorPosition(qsizetype position);
-  bool hasSelectedText() const { return cursor_ != anchor_; }
-  qsizetype selectionStart() const { return std::min(cursor_, anchor_); }
-  qsizetype selectionEnd() const { return std::max(cursor_, anchor_); }
-  QString selectedText() const;
+  bool hasSelectedText() const { return model_.hasSelection(); }
+  qsizetype selectionStart() const { return model_.selectionStart(); }
+  qsizetype selectionEnd() const { return model_.selectionEnd(); }
+  QString selectedText() const { return model_.selectedText(); }
   void setSelection(qsizetype start, qsizetype length);
   // Replaces the selection (or inserts at the caret) as typing does.
   void insert(const QString& text);
-  bool isUndoAvailable() const { return done_ > 0; }
-  bool isRedoAvailable() const { return done_ < steps_.size(); }
+  bool isUndoAvailable() const { return model_.isUndoAvailable(); }
+  bool isRedoAvailable() const { return model_.isRedoAvailable(); }
   // The first character in sight.
   qsizetype firstShown() const { return first_; }
   // The menu that a right click opens; the caller owns it.
@@ -82,33 +81,31 @@ class LongLineEdit : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-  // One change, as undo and redo replay it.
-  struct Step {
-    qsizetype at;
-    QString removed;
-    QString inserted;
-    qsizetype cursor_before, anchor_before;
-    bool typing;  // typed characters in a row join one step
-  };
-
   void InitPanel(QStyleOptionFrame* panel) const;
   QRect TextRect() const;
   // Replaces `length` characters at `at` with `with`, as one undo step.
   void Replace(qsizetype at, qsizetype length, const QString& with, bool typing);
-  void Apply(qsizetype at, qsizetype length, const QString& with);
+  // Tells screen readers of a change, and lays the text out again.
+  void Changed(const LineEditModel::Change& change);
   void MoveCursor(qsizetype to, bool select);
+  // The caret in sight, blinking, and told of, after the model moved it.
+  void CursorMoved(bool had_selection);
   // Lays out the characters in sight, from first_, unless already done.
   void Layout() const;
   void Relayout();
+  // Takes the text's direction from its letters.
+  void FollowDirection();
+  // How far `x` in the laid-out line lies from the edge the text starts at.
+  qreal FromStartEdge(qreal x) const;
+  // Where the laid-out line's x = 0 is drawn, in the widget.
+  qreal OriginX() const;
   void EnsureCursorVisible();
+  // How far past a tab stop the first character in sight stands, with the
+  // stops measured from the text's start.
+  qreal TabPhase() const;
   // The first character that lets the text up to `end` fill the box.
   qsizetype StartShowing(qsizetype end) const;
   qsizetype PositionAtX(int x) const;
-  qsizetype NextChar(qsizetype at) const;
-  qsizetype PreviousChar(qsizetype at) const;
-  qsizetype NextWord(qsizetype at) const;
-  qsizetype PreviousWord(qsizetype at) const;
-  void WordAt(qsizetype at, qsizetype& from, qsizetype& to) const;
   void NotifyCursor();
   // Offers the selection, if any, to X11's middle-button pastes.
   void OfferSelection() const;
@@ -116,19 +113,21 @@ class LongLineEdit : public QWidget {
   void EndComposition();
   qreal TextTop() const;
 
-  QString text_;
-  qsizetype cursor_ = 0, anchor_ = 0;
+  LineEditModel model_;
   qsizetype first_ = 0;  // the first character in sight
-  qreal shift_ = 0;      // how far the laid-out characters are scrolled left
+  bool right_to_left_ = false;
+  // How far the laid-out characters are scrolled away from the text's start
+  // edge (left, or right for a right-to-left text).
+  qreal shift_ = 0;
   QString preedit_;
   int preedit_cursor_ = 0;
-  std::vector<Step> steps_;
-  std::size_t done_ = 0;  // steps_[0, done_) are applied
-  qsizetype undo_chars_ = 0;
   bool mouse_selecting_ = false;
   QElapsedTimer triple_click_;  // since the last double click
   CaretBlink blink_{this};
   mutable QTextLayout layout_;
   mutable bool layout_valid_ = false;
   mutable qsizetype layout_first_ = 0;  // where layout_'s text begins
+  // TabPhase up to tab_phase_at_, kept while scrolling on; -1 for none.
+  mutable qsizetype tab_phase_at_ = -1;
+  mutable qreal tab_phase_ = 0;
 };

@@ -5,29 +5,6 @@
 
 #include "window/long_line_edit.h"
 
-namespace {
-
-QAccessibleInterface* MakeLongLineEditAccessible(const QString& class_name, QObject* object) {
-  if (class_name == QLatin1String("LongLineEdit") && object != nullptr &&
-      object->isWidgetType()) {
-    return new LongLineEditAccessible(static_cast<LongLineEdit*>(object));
-  }
-  return nullptr;
-}
-
-// Words are looked for this far around an offset.
-constexpr int kReach = 1024;
-
-}  // namespace
-
-void InstallLongLineEditAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(MakeLongLineEditAccessible);
-    return true;
-  }();
-  static_cast<void>(installed);
-}
-
 LongLineEditAccessible::LongLineEditAccessible(LongLineEdit* edit)
     : QAccessibleWidget(edit, QAccessible::EditableText) {}
 
@@ -103,18 +80,13 @@ void LongLineEditAccessible::Segment(int offset, QAccessible::TextBoundaryType b
   const int count = characterCount();
   offset = std::clamp(offset, 0, count);
   if (boundary == QAccessible::CharBoundary || boundary == QAccessible::WordBoundary) {
-    const int begin = std::max(0, offset - kReach);
-    const QString near = edit()->text().mid(begin, 2 * kReach);
-    QTextBoundaryFinder finder(boundary == QAccessible::CharBoundary
-                                   ? QTextBoundaryFinder::Grapheme
-                                   : QTextBoundaryFinder::Word,
-                               near);
-    finder.setPosition(offset - begin);
-    const qsizetype start = finder.isAtBoundary() ? offset - begin : finder.toPreviousBoundary();
-    finder.setPosition(offset - begin);
-    const qsizetype end = finder.toNextBoundary();
-    from = begin + static_cast<int>(std::max<qsizetype>(start, 0));
-    to = end > 0 ? begin + static_cast<int>(end) : count;
+    qsizetype start = 0, end = 0;
+    edit()->model().PieceAround(boundary == QAccessible::CharBoundary
+                                    ? QTextBoundaryFinder::Grapheme
+                                    : QTextBoundaryFinder::Word,
+                                offset, &start, &end);
+    from = static_cast<int>(start);
+    to = static_cast<int>(end);
     return;
   }
   // One line: every other kind of piece is the whole text.

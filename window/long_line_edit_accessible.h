@@ -44,7 +44,3 @@ class LongLineEditAccessible : public QAccessibleWidget,
   LongLineEdit* edit() const;
   void Segment(int offset, QAccessible::TextBoundaryType boundary, int& from, int& to) const;
 };
-
-// Lets Qt's accessibility find LongLineEditAccessible for every
-// LongLineEdit; safe to call more than once.
-void InstallLongLineEditAccessibility();

@@ -8,7 +8,7 @@ void WrapRows(std::string_view line, const CharAdvances& advances, float width,
   float x = 0;              // the row's width so far, spaces included
   float word = 0;           // the width since after_space
   for (std::uint64_t i = 0; i < line.size(); ++i) {
-    const float advance = advances[static_cast<unsigned char>(line[i])];
+    const float advance = AdvanceAt(line[i], x, advances);
     if (IsWrapSpace(line[i])) {
       x += advance;
       after_space = i + 1;

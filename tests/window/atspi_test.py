@@ -1,6 +1,7 @@
 """Reads and drives the real lab7 window over AT-SPI, as a screen reader
-does: names, roles, the label relation, the two commands' press actions, the
-memo's caret and text. Keys are real X input sent by xdotool.
+does: names, roles, the label relation, the two commands' press actions and
+keys, the memo's caret, text and what it tells of a new listing. Keys are
+real X input sent by xdotool.
 
 Run inside a D-Bus session with an AT-SPI bus (atspi_test.sh sets it up).
 Usage: atspi_test.py LAB7
@@ -21,6 +22,7 @@ PROMPT = "Введите дерево в скобочной форме"
 
 failures = []
 caret_moves = []  # (source, new offset), as a screen reader hears them
+text_changes = []  # (source, "insert" or "delete", offset, length, text)
 
 
 def check(what, actual, expected):
@@ -88,7 +90,13 @@ def press(node):
 
 def keys(*names):
     subprocess.run(["xdotool", "key", "--delay", "30", *names], check=True)
-    pump(0.3)
+
+
+def settled(get, expected, seconds=5):
+    """Waits for `get()` to give `expected`, or for time to run out, and
+    gives what it gives then."""
+    wait_for(lambda: get() == expected, seconds)
+    return get()
 
 
 def find_application():
@@ -102,8 +110,15 @@ def on_caret_moved(event):
     caret_moves.append((event.source, event.detail1))
 
 
+def on_text_changed(event):
+    kind = event.type.split(":")[-1]
+    text_changes.append((event.source, kind, event.detail1, event.detail2,
+                         event.any_data))
+
+
 def main():
     pyatspi.Registry.registerEventListener(on_caret_moved, "object:text-caret-moved")
+    pyatspi.Registry.registerEventListener(on_text_changed, "object:text-changed")
     lab7 = subprocess.Popen([sys.argv[1]], env=dict(
         os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
     try:
@@ -125,6 +140,7 @@ def run_checks(lab7):
     check("windows", [(w.getRole(), w.name) for w in windows],
           [(pyatspi.ROLE_FRAME, "Лабораторная работа №7")])
     window = windows[0]
+    check("the window is not resizable", has_state(window, pyatspi.STATE_RESIZABLE), False)
     nodes = list(descendants(window))
 
     # The prompt labels the input box, both ways.
@@ -146,28 +162,30 @@ def run_checks(lab7):
     check("input box's name", edit.name, PROMPT)
     check("input box's text", text_of(edit), EXAMPLE)
 
-    # The two commands: push buttons with a press action, out of the focus
-    # cycle; the memo and the input box are all that takes the focus.
+    # The two commands: push buttons with a press action that take the
+    # focus, as the memo and the input box do.
     buttons = {n.name: n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON}
     check("push buttons", sorted(buttons), ["Закрыть", "Построить дерево"])
     if sorted(buttons) != ["Закрыть", "Построить дерево"]:
         return
     for name, button in buttons.items():
-        check(f"«{name}» actions", action_names(button), ["Press"])
-        check(f"«{name}» takes no focus",
-              has_state(button, pyatspi.STATE_FOCUSABLE), False)
+        check(f"«{name}» actions", action_names(button), ["Press", "SetFocus"])
+        check(f"«{name}» takes the focus",
+              has_state(button, pyatspi.STATE_FOCUSABLE), True)
     # The memo, whatever its widget: the one multi-line text.
     memos = [n for n in nodes if has_state(n, pyatspi.STATE_MULTI_LINE)]
     check("one multi-line memo", len(memos), 1)
     if len(memos) != 1:
         return
     memo = memos[0]
+    check("memo's name", memo.name, "Результат")
     check("memo is read-only", has_state(memo, pyatspi.STATE_EDITABLE), False)
     check("memo starts empty", text_of(memo), "")
+    build, close = buttons["Построить дерево"], buttons["Закрыть"]
     focusable = [n for n in nodes if has_state(n, pyatspi.STATE_FOCUSABLE)]
-    check("what takes the focus", len(focusable), 2)
-    check("input box and memo take the focus",
-          all(n == edit or n == memo for n in focusable), True)
+    check("what takes the focus", len(focusable), 4)
+    check("the input box, the memo and both commands take the focus",
+          all(n in (edit, memo, build, close) for n in focusable), True)
 
     # Real keys go to the window that holds the X focus.
     window_id = subprocess.run(
@@ -177,25 +195,47 @@ def run_checks(lab7):
     edit.queryComponent().grabFocus()
     check("input box takes the focus",
           wait_for(lambda: has_state(edit, pyatspi.STATE_FOCUSED), 5), True)
-    keys("Return", "KP_Enter")
+    def focused():
+        return next((name for name, node in (("input", edit), ("memo", memo),
+                                             ("build", build), ("close", close))
+                     if has_state(node, pyatspi.STATE_FOCUSED)), "elsewhere")
+    # Enter builds nothing: once the Tab after it has moved the focus, the
+    # program has seen both keys.
+    keys("Return", "KP_Enter", "Tab")
+    check("the Tab after Enter", settled(focused, "memo"), "memo")
     check("Enter builds nothing", text_of(memo), "")
-    focus_order = []
-    for _ in range(4):
+    keys("shift+Tab")
+    check("Shift+Tab goes back", settled(focused, "input"), "input")
+    def tab():
+        """Presses Tab and gives where the focus goes once it has moved."""
+        before = focused()
         keys("Tab")
-        focus_order.append("memo" if has_state(memo, pyatspi.STATE_FOCUSED)
-                           else "input" if has_state(edit, pyatspi.STATE_FOCUSED)
-                           else "elsewhere")
-    check("Tab cycles", focus_order, ["memo", "input", "memo", "input"])
+        return wait_for(lambda: focused() != before and focused(), 5) or before
+    focus_order = [tab() for _ in range(5)]
+    check("Tab cycles", focus_order, ["memo", "build", "close", "input", "memo"])
 
-    # The press action builds, as a click does.
-    check("«Построить дерево» press accepted", press(buttons["Построить дерево"]), True)
+    # Space on the command builds, and the memo tells the bus what it now
+    # holds, which is what makes a screen reader hear a new listing.
+    check("Tab reaches the command", tab(), "build")
+    text_changes.clear()
+    keys("space")
     listed = "\n".join(EXAMPLE_LINES)
-    check("the press fills the memo",
+    check("Space on the command fills the memo",
           wait_for(lambda: text_of(memo) == listed) and text_of(memo), listed)
-    check("the press leaves the input box", text_of(edit), EXAMPLE)
-    press(buttons["Построить дерево"])
-    pump(0.5)
-    check("a second press gives the same lines, not twice as many",
+    check("the memo tells of the listing inserted",
+          wait_for(lambda: [c for c in text_changes if c[0] == memo]),
+          [(memo, "insert", 0, len(listed), listed)])
+    check("the command keeps the focus", focused(), "build")
+    check("the build leaves the input box", text_of(edit), EXAMPLE)
+
+    # The press action builds, as a click does: the old listing is removed
+    # and the new one inserted.
+    text_changes.clear()
+    check("«Построить дерево» press accepted", press(build), True)
+    check("a second build tells of the old lines removed and the new inserted",
+          wait_for(lambda: [c[1:4] for c in text_changes if c[0] == memo] or None),
+          [("delete", 0, len(listed)), ("insert", 0, len(listed))])
+    check("a second build gives the same lines, not twice as many",
           text_of(memo), listed)
 
     # The memo's caret moves by keyboard and selects; typing changes nothing.
@@ -203,31 +243,39 @@ def run_checks(lab7):
     check("memo takes the focus",
           wait_for(lambda: has_state(memo, pyatspi.STATE_FOCUSED), 5), True)
     text = memo.queryText()
+    def caret():
+        return text.caretOffset
     keys("ctrl+Home")
-    check("caret after Ctrl+Home", text.caretOffset, 0)
+    check("caret after Ctrl+Home", settled(caret, 0), 0)
     caret_moves.clear()
     keys("Down")
-    check("caret after Down", text.caretOffset, len("D\n"))
+    check("caret after Down", settled(caret, len("D\n")), len("D\n"))
     # What makes a screen reader speak the line the caret comes to.
     check("Down tells the bus the caret moved",
           wait_for(lambda: caret_moves, 3) == [(memo, len("D\n"))], True)
     keys("Down", "End")
-    check("caret after Down, End", text.caretOffset, len("D\nC\nE"))
+    check("caret after Down, End", settled(caret, len("D\nC\nE")), len("D\nC\nE"))
     keys("shift+Down")
+    selected = [(len("D\nC\nE"), len("D\nC\nE\nB"))]
     check("Shift+Down selects to the next line's end",
-          [text.getSelection(i) for i in range(text.getNSelections())],
-          [(len("D\nC\nE"), len("D\nC\nE\nB"))])
+          settled(lambda: [text.getSelection(i) for i in range(text.getNSelections())],
+                  selected), selected)
     keys("ctrl+End")
-    check("caret after Ctrl+End", text.caretOffset, len(listed))
+    check("caret after Ctrl+End", settled(caret, len(listed)), len(listed))
     # A page is as many lines as the memo shows, about eight.
-    keys("ctrl+Home", "Next")
-    page = text.caretOffset
+    keys("ctrl+Home")
+    settled(caret, 0)
+    keys("Next")
+    page = wait_for(caret, 5)
     check("Page Down goes five lines or more, to a line's start",
           (listed[:page].count("\n") >= 5, listed[page - 1:page]), (True, "\n"))
     keys("Prior")
-    check("caret after Page Down, Page Up", text.caretOffset, 0)
+    check("caret after Page Down, Page Up", settled(caret, 0), 0)
+    # Typing changes nothing: once the Ctrl+End after it has moved the
+    # caret, the program has seen every key.
     subprocess.run(["xdotool", "type", "--delay", "30", "typed"], check=True)
-    keys("BackSpace", "Delete", "Return", "ctrl+Home", "Delete", "x")
+    keys("BackSpace", "Delete", "Return", "ctrl+Home", "Delete", "x", "ctrl+End")
+    check("the Ctrl+End after typing", settled(caret, len(listed)), len(listed))
     check("typing leaves the memo", text_of(memo), listed)
 
     # «Закрыть» ends the program, normally.

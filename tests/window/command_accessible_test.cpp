@@ -9,6 +9,8 @@
 #include <QtTest>
 
 #include "window/Unit1.h"
+#include "window/accessible_factory.h"
+#include "window/listing_view.h"
 #include "window/long_line_edit.h"
 
 namespace {
@@ -30,6 +32,8 @@ class CommandAccessibleTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { InstallAccessibleFactory(); }
+
   void init() {
     form_ = std::make_unique<TForm1>();
     messages_.clear();
@@ -58,11 +62,13 @@ class CommandAccessibleTest : public QObject {
       QAccessibleInterface* button = InterfaceOf(command.label);
       QCOMPARE(button->role(), QAccessible::PushButton);
       QCOMPARE(button->text(QAccessible::Name), command.name);
-      QVERIFY(!button->state().focusable);
+      QVERIFY(button->state().focusable);
       QCOMPARE(button->actionInterface()->actionNames(),
-               QStringList{QAccessibleActionInterface::pressAction()});
-      QCOMPARE(command.label->focusPolicy(), Qt::NoFocus);
+               (QStringList{QAccessibleActionInterface::pressAction(),
+                            QAccessibleActionInterface::setFocusAction()}));
     }
+    // The memo is named for what it holds.
+    QCOMPARE(InterfaceOf(form_->Memo1)->text(QAccessible::Name), QString("Результат"));
     // Every other label stays a label.
     QCOMPARE(InterfaceOf(form_->Label1)->role(), QAccessible::StaticText);
     QCOMPARE(InterfaceOf(form_->Panel1)->role(), QAccessible::StaticText);

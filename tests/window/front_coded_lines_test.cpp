@@ -1,5 +1,6 @@
 // The memo's compact store and its word wrap, without a window.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <random>
 #include <string>
@@ -15,6 +16,12 @@
 namespace {
 
 using lab7::testing::Cp;
+
+// The bytes the C heap has handed out and not yet had back.
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
 
 // Every character range of every line, against the lines themselves.
 void ExpectSameLines(const FrontCodedLines& store, const std::vector<std::string>& lines) {
@@ -137,12 +144,14 @@ TEST(ListPathsHint, IsAlwaysTrueAndKeepsTheStoreLinear) {
   // A caterpillar's paths repeat its spine: the store keeps each name about
   // once, however long the listing grows.
   lab7::KeptMessage display;
-  FrontCodedLines store;
   std::unique_ptr<lab7::Ttree> tree;
   lab7::BuildTree(tree, lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, 20'000), display);
+  const std::size_t heap_before = HeapInUse();
+  FrontCodedLines store;
   lab7::ListInOrderThenPaths(std::move(tree), store);
   EXPECT_GT(store.TotalChars(), 800'000'000u);
-  EXPECT_LT(store.StoredBytes(), 1'000'000u);
+  // Its 30,001 lines' index and names, with the tree released meanwhile.
+  EXPECT_LT(HeapInUse(), heap_before + 4'000'000u);
 }
 
 // Rows of a line where every character is one pixel wide.

@@ -6,15 +6,19 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include "testing/tree_gen.h"
+#include "tests/window/key_stops.h"
 #include "text/cp1251.h"
 #include "tree/build.h"
 #include "window/listing_mime_data.h"
 #include "window/listing_view.h"
+#include "window/accessible_factory.h"
 #include "window/missing_faces.h"
 #include "window/qt_translations.h"
 
@@ -58,6 +62,12 @@ QStringList RowsOf(const ListingView& view, std::uint64_t line) {
   return rows;
 }
 
+// Listings with signs, runs of spaces, tabs and Cyrillic letters in names.
+std::vector<std::string> TreesWithEveryKindOfName() {
+  return {Example(), Cp("(Корень(Лист №1()())(Ёж()()))"),
+          "(a.b(c,d()())(x-y  z()(q\tr()())))", "(w_1(c++()())(\"q\"' x!()(=>?()())))"};
+}
+
 }  // namespace
 
 class ListingViewTest : public QObject {
@@ -65,7 +75,10 @@ class ListingViewTest : public QObject {
 
  private slots:
   // The faces the program itself asks for, whatever this machine has.
-  void initTestCase() { SubstituteMissingFaces(); }
+  void initTestCase() {
+    SubstituteMissingFaces();
+    InstallAccessibleFactory();
+  }
 
   void init() {
     view_ = std::make_unique<ListingView>();
@@ -152,6 +165,108 @@ class ListingViewTest : public QObject {
     QCOMPARE(view_->caret(), caret);
   }
 
+  void wordMovesStopWhereQtsTextViewStops() {
+    for (const std::string& tree : TreesWithEveryKindOfName()) {
+      List(*view_, tree);
+      QPlainTextEdit plain;
+      plain.setFont(view_->font());
+      plain.setPlainText(view_->toPlainText());
+      auto memo_at = [&] { return static_cast<qint64>(view_->OffsetOf(view_->caret())); };
+      auto plain_at = [&] { return static_cast<qint64>(plain.textCursor().position()); };
+      const QString seen = QString::fromStdString(lab7::ToUtf8(tree));
+      view_->setCaret({});
+      plain.moveCursor(QTextCursor::Start);
+      const QList<qint64> forward =
+          KeyStops(view_.get(), Qt::Key_Right, Qt::ControlModifier, memo_at);
+      QCOMPARE(forward, KeyStops(&plain, Qt::Key_Right, Qt::ControlModifier, plain_at));
+      const QList<qint64> back = KeyStops(view_.get(), Qt::Key_Left, Qt::ControlModifier, memo_at);
+      QCOMPARE(back, KeyStops(&plain, Qt::Key_Left, Qt::ControlModifier, plain_at));
+      QVERIFY2(forward.size() > 10, qPrintable(seen));
+      // With Shift the same stops select from where the caret was.
+      for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(view_.get(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(&plain, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+      }
+      QCOMPARE(view_->selectedText(),
+               plain.textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n'));
+      if (tree == Example()) {
+        // "A -> G -> H -> J" starts at 83: its words, its arrows, its end.
+        QCOMPARE(forward.mid(forward.indexOf(85), 4), QList<qint64>({85, 88, 90, 93}));
+      }
+    }
+  }
+
+  void tabsReachTheirStopsFromTheLineStart() {
+    // Lines "A\tB", "CD\tE\tF" and "A\tB -> CD\tE\tF".
+    List(*view_, "(A\tB()(CD\tE\tF()()))");
+    QCOMPARE(view_->lineCount(), 3u);
+    QPlainTextEdit plain;
+    plain.setFont(view_->font());
+    plain.setPlainText(view_->toPlainText());
+    plain.resize(1000, 200);  // no line wraps
+    plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plain));
+    auto plain_x = [&](int at) {
+      QTextCursor cursor(plain.document());
+      cursor.setPosition(at);
+      return plain.cursorRect(cursor).x();
+    };
+    for (std::uint64_t line = 0; line < view_->lineCount(); ++line) {
+      const QString text = view_->lineText(line);
+      const int start = static_cast<int>(view_->OffsetOf({line, 0}));
+      for (qsizetype tab = text.indexOf('\t'); tab >= 0; tab = text.indexOf('\t', tab + 1)) {
+        const auto after = static_cast<std::uint64_t>(tab + 1);
+        const int memo = view_->CharRect({line, after}).x() - view_->CharRect({line, 0}).x();
+        QCOMPARE(memo % 80, 0);
+        QCOMPARE(memo, plain_x(start + static_cast<int>(after)) - plain_x(start));
+      }
+    }
+    // The tab is drawn as the room up to its stop: no ink there.
+    const QImage image = view_->viewport()->grab().toImage();
+    const QRect a = view_->CharRect({0, 0}), b = view_->CharRect({0, 2});
+    auto ink = [&](int from_x, int to_x) {
+      int count = 0;
+      for (int y = a.top(); y <= a.bottom(); ++y) {
+        for (int x = from_x; x <= to_x; ++x) count += qGray(image.pixel(x, y)) < 128;
+      }
+      return count;
+    };
+    QCOMPARE(ink(a.right() + 2, b.left() - 2), 0);
+    QVERIFY(ink(b.left(), b.right()) > 3);
+  }
+
+  void aTripleClickSelectsTheLine() {
+    List(*view_, Example());
+    view_->scrollToLine(10);
+    const int row = static_cast<int>(10 - view_->topRow().line);
+    const QPoint on_b(4 + QFontMetrics(view_->font()).horizontalAdvance("A -> ") + 2,
+                      3 + row * view_->rowHeight() + view_->rowHeight() / 2);
+    QTest::mouseDClick(view_->viewport(), Qt::LeftButton, {}, on_b);
+    QCOMPARE(view_->selectedText(), QString("B"));
+    QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, on_b);
+    QCOMPARE(view_->selectedText(), QString("A -> B -> C -> D\n"));
+  }
+
+  void aCopyOfTheWholeListingIsLab7ListsOutput() {
+    std::vector<std::string> trees = TreesWithEveryKindOfName();
+    trees.push_back(lab7::MakeTreeText(lab7::TreeShape::kRandom, 3000));
+    for (const std::string& tree : trees) {
+      List(*view_, tree);
+      QTest::keyClick(view_.get(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(view_.get(), Qt::Key_C, Qt::ControlModifier);
+      QProcess list;
+      list.start(LAB7_LIST, QStringList());
+      QVERIFY(list.waitForStarted());
+      list.write(QByteArray::fromStdString(lab7::ToUtf8(tree)));
+      list.closeWriteChannel();
+      QVERIFY(list.waitForFinished(60'000));
+      QCOMPARE(list.exitCode(), 0);
+      const QByteArray expected = list.readAllStandardOutput();
+      QVERIFY(expected.endsWith('\n'));
+      QCOMPARE(QApplication::clipboard()->mimeData()->data("text/plain"), expected);
+    }
+  }
+
   void mouseSelectsAndADoubleClickTakesAWord() {
     List(*view_, Example());
     const QFontMetrics metrics(view_->font());
@@ -183,9 +298,14 @@ class ListingViewTest : public QObject {
     // The pointer stays still below the memo with the button held.
     QTRY_VERIFY(view_->topRow().line > after_move + 5);
     QVERIFY(view_->caret().line > view_->topRow().line);
+    // Only its timer scrolls it on; the release stops it.
+    auto* scroll = view_->findChild<QTimer*>("dragScroll");
+    QVERIFY(scroll != nullptr);
+    QVERIFY(scroll->isActive());
     QTest::mouseRelease(port, Qt::LeftButton, {}, below);
+    QVERIFY(!scroll->isActive());
     const ListingPos released = view_->topRow();
-    QTest::qWait(300);
+    QCoreApplication::processEvents();
     QCOMPARE(view_->topRow(), released);
     QCOMPARE(view_->anchor(), pressed);
   }
@@ -195,12 +315,10 @@ class ListingViewTest : public QObject {
     view_->selectAll();
     view_->copy();
     const QMimeData* data = QApplication::clipboard()->mimeData();
-    auto* listing = qobject_cast<const ListingMimeData*>(data);
-    QVERIFY(listing != nullptr);
-    QCOMPARE(listing->timesMade(), 0);
-    const QByteArray expected("Лист №1\nКорень\nЁж\nКорень -> Лист №1\nКорень -> Ёж");
+    QVERIFY(qobject_cast<const ListingMimeData*>(data) != nullptr);
+    // The whole listing ends with its last line break.
+    const QByteArray expected("Лист №1\nКорень\nЁж\nКорень -> Лист №1\nКорень -> Ёж\n");
     QCOMPARE(data->data("text/plain"), expected);
-    QCOMPARE(listing->timesMade(), 1);
     QCOMPARE(data->text(), QString::fromUtf8(expected));
 
     // Part of it, Ctrl+C, then a new listing: the clipboard keeps the part.

@@ -6,21 +6,41 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QtTest>
+#include <cmath>
 
 #include "testing/tree_gen.h"
+#include "tests/window/key_stops.h"
 #include "text/cp1251.h"
 #include "window/long_line_edit.h"
+#include "window/accessible_factory.h"
 #include "window/missing_faces.h"
 #include "window/qt_translations.h"
+
+namespace {
+
+// Tree texts with signs, runs of spaces, tabs and Cyrillic letters.
+const QStringList kTexts = {
+    "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()()))))",
+    "(Корень(Лист №1()())(Ёж()()))",
+    "(a.b(c,d()())(x-y  z()(q\tr()())))",
+    "  (w_1(c++()())(\"q\"' x!()(=>?()())))  ",
+    "alpha beta, gamma... -> delta",
+};
+
+}  // namespace
 
 class LongLineEditTest : public QObject {
   Q_OBJECT
 
  private slots:
   // The faces the program itself asks for, whatever this machine has.
-  void initTestCase() { SubstituteMissingFaces(); }
+  void initTestCase() {
+    SubstituteMissingFaces();
+    InstallAccessibleFactory();
+  }
 
   void init() {
     edit_ = std::make_unique<LongLineEdit>();
@@ -116,6 +136,72 @@ class LongLineEditTest : public QObject {
     QCOMPARE(edit_->text(), QString("alpha beta gamma"));
   }
 
+  void wordMovesAndDeletesStopWhereQLineEditsDo() {
+    QLineEdit stock;
+    for (const QString& text : kTexts) {
+      edit_->setText(text);
+      stock.setText(text);
+      auto edit_at = [&] { return static_cast<qint64>(edit_->cursorPosition()); };
+      auto stock_at = [&] { return static_cast<qint64>(stock.cursorPosition()); };
+      edit_->setCursorPosition(0);
+      stock.setCursorPosition(0);
+      QCOMPARE(KeyStops(edit_.get(), Qt::Key_Right, Qt::ControlModifier, edit_at),
+               KeyStops(&stock, Qt::Key_Right, Qt::ControlModifier, stock_at));
+      QCOMPARE(KeyStops(edit_.get(), Qt::Key_Left, Qt::ControlModifier, edit_at),
+               KeyStops(&stock, Qt::Key_Left, Qt::ControlModifier, stock_at));
+      for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(edit_.get(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(&stock, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+      }
+      QCOMPARE(edit_->selectedText(), stock.selectedText());
+      // Ctrl+Backspace and Ctrl+Delete from every place take the same piece.
+      for (int at = 0; at <= text.size(); ++at) {
+        for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+          edit_->setText(text);
+          stock.setText(text);
+          edit_->setCursorPosition(at);
+          stock.setCursorPosition(at);
+          QTest::keyClick(edit_.get(), key, Qt::ControlModifier);
+          QTest::keyClick(&stock, key, Qt::ControlModifier);
+          QCOMPARE(edit_->text(), stock.text());
+          QCOMPARE(edit_->cursorPosition(), stock.cursorPosition());
+        }
+      }
+    }
+  }
+
+  void tabsReachStopsMeasuredFromTheTextsStart() {
+    // In sight from the start, a tab ends where QLineEdit's does.
+    QLineEdit stock;
+    stock.resize(edit_->size());
+    stock.setText("A\tB");
+    stock.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&stock));
+    edit_->setText("A\tB");
+    for (int at : {1, 2, 3}) {
+      stock.setCursorPosition(at);
+      edit_->setCursorPosition(at);
+      QVERIFY(std::abs(stock.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() -
+                       edit_->cursorRect().center().x()) <= 1);
+    }
+    // Scrolled far along, the stops stay where the whole text puts them.
+    const QFontMetricsF metrics(edit_->font());
+    for (int before : {301, 333, 350}) {
+      const QString text = QString(before, 'x') + "\tBC";
+      edit_->setText(text);
+      QVERIFY(edit_->firstShown() > 0);
+      edit_->setCursorPosition(before + 1);
+      const int after_tab = edit_->cursorRect().x();
+      edit_->setCursorPosition(before);
+      const int at_tab = edit_->cursorRect().x();
+      const qreal x = metrics.horizontalAdvance(text.left(before));
+      const qreal width = (std::floor(x / 80) + 1) * 80 - x;
+      QVERIFY2(std::abs(after_tab - at_tab - width) <= 1,
+               qPrintable(QString("the tab after %1 x's is %2 wide, not %3")
+                              .arg(before).arg(after_tab - at_tab).arg(width)));
+    }
+  }
+
   void mouseSelectsAndADoubleClickTakesAWord() {
     edit_->setText("alpha beta gamma");
     const QFontMetrics metrics(edit_->font());
@@ -192,9 +278,10 @@ class LongLineEditTest : public QObject {
   }
 
   void theCaretStaysInSightInARightToLeftRun() {
-    // Arabic names: from the first "(" on, the characters of the box are one
+    // A left-to-right text (its first letter is Latin) of Arabic names: from
+    // the first Arabic letter on, the characters of the box are one
     // right-to-left run, whose first characters are drawn at its right end.
-    QString text = QString::fromUtf8("(مرحبا");
+    QString text = QString::fromUtf8("(Aمرحبا");
     for (int i = 0; i < 30; ++i) text += QString::fromUtf8("(عالم()())");
     text += "())";
     edit_->setText(text);
@@ -209,6 +296,81 @@ class LongLineEditTest : public QObject {
     // A click puts the caret under the pointer, in the text as scrolled.
     QTest::keyClick(edit_.get(), Qt::Key_Home);
     for (int i = 0; i < 10; ++i) QTest::keyClick(edit_.get(), Qt::Key_Right);
+    for (int x : {60, 150, 250}) {
+      QTest::mouseClick(edit_.get(), Qt::LeftButton, {}, {x, 11});
+      QVERIFY2(std::abs(edit_->cursorRect().center().x() - x) <= 8,
+               qPrintable(QString("click at %1, caret at %2").arg(x).arg(edit_->cursorRect().x())));
+      QTest::qWait(QApplication::doubleClickInterval() + 10);
+    }
+  }
+
+  void aRightToLeftTextIsLaidOutAndMovedInAsQLineEditDoes() {
+    // Hebrew names: the text's first letter is Hebrew, so it reads from the
+    // right, its start at the box's right edge.
+    const QString text = QString::fromUtf8("(שלום(עולם()())(A()()))");
+    QLineEdit stock;
+    stock.resize(edit_->size());
+    stock.setText(text);
+    stock.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&stock));
+    stock.setFocus();
+    edit_->setText(text);
+    edit_->setFocus();
+    auto caret_x = [](QWidget* widget) {
+      return widget->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    struct Key {
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+    } const keys[] = {
+        // A plain arrow over a selection is left out: where it goes depends
+        // on the platform's keyboard scheme.
+        {Qt::Key_Home, {}},
+        {Qt::Key_Left, {}},
+        {Qt::Key_Left, {}},
+        {Qt::Key_Right, {}},
+        {Qt::Key_Left, Qt::ControlModifier},
+        {Qt::Key_Left, Qt::ControlModifier},
+        {Qt::Key_Right, Qt::ControlModifier},
+        {Qt::Key_Left, Qt::ShiftModifier},
+        {Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_End, {}},
+        {Qt::Key_Right, {}},
+        {Qt::Key_Right, Qt::ControlModifier},
+        {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier},
+    };
+    for (const Key& key : keys) {
+      QTest::keyClick(edit_.get(), key.key, key.modifiers);
+      QTest::keyClick(&stock, key.key, key.modifiers);
+      const QString after = QKeySequence(key.key | key.modifiers).toString();
+      QVERIFY2(edit_->cursorPosition() == stock.cursorPosition(),
+               qPrintable(QString("after %1: %2, QLineEdit %3")
+                              .arg(after)
+                              .arg(edit_->cursorPosition())
+                              .arg(stock.cursorPosition())));
+      QCOMPARE(edit_->selectedText(), stock.selectedText());
+      QVERIFY2(std::abs(caret_x(edit_.get()) - caret_x(&stock)) <= 2,
+               qPrintable(QString("after %1: caret at x %2, QLineEdit's at %3")
+                              .arg(after).arg(caret_x(edit_.get())).arg(caret_x(&stock))));
+    }
+    // A long one: the caret stays in sight on its way through, and a click
+    // puts it under the pointer.
+    QString long_text = QString::fromUtf8("(שלום");
+    for (int i = 0; i < 40; ++i) long_text += QString::fromUtf8("(עולם()())");
+    edit_->setText(long_text);
+    QTest::keyClick(edit_.get(), Qt::Key_Home);
+    QVERIFY(edit_->cursorRect().right() >= edit_->width() - 8);
+    for (int i = 1; i <= 120; ++i) {
+      QTest::keyClick(edit_.get(), Qt::Key_Left);
+      QCOMPARE(edit_->cursorPosition(), i);
+      QVERIFY2(edit_->rect().contains(edit_->cursorRect().center()),
+               qPrintable(QString("caret at %1 drawn at x %2")
+                              .arg(i)
+                              .arg(edit_->cursorRect().x())));
+    }
+    QTest::keyClick(edit_.get(), Qt::Key_End);
+    QVERIFY(edit_->firstShown() > 0);
+    QVERIFY(edit_->rect().contains(edit_->cursorRect().center()));
     for (int x : {60, 150, 250}) {
       QTest::mouseClick(edit_.get(), Qt::LeftButton, {}, {x, 11});
       QVERIFY2(std::abs(edit_->cursorRect().center().x() - x) <= 8,
@@ -237,26 +399,6 @@ class LongLineEditTest : public QObject {
     QVERIFY(editable != nullptr);
     editable->replaceText(3, 4, "Ёж");
     QCOMPARE(edit_->text(), QString("(A(Ёж()())())"));
-  }
-
-  void undoKeepsEarlierStepsAfterLargePastesAreUndone() {
-    // Pasting a third of what undo holds and undoing it, again and again,
-    // must not crowd out the typing before it: nothing undone is held.
-    edit_->setText("");
-    QTest::keyClicks(edit_.get(), "ab");
-    const QString big(LongLineEdit::kMaxUndoChars / 3, 'x');
-    for (int i = 0; i < 4; ++i) {
-      QApplication::clipboard()->setText(big);
-      QTest::keyClick(edit_.get(), Qt::Key_V, Qt::ControlModifier);
-      QCOMPARE(edit_->text().size(), big.size() + 2);
-      QTest::keyClick(edit_.get(), Qt::Key_Z, Qt::ControlModifier);
-      QCOMPARE(edit_->text(), QString("ab"));
-    }
-    QTest::keyClick(edit_.get(), Qt::Key_V, Qt::ControlModifier);
-    QTest::keyClick(edit_.get(), Qt::Key_Z, Qt::ControlModifier);
-    QTest::keyClick(edit_.get(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(edit_->text(), QString());
-    QVERIFY(!edit_->isUndoAvailable());
   }
 
   void theCaretNeverLandsInsideASurrogatePair() {

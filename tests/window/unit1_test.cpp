@@ -1,6 +1,7 @@
 // The window offscreen: the build command, the stored form, the inputs.
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -21,6 +22,7 @@
 #include "tree/reader.h"
 #include "tree/output.h"
 #include "window/Unit1.h"
+#include "window/accessible_factory.h"
 #include "window/listing_view.h"
 #include "window/long_line_edit.h"
 #include "window/missing_faces.h"
@@ -48,6 +50,13 @@ long long VirtualBytes() {
   return kib * 1024;
 }
 
+// The style sheet docs/examples/dark.qss, or an empty text.
+QString ShippedDarkSheet() {
+  QFile file(LAB7_SOURCE_DIR "/docs/examples/dark.qss");
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+  return QString::fromUtf8(file.readAll());
+}
+
 QColor PixelAt(QWidget* widget, QPoint at) {
   return widget->grab().toImage().pixelColor(at);
 }
@@ -58,7 +67,10 @@ class Unit1Test : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { SubstituteMissingFaces(); }
+  void initTestCase() {
+    SubstituteMissingFaces();
+    InstallAccessibleFactory();
+  }
   void init() {
     form_ = std::make_unique<TForm1>();
     messages_.clear();
@@ -382,14 +394,61 @@ class Unit1Test : public QObject {
     QCOMPARE(form_->StaticText1->text(), QString("Построить дерево"));
     QCOMPARE(form_->Label2->cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(form_->StaticText1->cursor().shape(), Qt::PointingHandCursor);
-    QCOMPARE(form_->StaticText1->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(form_->minimumSize(), QSize(381, 199));
+    QCOMPARE(form_->maximumSize(), QSize(381, 199));
     QCOMPARE(form_->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(form_->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
-    // Tab order: the input box, then the memo.
-    QWidget* next = form_->Edit1->nextInFocusChain();
-    while (!(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
-    QCOMPARE(next, form_->Memo1);
+    // Tab order: the input box, the memo, the command, the close mark, and
+    // round again.
+    QWidgetList order;
+    QWidget* next = form_->Edit1;
+    do {
+      order << next;
+      next = next->nextInFocusChain();
+      while (!(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+    } while (next != form_->Edit1 && order.size() < 10);
+    QCOMPARE(order, (QWidgetList{form_->Edit1, form_->Memo1, form_->StaticText1, form_->Label2}));
+  }
+
+  void commandsActOnSpaceOrEnter_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+  }
+  void commandsActOnSpaceOrEnter() {
+    QFETCH(int, key);
+    const auto code = static_cast<Qt::Key>(key);
+    const Qt::KeyboardModifiers keypad =
+        code == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    form_->StaticText1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form_->StaticText1, Qt::Key_A);
+    QCOMPARE(form_->Memo1->lineCount(), 0u);
+    QTest::keyClick(form_->StaticText1, code, keypad);
+    QCOMPARE(form_->Memo1->toPlainText(), kExampleLines.join('\n'));
+    QVERIFY(messages_.isEmpty());
+    // A key held down builds once, not once for each repeat.
+    QTest::keyEvent(QTest::Press, form_->StaticText1, code, keypad);
+    form_->Memo1->Lines().Clear();
+    QKeyEvent repeat(QEvent::KeyPress, code, keypad, QString(), true);
+    QApplication::sendEvent(form_->StaticText1, &repeat);
+    QCOMPARE(form_->Memo1->lineCount(), 0u);
+
+    form_->Label2->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form_->Label2, Qt::Key_A);
+    QVERIFY(form_->isVisible());
+    QTest::keyClick(form_->Label2, code, keypad);
+    QVERIFY(!form_->isVisible());
+  }
+
+  void aClickOnACommandLeavesTheFocusWhereItIs() {
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form_->Edit1->setFocus();
+    QTest::mouseClick(form_->StaticText1, Qt::LeftButton);
+    QCOMPARE(form_->Memo1->lineCount(), 15u);
+    QCOMPARE(QApplication::focusWidget(), form_->Edit1);
   }
 
   void controlsAreDrawnInTheStoredColours() {
@@ -453,9 +512,9 @@ class Unit1Test : public QObject {
     QTest::addColumn<QString>("sheet");
     // Pale text for every widget, as a dark desktop theme sets it.
     QTest::newRow("dark theme's text") << "QWidget { color: #e8e8e8 }";
-    // A dark style sheet of both colours, as `lab7 -stylesheet` takes it.
-    QTest::newRow("dark style sheet")
-        << "QWidget { background-color: #19232D; color: #E0E1E3; }";
+    // A dark style sheet of both colours, as `lab7 -stylesheet` takes it:
+    // the one shipped as an example.
+    QTest::newRow("shipped dark style sheet") << ShippedDarkSheet();
   }
   void everyCaptionKeepsItsColoursUnderAnyTheme() {
     QFETCH(QString, sheet);
@@ -511,6 +570,20 @@ class Unit1Test : public QObject {
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     QVERIFY2(darkest < 96, qPrintable(QString::number(darkest)));
     QVERIFY2(lightest > 160, qPrintable(QString::number(lightest)));
+  }
+
+  void shippedDarkSheetLoadsAndColoursWhatTheFormLeaves() {
+    const QString sheet = ShippedDarkSheet();
+    QVERIFY(!sheet.isEmpty());
+    QTest::failOnWarning(QRegularExpression("[Ss]tyle ?[Ss]heet"));
+    qApp->setStyleSheet(sheet);
+    QMessageBox box(QMessageBox::NoIcon, QString(), "Введите дерево!!!", QMessageBox::Ok);
+    box.ensurePolished();
+    const QColor window = box.palette().color(QPalette::Window);
+    const QColor text = box.palette().color(QPalette::WindowText);
+    qApp->setStyleSheet(QString());
+    QCOMPARE(window, QColor("#19232D"));
+    QCOMPARE(text, QColor("#E0E1E3"));
   }
 
   void windowIsKeptOnTheScreen_data() {

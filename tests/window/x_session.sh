@@ -40,18 +40,15 @@ start_xvfb() {
   export DISPLAY=":$(head -n1 "$work/display")"
 }
 
-# Press BUTTON at (LX, LY) of the window, drag by (DX, DY), release, and
-# move on: the window must not follow after the release.
-drag() {
-  local button=$1 lx=$2 ly=$3 dx=$4 dy=$5 X Y
-  geometry
-  local x=$((X + lx)) y=$((Y + ly))
-  xdotool mousemove "$x" "$y"; sleep 0.2
-  xdotool mousedown "$button"; sleep 0.2
-  xdotool mousemove $((x + dx / 2)) $((y + dy / 2)); sleep 0.1
-  xdotool mousemove $((x + dx)) $((y + dy)); sleep 0.3
-  xdotool mouseup "$button"; sleep 0.3
-  xdotool mousemove $((x + dx + 50)) $((y + dy + 40)); sleep 0.4
+# Runs COMMAND... every 0.1 s until it succeeds or SECONDS have passed;
+# fails when it never succeeded.
+wait_until() {  # wait_until SECONDS COMMAND...
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
 }
 
 position() {
@@ -60,25 +57,59 @@ position() {
   echo "$X,$Y"
 }
 
+at_position() { [[ $(position) == "$1" ]]; }
+
+# Press BUTTON at (LX, LY) of the window, drag by (DX, DY), release, and
+# move on. With TO, the place where the drag is to take the window, the
+# pointer goes on, by what is still missing, until the window is there: the
+# window manager's move may begin only after the first motions.
+drag() {
+  local button=$1 lx=$2 ly=$3 dx=$4 dy=$5 to=${6:-} X Y at _
+  geometry
+  local x=$((X + lx)) y=$((Y + ly))
+  xdotool mousemove "$x" "$y" mousedown "$button"
+  if [[ -n $to ]]; then
+    for _ in $(seq 100); do
+      at=$(position)
+      [[ $at == "$to" ]] && break
+      x=$((x + ${to%,*} - ${at%,*})) y=$((y + ${to#*,} - ${at#*,}))
+      xdotool mousemove "$x" "$y"
+      sleep 0.1
+    done
+  else
+    x=$((x + dx)) y=$((y + dy))
+    xdotool mousemove $((x - dx / 2)) $((y - dy / 2)) mousemove "$x" "$y"
+  fi
+  xdotool mouseup "$button" mousemove $((x + 50)) $((y + 40))
+}
+
+# Checks that the window comes to PLACE, and stays there once it has.
+check_position() {  # check_position WHAT PLACE
+  wait_until 10 at_position "$2"
+  check "$1" "$(position)" "$2"
+}
+
 # The strip moves the window with the left and the middle button (there and
 # back again, so that it stays where it was placed), not with the right one;
 # a press on the close mark, released away from it, neither moves the
 # window nor ends the program. The close mark is at 369..375, 4..16 of the
-# window.
+# window. A drag that must leave the window is followed by one that moves
+# it: where that one takes the window shows that the first did nothing,
+# once the program has seen both.
 check_strip_drags() {
-  local drag button dx dy start
-  for drag in "1 40 30" "2 -40 -30"; do
-    read -r button dx dy <<<"$drag"
-    start=$(position)
-    drag "$button" 100 8 "$dx" "$dy"
-    check "button $button drag moves the window" "$(position)" \
-      "$((${start%,*} + dx)),$((${start#*,} + dy))"
-  done
+  local start moved
   start=$(position)
+  moved="$((${start%,*} + 40)),$((${start#*,} + 30))"
+  drag 1 100 8 40 30 "$moved"
+  check_position "button 1 drag moves the window" "$moved"
+  drag 2 100 8 -40 -30 "$start"
+  check_position "button 2 drag moves the window" "$start"
   drag 3 100 8 40 30
-  check "right-button drag leaves the window" "$(position)" "$start"
+  drag 1 100 8 40 30 "$moved"
+  check_position "right-button drag leaves the window" "$moved"
   drag 1 372 10 -60 40
-  check "drag on the close mark leaves the window" "$(position)" "$start"
+  drag 2 100 8 -40 -30 "$start"
+  check_position "drag on the close mark leaves the window" "$start"
   check "drag off the close mark keeps the program" \
     "$(kill -0 "$app" 2>/dev/null && echo running)" "running"
 }
@@ -87,11 +118,33 @@ check_strip_drags() {
 check_close_mark_ends_the_program() {
   local X Y WIDTH HEIGHT
   geometry
-  xdotool mousemove $((X + 372)) $((Y + 10)); sleep 0.2
-  xdotool click 1
-  for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-  check "a click on the close mark ends the program" \
+  xdotool mousemove $((X + 372)) $((Y + 10)) click 1
+  check_ended "a click on the close mark"
+}
+
+# The program ends within 10 s, with status 0.
+check_ended() {  # check_ended WHAT
+  wait_until 10 eval '! kill -0 "$app" 2>/dev/null'
+  check "$1 ends the program" \
     "$(kill -0 "$app" 2>/dev/null && echo running || echo ended)" "ended"
   wait "$app"
-  check "exit status" "$?" "0"
+  check "$1: exit status" "$?" "0"
+}
+
+# The darkest pixel of a W x H piece at (LX, LY) of the window, 0 to 255.
+darkest() {  # darkest LX LY W H
+  local X Y WIDTH HEIGHT
+  geometry
+  import -window root -crop "$3x$4+$((X + $1))+$((Y + $2))" -colorspace Gray \
+    -format '%[fx:int(255*minima)]' info:
+}
+
+# True once the memo's first row shows letters.
+memo_shows_text() { (($(darkest 9 27 40 12) < 96)); }
+
+# The colour of the pixel at (LX, LY) of the window, as srgb(R,G,B).
+pixel() {  # pixel LX LY
+  local X Y WIDTH HEIGHT
+  geometry
+  import -window root -crop "1x1+$((X + $1))+$((Y + $2))" -format '%[pixel:p{0,0}]' info:
 }
