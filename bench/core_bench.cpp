@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "bench/counting_lines.h"
 #include "testing/tree_gen.h"
 #include "text/cp1251.h"
 #include "tree/listings.h"
@@ -16,17 +17,6 @@
 namespace {
 
 using lab7::TreeShape;
-
-// Counts what the listings write without keeping it.
-class CountingLines : public lab7::LineList {
- public:
-  void Clear() override { bytes = 0; }
-  void Add(std::string_view line) override {
-    bytes += line.size() + 1;
-    benchmark::DoNotOptimize(line.data());
-  }
-  std::size_t bytes = 0;
-};
 
 class NoDisplay : public lab7::MessageDisplay {
  public:

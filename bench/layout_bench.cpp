@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 
+#include "bench/counting_lines.h"
 #include "testing/tree_gen.h"
 #include "tree/layout.h"
 #include "tree/reader.h"
@@ -43,16 +44,6 @@ void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 namespace {
 
 using lab7::TreeShape;
-
-class CountingLines : public lab7::LineList {
- public:
-  void Clear() override { bytes = 0; }
-  void Add(std::string_view line) override {
-    bytes += line.size() + 1;
-    benchmark::DoNotOptimize(line.data());
-  }
-  std::size_t bytes = 0;
-};
 
 std::unique_ptr<lab7::Ttree> Build(TreeShape shape, std::size_t n) {
   lab7::KeptMessage none;

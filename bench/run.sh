@@ -102,7 +102,7 @@ trace_and_memory_figures() {
     local plain
     read -r plain seconds < <(peak_of "$build/lab7-list" -f "$work/$text.txt")
     echo "  $label: plain $((plain / 1024)) MiB"
-    for mode in --lines --json --dot --draw "--trace --max-steps 100" "--lines --json"; do
+    for mode in --lines --json --dot --draw --svg "--trace --max-steps 100" "--lines --json"; do
       read -r kib seconds < <(peak_of "$build/lab7-list" $mode -f "$work/$text.txt")
       awk -v mode="$mode" -v kib="$kib" -v plain="$plain" \
         'BEGIN { printf "    %-24s %6d MiB  %+5.0f %%\n", mode, kib / 1024, (kib - plain) * 100 / plain }'
@@ -111,9 +111,33 @@ trace_and_memory_figures() {
   rm -f "$work/name.txt" "$work/name100.txt"
 }
 
+# lab7-list --svg beside --dot on 10^6-node trees of every shape, and the
+# picture checked by xmllint.
+svg_figures() {
+  echo "== whole process: lab7-list --svg beside --dot on 10^6-node trees (goal: at most 2x),"
+  echo "   and each picture well-formed (xmllint)"
+  for shape in balanced random left_chain right_chain zigzag caterpillar; do
+    "$build/testing/lab7-gentree" "$shape" 1000000 > "$work/$shape.txt"
+    hyperfine -N --warmup 2 --runs 10 --export-json "$work/svg.json" \
+      "bash -c '$build/lab7-list --dot -f $work/$shape.txt > /dev/null'" \
+      "bash -c '$build/lab7-list --svg -f $work/$shape.txt > /dev/null'" > /dev/null 2>&1
+    "$build/lab7-list" --svg -f "$work/$shape.txt" > "$work/$shape.svg"
+    local formed=well-formed
+    xmllint --noout --huge "$work/$shape.svg" 2>/dev/null || formed="NOT WELL-FORMED"
+    python3 - "$shape" "$work/svg.json" "$formed" "$(stat -c %s "$work/$shape.svg")" <<'PY'
+import json, sys
+shape, path, formed, size = sys.argv[1:]
+dot, svg = (r["mean"] * 1000 for r in json.load(open(path))["results"])
+print(f"{shape:12s} --dot {dot:6.0f} ms   --svg {svg:6.0f} ms   ratio {svg / dot:.2f}   "
+      f"{int(size) / 1e6:.0f} MB, {formed}")
+PY
+  done
+}
+
 if $filter_only; then
   filter_figures
   trace_and_memory_figures
+  svg_figures
   exit 0
 fi
 
@@ -192,3 +216,4 @@ done
 echo
 filter_figures
 trace_and_memory_figures
+svg_figures

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <random>
 
+#include "bench/paint_watch.h"
 #include "testing/tree_gen.h"
 #include "text/cp1251.h"
 #include "window/Unit1.h"
@@ -52,30 +53,6 @@ long PeakKib() {
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
 }
-
-// Notes when a widget or any widget inside it has painted.
-class PaintWatch : public QObject {
- public:
-  explicit PaintWatch(QWidget* widget) {
-    widget->installEventFilter(this);
-    for (QWidget* child : widget->findChildren<QWidget*>()) child->installEventFilter(this);
-  }
-  void Reset() { painted_ = false; }
-  // Runs the event loop until the next paint is over.
-  void WaitForPaint() {
-    while (!painted_) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::processEvents();  // the paint's flush
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) painted_ = true;
-    return false;
-  }
-
- private:
-  bool painted_ = false;
-};
 
 void Wait(int ms) {
   QEventLoop loop;

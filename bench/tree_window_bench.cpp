@@ -19,6 +19,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/paint_watch.h"
 #include "testing/tree_gen.h"
 #include "text/cp1251.h"
 #include "tree/reader.h"
@@ -28,34 +29,6 @@
 #include "window/picture/tree_window.h"
 
 namespace {
-
-double ResidentMib() {
-  long pages = 0, resident = 0;
-  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(statm);
-  }
-  return resident * (sysconf(_SC_PAGESIZE) / 1048576.0);
-}
-
-// Notes when a widget has painted.
-class PaintWatch : public QObject {
- public:
-  explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
-  void WaitForPaint() {
-    while (!painted_) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::processEvents();
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) painted_ = true;
-    return false;
-  }
-
- private:
-  bool painted_ = false;
-};
 
 // Bytes the heap has handed out and not had back.
 double HeapBytes() {
@@ -82,19 +55,17 @@ void BM_TreeWindow(benchmark::State& state, lab7::TreeShape shape) {
     state.SkipWithError(messages.front().toStdString().c_str());
     return;
   }
-  // The tree alone, as the window builds it, for what the picture adds:
-  // heap bytes, and resident memory for the tree's blocks, which are mapped.
-  double tree_mib, tree_heap;
+  // The tree alone, as the window builds it, for what the picture adds.
+  double tree_heap;
   {
-    const double before = ResidentMib(), heap = HeapBytes();
+    const double heap = HeapBytes();
     lab7::KeptMessage none;
     std::unique_ptr<lab7::Ttree> tree;
     lab7::BuildTree(tree, cp1251, none);
-    tree_mib = ResidentMib() - before;
     tree_heap = HeapBytes() - heap;
   }
   QCoreApplication::processEvents();
-  const double before = ResidentMib(), heap_before = HeapBytes();
+  const double heap_before = HeapBytes();
 
   double first_frame = 0;
   std::vector<double> frames;
@@ -109,7 +80,6 @@ void BM_TreeWindow(benchmark::State& state, lab7::TreeShape shape) {
     state.SetIterationTime(first_frame);
   }
   TreeWindow* window = form.treeWindow();
-  const double picture_mib = ResidentMib() - before - tree_mib;
   const double picture_heap = HeapBytes() - heap_before - tree_heap;
   TreeView* view = window->view();
   // The view itself at 1920x1080.
@@ -161,8 +131,6 @@ void BM_TreeWindow(benchmark::State& state, lab7::TreeShape shape) {
   state.counters["frames"] = double(frames.size());
   state.counters["layout_bytes_node"] = double(window->layout().MemoryBytes()) / n;
   state.counters["picture_heap_bytes_node"] = picture_heap / n;
-  state.counters["picture_resident_bytes_node"] = picture_mib * 1048576.0 / n;
-  state.counters["tree_bytes_node"] = tree_mib * 1048576.0 / n;
 }
 
 }  // namespace

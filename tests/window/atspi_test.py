@@ -116,19 +116,25 @@ def on_text_changed(event):
                          event.any_data))
 
 
-def main():
-    pyatspi.Registry.registerEventListener(on_caret_moved, "object:text-caret-moved")
-    pyatspi.Registry.registerEventListener(on_text_changed, "object:text-changed")
-    lab7 = subprocess.Popen([sys.argv[1]], env=dict(
+def run_program(path, checks, title):
+    """Starts lab7 at `path` with its accessibility on, runs `checks` on its
+    process, and ends it if it is still running; the exit status to give."""
+    lab7 = subprocess.Popen([path], env=dict(
         os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
     try:
-        run_checks(lab7)
+        checks(lab7)
     finally:
         if lab7.poll() is None:
             lab7.kill()
             lab7.wait()
-    print(f"accessibility bus: {len(failures)} failed")
+    print(f"{title}: {len(failures)} failed")
     return 1 if failures else 0
+
+
+def main():
+    pyatspi.Registry.registerEventListener(on_caret_moved, "object:text-caret-moved")
+    pyatspi.Registry.registerEventListener(on_text_changed, "object:text-changed")
+    return run_program(sys.argv[1], run_checks, "accessibility bus")
 
 
 def run_checks(lab7):

@@ -10,11 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x_session.sh"
 start_xvfb
 
-if [[ $mode == openbox ]]; then
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  wait_until 10 eval "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'"
-fi
+[[ $mode == openbox ]] && start_openbox
 
 # Starts lab7 with ARGS... and sets app and win; the log is lab7.log.
 start_lab7() {

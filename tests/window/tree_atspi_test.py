@@ -5,14 +5,13 @@ selected node as text, which follows the memo's caret.
 Run inside a D-Bus session with an AT-SPI bus (atspi_test.sh sets it up).
 Usage: tree_atspi_test.py LAB7
 """
-import os
 import subprocess
 import sys
 
 import pyatspi
 
-from atspi_test import (check, descendants, failures, find_application, keys,
-                        press, pump, text_of, wait_for)
+from atspi_test import (check, descendants, find_application, keys, press, pump,
+                        run_program, text_of, wait_for)
 
 
 def frames(app):
@@ -27,16 +26,7 @@ def selection_text(tree):
 
 
 def main():
-    lab7 = subprocess.Popen([sys.argv[1]], env=dict(
-        os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
-    try:
-        run_checks(lab7)
-    finally:
-        if lab7.poll() is None:
-            lab7.kill()
-            lab7.wait()
-    print(f"accessibility bus, tree window: {len(failures)} failed")
-    return 1 if failures else 0
+    return run_program(sys.argv[1], run_checks, "accessibility bus, tree window")
 
 
 def run_checks(lab7):

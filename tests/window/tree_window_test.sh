@@ -2,33 +2,45 @@
 # The real window «Дерево» under Xvfb with openbox, driven with xdotool: it
 # opens from the memo's context menu by the keyboard (Shift+F10, the Menu
 # key), zooms and pans with the keys, fits, and a click on a node puts the
-# memo's caret on that node's line.
+# memo's caret on that node's line. Every check waits for its condition.
 # Usage: tree_window_test.sh LAB7 SCREENSHOT-STEM
 set -uo pipefail
 lab7=$1 shots=$2
 mode=tree
 source "$(dirname "$0")/x_session.sh"
 start_xvfb
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+start_openbox
 
 LANG=C.UTF-8 XDG_RUNTIME_DIR=$work "$lab7" >"$work/lab7.log" 2>&1 &
 app=$!
 pids+=($app)
 win=$(timeout 10 xdotool search --sync --onlyvisible --class lab7 | head -n1)
 [[ -n $win ]] || { echo "no lab7 window"; cat "$work/lab7.log"; exit 1; }
-sleep 0.5
-geometry() { eval "$(xdotool getwindowgeometry --shell "$win")"; }
+wait_until 10 eval 'xwininfo -id "$win" | grep -q "Map State: IsViewable"'
+geometry() {  # sets X, Y, WIDTH, HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+}
 tree_geometry() {  # sets TX, TY: the client area's top left on the screen
   TX=$(xwininfo -id "$tree" | sed -n 's/.*Absolute upper-left X: *//p')
   TY=$(xwininfo -id "$tree" | sed -n 's/.*Absolute upper-left Y: *//p')
 }
+# The program's windows on the screen: the form, the tree, a menu.
+windows() { xdotool search --onlyvisible --class lab7 2>/dev/null | wc -l; }
+# Opens the memo's context menu with KEY, at the caret on the memo's first
+# line, and takes its last entry, «Показать дерево», once it is open.
+open_tree_with() {  # open_tree_with KEY
+  local before
+  geometry
+  xdotool mousemove $((X + 100)) $((Y + 30)) click 1
+  before=$(windows)
+  xdotool key "$1"
+  wait_until 10 eval '(($(windows) > before))'
+  xdotool key Up Return
+  tree=""
+  wait_until 10 eval 'tree=$(xdotool search --onlyvisible --name "^Дерево$" 2>/dev/null | head -n1); [[ -n $tree ]]'
+}
 # The tree window's picture, into FILE.
-shoot() { sleep 0.4; import -window "$tree" "$1"; }
+shoot() { import -window "$tree" "$1"; }
 # How many pixels two pictures differ by, within the picture of the tree
 # (the box of the memo's green in the first one taken, less the focus frame).
 box=""
@@ -37,81 +49,74 @@ differ() {
   convert "$2" -crop "$box" +repage "$work/b.png"
   compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 | cut -d' ' -f1
 }
+# Shoots FILE once two pictures in a row are the same: what the last keys
+# did is painted.
+shoot_settled() {
+  settled=$1
+  shoot "$work/settling.png"
+  wait_until 10 eval 'shoot "$settled"
+    [[ $(compare -metric AE "$settled" "$work/settling.png" null: 2>&1) == 0 ]] ||
+      { cp "$settled" "$work/settling.png"; false; }'
+}
 # The memo's text from its caret to the end of the caret's line.
 caret_line() {
-  xdotool windowactivate --sync "$win"; sleep 0.3
-  xdotool key shift+End ctrl+c; sleep 0.3
-  timeout 5 xclip -selection clipboard -o
-  xdotool key Home; sleep 0.2
+  xdotool windowactivate --sync "$win" key shift+End ctrl+c Home
+  timeout 5 xclip -selection clipboard -o 2>/dev/null
 }
-# Waits for the tree window, and sets `tree` to it.
-wait_for_tree() {
-  tree=""
-  for _ in $(seq 100); do
-    tree=$(xdotool search --onlyvisible --name '^Дерево$' 2>/dev/null | head -n1)
-    [[ -n $tree ]] && break
-    sleep 0.1
-  done
+# The caret's first line «D» is ringed in red.
+ring_shown() {
+  shoot "$work/ring.png"
+  [[ $(convert "$work/ring.png" -fill black +opaque 'rgb(166,40,40)' -format '%[fx:mean>0?1:0]' info:) == 1 ]]
 }
 
-# Build, put the caret on the first line, and open the tree from the menu
-# that Shift+F10 opens; its last entry is «Показать дерево».
+# Build, and open the tree from the menu that Shift+F10 opens.
 geometry
-xdotool mousemove $((X + 300)) $((Y + 185)) click 1; sleep 0.5
-xdotool mousemove $((X + 100)) $((Y + 30)) click 1; sleep 0.3
-xdotool key shift+F10; sleep 0.5
-xdotool key Up Return
-wait_for_tree
+xdotool mousemove $((X + 300)) $((Y + 185)) click 1
+wait_until 10 memo_shows_text
+open_tree_with shift+F10
 check "Shift+F10 and «Показать дерево» open the window" "${tree:+shown}" "shown"
 [[ -n $tree ]] || { report "tree window"; exit 1; }
 check "its title" "$(xdotool getwindowname "$tree")" "Дерево"
-shoot "$shots-fit.png"
+check "the caret's first line «D» is ringed" "$(wait_until 10 ring_shown && echo ringed)" "ringed"
+shoot_settled "$shots-fit.png"
 read -r vw vh vx vy < <(convert "$shots-fit.png" -fill black +opaque 'rgb(192,220,192)' \
   -format '%@' info: | tr 'x+' '  ')
 box="$((vw - 8))x$((vh - 8))+$((vx + 4))+$((vy + 4))"
-check "the caret's first line «D» is ringed" \
-  "$(convert "$shots-fit.png" -fill black +opaque 'rgb(166,40,40)' -format '%[fx:mean>0?1:0]' info:)" "1"
 
 # The picture takes the keys: + zooms, the arrows pan.
-xdotool key plus plus plus plus plus plus plus; shoot "$work/zoomed.png"
-check "+ zooms" "$([[ $(differ "$shots-fit.png" "$work/zoomed.png") -gt 1000 ]] && echo changed)" "changed"
-cp "$work/zoomed.png" "$shots-zoomed.png"
-xdotool key Left Left Up; shoot "$work/panned.png"
-check "the arrows pan" "$([[ $(differ "$work/zoomed.png" "$work/panned.png") -gt 1000 ]] && echo changed)" "changed"
+xdotool key plus plus plus plus plus plus plus
+shoot_settled "$shots-zoomed.png"
+check "+ zooms" "$(( $(differ "$shots-fit.png" "$shots-zoomed.png") > 1000 ))" "1"
+xdotool key Left Left Up
+shoot_settled "$work/panned.png"
+check "the arrows pan" "$(( $(differ "$shots-zoomed.png" "$work/panned.png") > 1000 ))" "1"
 # Tab from the picture: the switch (its checked side), «+», «−», «Вписать».
-xdotool key Tab Tab Tab Tab space; shoot "$work/fitted.png"
+xdotool key Tab Tab Tab Tab space
+shoot_settled "$work/fitted.png"
 check "«Вписать» from the keyboard fits the tree again" "$(differ "$shots-fit.png" "$work/fitted.png")" "0"
-xdotool key shift+Tab shift+Tab shift+Tab Right; shoot "$work/ordered.png"
-check "«По порядку» from the keyboard" \
-  "$([[ $(differ "$work/fitted.png" "$work/ordered.png") -gt 1000 ]] && echo changed)" "changed"
-xdotool key Left; shoot "$work/tidy.png"
+xdotool key shift+Tab shift+Tab shift+Tab Right
+shoot_settled "$work/ordered.png"
+check "«По порядку» from the keyboard" "$(( $(differ "$work/fitted.png" "$work/ordered.png") > 1000 ))" "1"
+xdotool key Left
+shoot_settled "$work/tidy.png"
 check "«Ровно» from the keyboard" "$(differ "$shots-fit.png" "$work/tidy.png")" "0"
 
 # Fitted, the example's «F» lies amid the picture, a level below its
 # middle: the picture is where the memo's green is.
 tree_geometry
-xdotool mousemove $((TX + vx + vw / 2)) $((TY + vy + vh / 2 + 32)) click 1; sleep 0.4
-shoot "$shots-clicked.png"
+xdotool mousemove $((TX + vx + vw / 2)) $((TY + vy + vh / 2 + 32)) click 1
+wait_until 10 eval '[[ $(caret_line) == F ]]'
 check "a click on «F» puts the memo's caret on its line" "$(caret_line)" "F"
 
 # Closed, the window opens again with the Menu key.
-xdotool windowactivate --sync "$tree"; sleep 0.2
-xdotool key alt+F4; sleep 0.5
+xdotool windowactivate --sync "$tree" key alt+F4
+wait_until 10 eval '[[ -z $(xdotool search --onlyvisible --name "^Дерево$" 2>/dev/null) ]]'
 check "closed" "$(xdotool search --onlyvisible --name '^Дерево$' | head -n1)" ""
-geometry
-xdotool mousemove $((X + 100)) $((Y + 30)) click 1; sleep 0.3
-xdotool key Menu; sleep 0.5
-xdotool key Up Return
-wait_for_tree
+open_tree_with Menu
 check "the Menu key opens it again" "${tree:+shown}" "shown"
 
 # The close mark ends the program, the tree window with it.
-geometry
-xdotool windowactivate --sync "$win"; sleep 0.3
-xdotool mousemove $((X + 372)) $((Y + 10)); sleep 0.2
-xdotool click 1
-for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-check "the close mark ends the program with the tree window open" \
-  "$(kill -0 "$app" 2>/dev/null && echo running || echo ended)" "ended"
+xdotool windowactivate --sync "$win"
+check_close_mark_ends_the_program
 
 report "tree window"

@@ -51,6 +51,13 @@ wait_until() {  # wait_until SECONDS COMMAND...
   done
 }
 
+# Starts openbox and waits until it manages the screen.
+start_openbox() {
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  wait_until 10 eval "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'"
+}
+
 position() {
   local X Y WIDTH HEIGHT
   geometry

@@ -87,35 +87,31 @@ void TreeView::fit() {
 
 void TreeView::UpdateBars() {
   const QSize room = viewport()->size();
-  double content_width = 2 * kMargin, content_height = 2 * kMargin;
-  if (layout_ != nullptr) {
-    content_width += layout_->width(kind_) * unitPixels();
-    content_height += (layout_->levels() - 1) * levelPixels();
-  }
-  horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(content_width)) - room.width()));
-  verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(content_height)) - room.height()));
+  const QSizeF content = ContentSize();
+  horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(content.width())) - room.width()));
+  verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(content.height())) - room.height()));
   horizontalScrollBar()->setPageStep(std::max(1, room.width()));
   verticalScrollBar()->setPageStep(std::max(1, room.height()));
 }
 
-// The viewport point of the content's top left corner: a tree smaller than
-// the view is centred in it.
-namespace {
-QPointF Origin(const QAbstractScrollArea& area, double content_width, double content_height) {
-  const QSize room = area.viewport()->size();
-  const double x = content_width < room.width() ? (room.width() - content_width) / 2
-                                                : -area.horizontalScrollBar()->value();
-  const double y = content_height < room.height() ? (room.height() - content_height) / 2
-                                                  : -area.verticalScrollBar()->value();
+QSizeF TreeView::ContentSize() const {
+  if (layout_ == nullptr) return {2.0 * kMargin, 2.0 * kMargin};
+  return {2 * kMargin + layout_->width(kind_) * unitPixels(),
+          2 * kMargin + (layout_->levels() - 1) * levelPixels()};
+}
+
+QPointF TreeView::ContentOrigin() const {
+  const QSizeF content = ContentSize();
+  const QSize room = viewport()->size();
+  const double x = content.width() < room.width() ? (room.width() - content.width()) / 2
+                                                  : -horizontalScrollBar()->value();
+  const double y = content.height() < room.height() ? (room.height() - content.height()) / 2
+                                                    : -verticalScrollBar()->value();
   return {x, y};
 }
-}  // namespace
 
 QPointF TreeView::NodeCenter(std::uint32_t rank) const {
-  const double content_width = 2 * kMargin + layout_->width(kind_) * unitPixels();
-  const double content_height = 2 * kMargin + (layout_->levels() - 1) * levelPixels();
-  const QPointF origin = Origin(*this, content_width, content_height);
-  return origin + QPointF(ContentX(XOf(rank)), ContentY(layout_->depth(rank)));
+  return ContentOrigin() + QPointF(ContentX(XOf(rank)), ContentY(layout_->depth(rank)));
 }
 
 bool TreeView::NodeInSight(std::uint32_t rank) const {
@@ -137,9 +133,7 @@ void TreeView::zoomBy(double factor, QPointF at) {
   const double zoom = std::clamp(zoom_ * factor, kMinZoom, std::max(most, kMinZoom));
   if (zoom == zoom_) return;
   // The tree's point under `at` stays there.
-  const double content_width = 2 * kMargin + layout_->width(kind_) * unitPixels();
-  const double content_height = 2 * kMargin + (layout_->levels() - 1) * levelPixels();
-  const QPointF content = at - Origin(*this, content_width, content_height);
+  const QPointF content = at - ContentOrigin();
   const double x = (content.x() - kMargin) / unitPixels();
   const double depth = (content.y() - kMargin) / levelPixels();
   zoom_ = zoom;
@@ -171,11 +165,7 @@ void TreeView::setSelected(std::uint32_t rank, bool reveal) {
     emit selectionChanged(rank);
   }
   if (rank != kNoNode && reveal && !NodeInSight(rank)) {
-    const double content_width = 2 * kMargin + layout_->width(kind_) * unitPixels();
-    const double content_height = 2 * kMargin + (layout_->levels() - 1) * levelPixels();
-    const QPointF content =
-        NodeCenter(rank) - Origin(*this, content_width, content_height);
-    ScrollTo(content, QRectF(viewport()->rect()).center());
+    ScrollTo(NodeCenter(rank) - ContentOrigin(), QRectF(viewport()->rect()).center());
   }
   viewport()->update();
 }
@@ -205,9 +195,7 @@ void TreeView::removeOverlay(TreeViewOverlay* overlay) {
 
 std::uint32_t TreeView::NodeAt(QPointF point) const {
   if (layout_ == nullptr) return kNoNode;
-  const double content_width = 2 * kMargin + layout_->width(kind_) * unitPixels();
-  const double content_height = 2 * kMargin + (layout_->levels() - 1) * levelPixels();
-  const QPointF content = point - Origin(*this, content_width, content_height);
+  const QPointF content = point - ContentOrigin();
   const double depth = std::round((content.y() - kMargin) / levelPixels());
   if (depth < 0 || depth >= layout_->levels()) return kNoNode;
   const auto d = static_cast<std::uint32_t>(depth);
@@ -321,9 +309,7 @@ void TreeView::PaintPicture(QPainter& painter, const QRect& area) {
   named_.clear();
   if (layout_ == nullptr) return;
   const double ux = unitPixels(), ly = levelPixels();
-  const double content_width = 2 * kMargin + layout_->width(kind_) * ux;
-  const double content_height = 2 * kMargin + (layout_->levels() - 1) * ly;
-  const QPointF origin = Origin(*this, content_width, content_height) + QPointF(kMargin, kMargin);
+  const QPointF origin = ContentOrigin() + QPointF(kMargin, kMargin);
   const double pad = ux / 2 + MarkRadius() + 2;
   const double x0 = (area.left() - origin.x() - pad) / ux;
   const double x1 = (area.right() + 1 - origin.x() + pad) / ux;

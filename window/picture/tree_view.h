@@ -115,6 +115,10 @@ class TreeView : public QAbstractScrollArea {
   // Content pixels of a world x, and of a level.
   double ContentX(double x) const { return kMargin + x * unitPixels(); }
   double ContentY(double depth) const { return kMargin + depth * levelPixels(); }
+  // The whole picture's size in pixels, margins included, and the viewport
+  // point of its top left corner: a tree smaller than the view is centred.
+  QSizeF ContentSize() const;
+  QPointF ContentOrigin() const;
   void UpdateBars();
   // Keeps the content point `content` at the viewport point `at`.
   void ScrollTo(QPointF content, QPointF at);
