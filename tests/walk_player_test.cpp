@@ -103,15 +103,6 @@ std::vector<TracedStep> JsonTrace(const std::string& utf8) {
   return steps;
 }
 
-std::string_view RoutineName(WalkRoutine routine) {
-  switch (routine) {
-    case WalkRoutine::kBuildTree: return "BuildTree";
-    case WalkRoutine::kListInOrder: return "ListInOrder";
-    case WalkRoutine::kListPaths: return "ListPaths";
-  }
-  return "?";
-}
-
 // A line as the trace's records give it: cut to its first 60 characters and
 // "…" when longer than 64.
 std::string CutLikeTheTrace(const std::string& cp1251) {

@@ -14,6 +14,16 @@ namespace lab7 {
 
 enum class WalkRoutine { kBuildTree, kListInOrder, kListPaths };
 
+// The routine's own name, as the traces show it.
+inline std::string_view RoutineName(WalkRoutine routine) {
+  switch (routine) {
+    case WalkRoutine::kBuildTree: return "BuildTree";
+    case WalkRoutine::kListInOrder: return "ListInOrder";
+    case WalkRoutine::kListPaths: return "ListPaths";
+  }
+  return "?";
+}
+
 // What a step did. Each is reported once it is done, and concerns the node
 // at cur then unless said otherwise.
 enum class WalkAction {

@@ -62,16 +62,6 @@ Shown PathOf(const WalkPlayer& player, const NodeNames& names, const std::vector
   return shown;
 }
 
-// 9998 as 9,998.
-std::string Grouped(std::uint64_t n) {
-  const std::string digits = std::to_string(n);
-  std::string grouped;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  return grouped;
-}
 
 std::string Quoted(const Shown& shown) {
   std::string out;
@@ -79,7 +69,7 @@ std::string Quoted(const Shown& shown) {
   out.append(kOpenQuote);
   out.append(shown.utf8);
   out.append(kCloseQuote);
-  if (shown.cut) out += " (" + Grouped(shown.length) + " characters)";
+  if (shown.cut) out += " (" + GroupedDigits(shown.length) + " characters)";
   return out;
 }
 
@@ -89,6 +79,16 @@ Shown Bare(Shown shown) {
 }
 
 }  // namespace
+
+std::string GroupedDigits(std::uint64_t n) {
+  const std::string digits = std::to_string(n);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
 
 std::string ShownName(const WalkPlayer& player, const NodeNames& names, NodeId node) {
   const Shown shown = NameOf(player, names, node);

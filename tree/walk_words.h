@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "tree/walk_player.h"
@@ -29,6 +30,9 @@ std::string StepWords(const WalkPlayer& player, const NodeNames& names);
 // " (N characters)" after a cut one.
 std::string ShownName(const WalkPlayer& player, const NodeNames& names, NodeId node);
 std::string QuotedName(const WalkPlayer& player, const NodeNames& names, NodeId node);
+
+// 9998 as "9,998", as the traces give lengths and depths.
+std::string GroupedDigits(std::uint64_t n);
 
 // The path as the trace's records give it: the names joined by " -> ",
 // cut when long; and its length in characters.

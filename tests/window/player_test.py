@@ -4,7 +4,7 @@ back, play and pause, each step's words heard as the accessible name of the
 words changes; the words are those of lab7-list --trace for the same step.
 Screenshots of the steps go to the folder given.
 
-Run inside a D-Bus session with an AT-SPI bus (player_test.sh sets it up).
+Run inside a D-Bus session with an AT-SPI bus (atspi_test.sh sets it up).
 Usage: player_test.py LAB7 LAB7_LIST SHOTS_DIR
 """
 import json
@@ -12,66 +12,26 @@ import os
 import re
 import subprocess
 import sys
-import time
 
 import pyatspi
-from gi.repository import GLib
+
+from atspi_test import (check, descendants, find_application, has_state, keys, pump,
+                        run_program, wait_for)
 
 EXAMPLE = "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()())))"
 
-failures = []
 names_heard = []  # (role, new name) of every accessible name change
 
 
-def check(what, actual, expected):
-    if actual != expected:
-        failures.append(what)
-        print(f"FAIL: {what}: got {actual!r}, expected {expected!r}")
-
-
-def pump(seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        while GLib.MainContext.default().iteration(False):
-            pass
-        time.sleep(0.02)
-
-
-def wait_for(condition, seconds=10):
-    end = time.monotonic() + seconds
-    while True:
-        value = condition()
-        if value or time.monotonic() > end:
-            return value
-        pump(0.1)
-
-
-def descendants(node):
-    for child in node:
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
-
-
-def has_state(node, state):
-    return node.getState().contains(state)
-
-
-def keys(*names):
-    subprocess.run(["xdotool", "key", "--delay", "60", *names], check=True)
+def key(*names):
+    """Real keys, then a moment for the bus to say what they did."""
+    keys(*names)
     pump(0.3)
 
 
 def shot(name):
+    os.makedirs(sys.argv[3], exist_ok=True)
     subprocess.run(["import", "-window", "root", os.path.join(sys.argv[3], name)], check=True)
-
-
-def find_application():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == "lab7":
-            return app
-    return None
 
 
 def on_name_changed(event):
@@ -91,16 +51,7 @@ def traced_words():
 def main():
     pyatspi.Registry.registerEventListener(on_name_changed,
                                            "object:property-change:accessible-name")
-    lab7 = subprocess.Popen([sys.argv[1]], env=dict(
-        os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
-    try:
-        run_checks()
-    finally:
-        if lab7.poll() is None:
-            lab7.kill()
-            lab7.wait()
-    print(f"player: {len(failures)} failed")
-    return 1 if failures else 0
+    return run_program(sys.argv[1], lambda lab7: run_checks(), "player")
 
 
 def step_of(label):
@@ -132,8 +83,8 @@ def run_checks():
     # From here on, keys only: the memo's menu opens the picture.
     memo.queryComponent().grabFocus()
     wait_for(lambda: has_state(memo, pyatspi.STATE_FOCUSED), 5)
-    keys("shift+F10")
-    keys("Up", "Return")
+    key("shift+F10")
+    key("Up", "Return")
     tree = wait_for(lambda: next((w for w in app if w is not None and w.name == "Дерево"), None))
     check("the window «Дерево» opens", tree is not None, True)
     if tree is None:
@@ -155,43 +106,43 @@ def run_checks():
     for _ in range(12):
         if has_state(slider, pyatspi.STATE_FOCUSED):
             break
-        keys("Tab")
+        key("Tab")
     check("Tab reaches the slider", has_state(slider, pyatspi.STATE_FOCUSED), True)
     check("paused at step 0 of them all",
           wait_for(lambda: step_of(step_label) == (0, len(words)), 10) and step_of(step_label),
           (0, len(words)))
     names_heard.clear()
-    keys("Right")
+    key("Right")
     check("Right steps", wait_for(lambda: step_of(step_label)[0] == 1, 5), True)
     check("the first step's words are heard",
           wait_for(lambda: words[0] in [n for _, n in names_heard], 5), True)
     for _ in range(6):
-        keys("Right")
+        key("Right")
     check("six steps more", step_of(step_label)[0], 7)
     check("the seventh step's words are heard",
           wait_for(lambda: words[6] in [n for _, n in names_heard], 5), True)
     shot("player-1-step7.png")
 
     # Space plays, Space again stops at once.
-    keys("space")
+    key("space")
     check("Space plays", wait_for(lambda: step_of(step_label)[0] > 8, 10), True)
-    keys("space")
+    key("space")
     stopped = step_of(step_label)[0]
     pump(1.5)
     check("Space pauses", step_of(step_label)[0], stopped)
     shot("player-2-paused.png")
     names_heard.clear()
-    keys("Left")
+    key("Left")
     check("Left steps back", step_of(step_label)[0], stopped - 1)
     check("the step before's words are heard",
           wait_for(lambda: words[stopped - 2] in [n for _, n in names_heard], 5), True)
-    keys("End")
+    key("End")
     check("End goes to the last step", step_of(step_label)[0], len(words))
     shot("player-3-end.png")
     for _ in range(20):
-        keys("Left")
+        key("Left")
     shot("player-4-paths.png")
-    keys("Home")
+    key("Home")
     check("Home goes back to step 0", step_of(step_label)[0], 0)
 
 

@@ -17,15 +17,6 @@
 
 namespace {
 
-QString RoutineName(lab7::WalkRoutine routine) {
-  switch (routine) {
-    case lab7::WalkRoutine::kBuildTree: return QStringLiteral("BuildTree");
-    case lab7::WalkRoutine::kListInOrder: return QStringLiteral("ListInOrder");
-    case lab7::WalkRoutine::kListPaths: return QStringLiteral("ListPaths");
-  }
-  return {};
-}
-
 QString SpeedText(double speed) {
   if (speed < 1) {
     return QObject::tr("1 шаг за %1 с").arg(QLocale().toString(1 / speed, 'g', 2));
@@ -167,7 +158,7 @@ void WalkPlayerPanel::showStep() {
     step_->setText(tr("Шаг %1 из %2 · %3")
                        .arg(k)
                        .arg(playback_->StepCount())
-                       .arg(RoutineName(player.routine())));
+                       .arg(QLatin1String(lab7::RoutineName(player.routine()))));
     words = k == 0 ? tr("Шаг 0: ничего ещё не сделано")
                    : QString::fromStdString(lab7::StepWords(player, *names_));
     if (player.routine() == lab7::WalkRoutine::kBuildTree && player.tokens_read() > 0) {
