@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench/paint_watch.h"
@@ -123,6 +124,18 @@ void BM_TreeWindow(benchmark::State& state, lab7::TreeShape shape) {
     QString error;
     window->Save(QString("%1-%2.png").arg(shot).arg(QString::fromUtf8(lab7::ShapeName(shape).data())),
                  &error);
+  }
+  // The whole tree saved from the window, with LAB7_TREE_EXPORT=DIR.
+  if (const char* dir = std::getenv("LAB7_TREE_EXPORT")) {
+    for (const char* suffix : {"svg", "pdf"}) {
+      QElapsedTimer timer;
+      timer.start();
+      QString error;
+      if (!window->Save(QString("%1/tree.%2").arg(dir, suffix), &error)) {
+        state.SkipWithError(error.toStdString().c_str());
+      }
+      state.counters[std::string("save_") + suffix + "_s"] = timer.nsecsElapsed() / 1e9;
+    }
   }
   state.counters["first_frame_s"] = first_frame;
   state.counters["frame_p50_ms"] = Percentile(frames, 0.5);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <deque>
 
 namespace lab7 {
 namespace {
@@ -62,7 +63,7 @@ void LayOut(const Ttree& tree, TreeLayout& layout) {
       std::uint32_t left_rank;   // the left child's, once it is ranked
       bool left_child;
     };
-    std::vector<Pending> stack;
+    std::deque<Pending> stack;
     stack.push_back({tree.root, 0, kNoNode, kNoNode, false});
     bool just_reached = true;
     std::uint32_t rank = 0;
@@ -133,9 +134,9 @@ void LayOut(const Ttree& tree, TreeLayout& layout) {
     };
     // The ranks still to lay out or to finish, the next on top; a rank with
     // kChildrenDone is finished once its children's extremes are on `done`.
-    std::vector<std::uint32_t> visit{layout.root_};
+    std::deque<std::uint32_t> visit{layout.root_};
     // Extremes of the finished subtrees whose parent is not, left below right.
-    std::vector<Extremes> done;
+    std::deque<Extremes> done;
     while (!visit.empty()) {
       const std::uint32_t at = visit.back();
       if ((at & kChildrenDone) == 0) {

@@ -37,6 +37,17 @@ void AppendAttribute(std::string& out, std::string_view name, std::int64_t value
   out += '"';
 }
 
+// The bytes of `text` escaped as RawWriter::Escaped writes it: a name may be
+// as long as the whole input, so room is made for just that.
+std::size_t EscapedSize(std::string_view text) {
+  std::size_t size = text.size();
+  for (const char c : text) {
+    if (c == '&') size += 4;
+    if (c == '<' || c == '>' || c == '\t') size += 3;
+  }
+  return size;
+}
+
 // Writes into room its owner has made: the hot lines of a large picture.
 struct RawWriter {
   char* at;
@@ -155,8 +166,10 @@ void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines,
   std::vector<char> node;
   for (std::uint32_t r = 0; r < layout.size(); ++r) {
     const std::string& name = layout.node(r)->name;
-    // The longest escape, "&amp;", is five bytes for one.
-    const std::size_t most = 160 + 5 * name.size();
+    // A short name has room for its longest escape, "&amp;" for every
+    // byte; a long one is counted, not to need five times its size.
+    const std::size_t most =
+        160 + (name.size() < 4096 ? 5 * name.size() : EscapedSize(name));
     if (node.size() < most) node.resize(most);
     RawWriter out{node.data()};
     const std::int64_t x = g.X(layout, kind, r), y = g.Y(layout, r);

@@ -58,7 +58,7 @@ bool SaveSvg(const lab7::TreeLayout& layout, lab7::LayoutKind kind, const QStrin
 }
 
 // The whole tree on one page, at the SVG's geometry, scaled down to the
-// largest page a PDF holds.
+// largest page a PDF holds; every node while it fits at full size.
 bool SavePdf(const TreeView& view, const lab7::TreeLayout& layout, lab7::LayoutKind kind,
              const QString& file, QString* error) {
   const lab7::PictureGeometry g = lab7::GeometryOf(layout, kind);
@@ -78,25 +78,43 @@ bool SavePdf(const TreeView& view, const lab7::TreeLayout& layout, lab7::LayoutK
   painter.scale(scale, scale);
   painter.fillRect(QRectF(0, 0, g.width, g.height), QColor(192, 220, 192));
   painter.setPen(QPen(Qt::black, 1));
-  std::vector<QLineF> edges;
-  for (std::uint32_t r = 0; r < layout.size(); ++r) {
-    const std::uint32_t p = layout.parent(r);
-    if (p == lab7::kNoNode) continue;
-    edges.emplace_back(g.X(layout, kind, p), g.Y(layout, p), g.X(layout, kind, r), g.Y(layout, r));
-  }
-  painter.drawLines(edges.data(), int(edges.size()));
   QFont face = view.font();
   face.setPixelSize(11);
   painter.setFont(face);
   const QFontMetricsF metrics(face);
-  for (std::uint32_t r = 0; r < layout.size(); ++r) {
-    const QString name = view.NameOf(r);
-    const double half = metrics.horizontalAdvance(name) / 2 + 5;
+  // A tree scaled down to the page is drawn as the window draws it: a node
+  // where the last one drawn on its level is a quarter point away, a level
+  // where the last one drawn is, and names only where they can be read.
+  const double least = 0.25 / scale;
+  const bool named = scale >= 0.3;
+  double last_y = -least;
+  std::vector<QLineF> edges;
+  std::vector<std::uint32_t> drawn;
+  for (std::uint32_t d = 0; d < layout.levels(); ++d) {
+    const auto level = layout.level(d);
+    const double y = g.Y(layout, level.front());
+    if (y - last_y < least) continue;
+    last_y = y;
+    double last_x = -1e300;
+    for (const std::uint32_t r : level) {
+      const double x = g.X(layout, kind, r);
+      if (x - last_x < least) continue;
+      last_x = x;
+      drawn.push_back(r);
+      if (const std::uint32_t p = layout.parent(r); p != lab7::kNoNode) {
+        edges.emplace_back(g.X(layout, kind, p), g.Y(layout, p), x, y);
+      }
+    }
+  }
+  painter.drawLines(edges.data(), int(edges.size()));
+  painter.setBrush(QColor(255, 251, 240));
+  for (const std::uint32_t r : drawn) {
+    const QString name = named ? view.NameOf(r) : QString();
+    const double half = named ? metrics.horizontalAdvance(name) / 2 + 5 : g.node_half_height;
     const QRectF box(g.X(layout, kind, r) - half, g.Y(layout, r) - g.node_half_height, 2 * half,
                      2 * g.node_half_height);
-    painter.setBrush(QColor(255, 251, 240));
     painter.drawEllipse(box);
-    painter.drawText(box, Qt::AlignCenter, name);
+    if (named) painter.drawText(box, Qt::AlignCenter, name);
   }
   if (!painter.end()) {
     *error = Failed(file, "не удалось записать файл.");

@@ -65,7 +65,12 @@ void TreeView::setKind(lab7::LayoutKind kind) {
 }
 
 double TreeView::levelPixels() const {
-  return std::min(zoom_ * fit_level_, kMaxLevelPixels);
+  // Zoomed in, levels grow apart no faster than nodes do: past the fitted
+  // height at most a few units' width, so a wide tree's levels do not fly
+  // apart while its nodes are still marks.
+  constexpr double kLevelPerUnit = 2.5;
+  return std::min({zoom_ * fit_level_, std::max(fit_level_, kLevelPerUnit * unitPixels()),
+                   kMaxLevelPixels});
 }
 
 void TreeView::fit() {

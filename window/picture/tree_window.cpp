@@ -1,8 +1,10 @@
 #include "window/picture/tree_window.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <new>
 
 #include "text/cp1251.h"
@@ -236,14 +239,22 @@ bool TreeWindow::Save(const QString& file, QString* error) {
 
 void TreeWindow::AskAndSave() {
   if (layout_.empty()) return;
-  QString filter;
-  const QString file = QFileDialog::getSaveFileName(
-      this, "Сохранить рисунок", "дерево.png",
-      "Рисунок PNG — то, что видно (*.png);;Всё дерево, SVG (*.svg);;Всё дерево, PDF (*.pdf)",
-      &filter);
+  const QStringList filters = {"Рисунок PNG — то, что видно (*.png)",
+                               "Всё дерево, SVG (*.svg)", "Всё дерево, PDF (*.pdf)"};
+  const QStringList suffixes = {"png", "svg", "pdf"};
+  QString filter = filters.front();
+  QString file = QFileDialog::getSaveFileName(this, "Сохранить рисунок", "дерево.png",
+                                              filters.join(";;"), &filter);
   if (file.isEmpty()) return;
+  // A name typed without an extension takes the chosen type's.
+  if (QFileInfo(file).suffix().isEmpty()) {
+    file += "." + suffixes.value(std::max<qsizetype>(0, filters.indexOf(filter)));
+  }
   QString error;
-  if (!Save(file, &error)) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool saved = Save(file, &error);
+  QApplication::restoreOverrideCursor();
+  if (!saved) {
     QMessageBox box(QMessageBox::NoIcon, QString(), error, QMessageBox::Ok, this);
     box.exec();
   }
