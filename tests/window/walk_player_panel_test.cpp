@@ -104,6 +104,19 @@ class WalkPlayerPanelTest : public QObject {
     QVERIFY(found);
   }
 
+  // A text given to play is recorded only when a control is used, on a
+  // thread of its own, and that control then takes effect.
+  void aControlUsedBeforeTheLogIsInTakesEffectOnceItIs() {
+    playback_->setSource(&text_);
+    QCOMPARE(playback_->StepCount(), 0u);
+    QVERIFY(!playback_->prepared());
+    QTest::keyClick(panel_->slider(), Qt::Key_Right);
+    QTRY_COMPARE_WITH_TIMEOUT(playback_->step(), 1u, 10000);
+    QVERIFY(playback_->prepared());
+    QVERIFY(playback_->StepCount() > 100);
+    QCOMPARE(panel_->words(), QStringLiteral("read «A»"));
+  }
+
   void theStackColumnTellsItsDepth() {
     WalkStackColumn column;
     column.resize(120, 80);

@@ -91,10 +91,13 @@ void WalkPlayback::clear() {
 }
 
 void WalkPlayback::setSource(const std::string* cp1251) {
-  clear();
+  ++loads_;
+  loading_ = false;
+  pending_ = nullptr;
+  JoinWorker();
+  // Shown at once as a text to play, never as none: the controls stay.
   source_ = cp1251;
-  emit loaded();
-  emit shown();
+  Loaded(nullptr, nullptr);
 }
 
 void WalkPlayback::prepare() {

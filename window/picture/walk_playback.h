@@ -31,7 +31,7 @@ class WalkPlayback : public QObject {
   // loaded() comes. A later load or clear drops what an earlier one gave.
   void loadInBackground(const std::string* cp1251);
   bool loading() const { return loading_; }
-  // The text to play once it is asked for: the log (some 65 bytes a node)
+  // The text to play once it is asked for: the log (some 3 bytes a step, 70 a node)
   // is recorded, in the background, by prepare() or the first control used,
   // which then takes effect once it is loaded.
   void setSource(const std::string* cp1251);
@@ -65,7 +65,7 @@ class WalkPlayback : public QObject {
   void pause();
   void togglePlay();
 
-  // Frames a second the clock plays at, each a batch of steps and one show.
+  // The clock's frame, in milliseconds: each a batch of steps and one show.
   static constexpr int kFrameMs = 16;
 
  signals:
