@@ -114,7 +114,7 @@ struct State {
   std::uint64_t step;
   NodeId cur, made, last_overwritten;
   std::vector<NodeId> stack, path;
-  std::vector<std::uint8_t> node_flags;  // mark, on path, stacked
+  std::vector<std::uint8_t> node_flags;
   std::uint64_t lines;
   std::size_t tokens;
   bool operator==(const State&) const = default;
@@ -124,10 +124,7 @@ State StateOf(const WalkPlayer& player) {
   State s{player.step(), player.cur(), player.made(), player.LastOverwritten(),
           player.stack(), player.path(), {}, player.lines_written(),
           player.tokens_read()};
-  for (NodeId node = 0; node < player.log().NodeCount(); ++node) {
-    s.node_flags.push_back(static_cast<std::uint8_t>(
-        player.Marked(node) | player.OnPath(node) << 1 | player.Stacked(node) << 2));
-  }
+  s.node_flags = player.NodeStates();
   return s;
 }
 
@@ -193,6 +190,14 @@ void CheckAgainstTrace(const std::string& utf8, std::size_t jumps = SIZE_MAX) {
         std::erase(name, ')');
         EXPECT_EQ(ToUtf8(name), names.Name(player.made()));
       }
+    }
+    // The path's nodes, and they alone, are marked as on it (looked at over
+    // every node: on the small trees at each step, on the others now and then).
+    if (log.NodeCount() < 100 || k % 97 == 0) {
+      std::size_t on_path = 0;
+      for (NodeId n = 0; n < log.NodeCount(); ++n) on_path += player.OnPath(n);
+      EXPECT_EQ(on_path, player.path().size());
+      for (const NodeId n : player.path()) EXPECT_TRUE(player.OnPath(n));
     }
     states.push_back(StateOf(player));
     player.Back();

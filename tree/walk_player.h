@@ -57,6 +57,9 @@ class WalkPlayer {
   bool OnPath(NodeId node) const { return (flags_[node] & kOnPath) != 0; }
   // How many times the node is on the stack.
   unsigned Stacked(NodeId node) const { return flags_[node] / kStackedOnce; }
+  // Every node's mark, place on the path and count on the stack, a byte a
+  // node, so that two states can be compared whole.
+  const std::vector<std::uint8_t>& NodeStates() const { return flags_; }
 
   // The lines written so far, by both listings, and the index of the line
   // this step wrote, if it wrote one.
