@@ -58,7 +58,6 @@ struct ShownText {
   std::string utf8;
 };
 
-
 // A name, path or line as a JSON value: the mark drawn in front, cut when
 // long (its length is then a field of its own).
 std::string Name(const ShownText& shown) {

@@ -398,7 +398,11 @@ std::string CheckJsonSteps(const std::vector<std::string>& trace,
     ShownText cur;
     if (!d["cur"].IsNull()) {
       if (!TextOf(d, "cur", cur)) return Numbered(expected_step, "a cur of another form");
-      if (Shown(cur.text).length || (cur.length && *cur.length <= 64)) {
+      // The visited mark drawn in front is not the name's: a marked name of
+      // 64 characters stands whole.
+      std::string_view name = cur.text;
+      if (name.starts_with("\xE2\x80\xA2")) name.remove_prefix(3);
+      if (Shown(name).length || (cur.length && *cur.length <= 64)) {
         return Numbered(expected_step, "cur is cut otherwise");
       }
     }

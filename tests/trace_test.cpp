@@ -219,6 +219,21 @@ TEST(TraceBounds, CutsALongNameWithItsLength) {
   EXPECT_EQ(testing::CheckTraceAtEveryLimit(text), "");
 }
 
+// A marked name of 64 characters stands whole, its mark drawn in front: the
+// check of the records once took the mark for one more character.
+TEST(TraceBounds, AMarkedNameOfSixtyFourCharactersStandsWhole) {
+  const std::string name(64, 'm');
+  const std::string text = "(R(" + name + "()())())";
+  const Traced json = Trace(text, true);
+  bool marked_seen = false;
+  for (const std::string& line : json.lines) {
+    marked_seen = marked_seen ||
+                  line.find("\"cur\":\"\xE2\x80\xA2" + name + "\"") != std::string::npos;
+  }
+  EXPECT_TRUE(marked_seen);
+  EXPECT_EQ(testing::CheckTraceAtEveryLimit(text), "");
+}
+
 // However deep the tree and long its names, no record grows with them.
 TEST(TraceBounds, EveryRecordIsBoundedWhateverTheTree) {
   for (const TreeShape shape : {TreeShape::kLeftChain, TreeShape::kCaterpillar}) {
