@@ -4,7 +4,8 @@
 # and lab7-list as a whole process beside cat. Extra arguments go to the
 # core benchmark, for example --benchmark_filter=BM_ListPaths;
 # `bench/run.sh --window` runs only the window's figures, and
-# `bench/run.sh --filter` only those of lab7-list.
+# `bench/run.sh --filter` only those of lab7-list; `bench/run.sh --lines`
+# only those of lab7-list --lines.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps --test
@@ -18,6 +19,8 @@ window_only=false
 if [[ ${1:-} == --window ]]; then window_only=true; shift; fi
 filter_only=false
 if [[ ${1:-} == --filter ]]; then filter_only=true; shift; fi
+lines_only=false
+if [[ ${1:-} == --lines ]]; then lines_only=true; shift; fi
 
 # lab7-list beside cat, each with its output read through a pipe. The
 # machine is shared, and its speed drifts over a minute as much as the gap
@@ -134,10 +137,91 @@ PY
   done
 }
 
+# lab7-list --lines on many trees beside cat of the same output, each through
+# a pipe, rounds interleaved as above: with the default workers (one a CPU),
+# with -j 1 where it has a goal, and GNU parallel splitting the input among
+# as many lab7-list -j 1 as there are CPUs. Then the peak memory of each
+# input with the default workers, and how long a peer that sends one tree
+# and waits for its answer waits.
+lines_figures() {
+  local cpus
+  cpus=$(nproc)
+  echo "== whole process, output read through a pipe: lab7-list --lines beside cat passing"
+  echo "   the same output ($cpus CPUs; goals: at most 1.5x cat with the default jobs and"
+  echo "   3x with -j 1 on 5-50 nodes, 1.2x on 1,000 nodes, 5x on (A()()), a 10^6-node"
+  echo "   tree no slower than -j 1; peak at most 100 MiB + 8 MiB a worker)"
+  "$build/testing/lab7-gentree" --lines 1000000 random 5 50 > "$work/lines_small.txt"
+  "$build/testing/lab7-gentree" --lines 100000 random 1000 1000 > "$work/lines_1000.txt"
+  yes '(A()())' | head -n 1000000 > "$work/lines_tiny.txt" || true
+  "$build/testing/lab7-gentree" random 1000000 > "$work/lines_one.txt"
+  local input rounds runs
+  for input in lines_small lines_1000 lines_tiny lines_one; do
+    "$build/lab7-list" --lines -j 1 < "$work/$input.txt" > "$work/$input.out"
+    local list="$build/lab7-list --lines"
+    local commands=("bash -c '$list < $work/$input.txt | cat > /dev/null'"
+                    "bash -c 'cat $work/$input.out | cat > /dev/null'")
+    local names=("--lines" "cat")
+    rounds=10 runs=3
+    case $input in
+      lines_small)
+        commands+=("bash -c '$list -j 1 < $work/$input.txt | cat > /dev/null'"
+                   "bash -c 'parallel --will-cite --pipe --keep-order -j $cpus $list -j 1 < $work/$input.txt | cat > /dev/null'"
+                   "bash -c 'parallel --will-cite --pipepart -a $work/$input.txt --block 10M --keep-order -j $cpus $list -j 1 | cat > /dev/null'")
+        names+=("-j 1" "parallel --pipe" "parallel --pipepart")
+        rounds=5 runs=1 ;;
+      lines_1000) rounds=5 runs=1 ;;
+      lines_one)
+        commands+=("bash -c '$list -j 1 < $work/$input.txt | cat > /dev/null'")
+        names+=("-j 1") ;;
+    esac
+    hyperfine -N --warmup 1 --runs 1 "${commands[@]}" > /dev/null 2>> "$work/hyperfine.log"
+    for round in $(seq "$rounds"); do
+      hyperfine -N --runs "$runs" --export-json "$work/$input.$round.json" "${commands[@]}" \
+        > /dev/null 2>> "$work/hyperfine.log"
+    done
+    local peak
+    peak=$( { /usr/bin/time -f %M "$build/lab7-list" --lines < "$work/$input.txt" > /dev/null; } 2>&1 )
+    python3 - "$input" "$work/$input" "$rounds" "$(stat -c %s "$work/$input.txt")" \
+      "$(stat -c %s "$work/$input.out")" "$peak" "$cpus" "${names[@]}" <<'PY'
+import json, math, statistics, sys
+name, stem, rounds, size_in, size_out, peak, cpus, *names = sys.argv[1:]
+rounds = [json.load(open(f"{stem}.{r}.json"))["results"] for r in range(1, int(rounds) + 1)]
+times = [[t for results in rounds for t in results[i]["times"]] for i in range(len(names))]
+def ms(t):
+    sd = statistics.stdev(t) if len(t) > 1 else 0
+    return f"{statistics.mean(t) * 1e3:7.1f} ± {sd * 1e3:5.1f} ms"
+def ratio(i, j):
+    a, b = times[i], times[j]
+    q = statistics.mean(a) / statistics.mean(b)
+    sd = lambda t: statistics.stdev(t) if len(t) > 1 else 0
+    spread = q * math.hypot(sd(a) / statistics.mean(a), sd(b) / statistics.mean(b))
+    each = sorted(r[i]["mean"] / r[j]["mean"] for r in rounds)
+    return f"{q:.2f} ± {spread:.2f} (rounds {each[0]:.2f} to {each[-1]:.2f})"
+print(f"{name:11s} {int(size_in) / 1e6:.1f} MB in, {int(size_out) / 1e6:.1f} MB out; peak "
+      f"{int(peak) / 1024:.0f} MiB with {cpus} workers (goal {100 + 8 * int(cpus)} MiB)")
+for i, n in enumerate(names):
+    against = f"   against cat {ratio(i, 1)}" if i != 1 else ""
+    print(f"  {n:20s} {ms(times[i])}{against}")
+if "-j 1" in names and name == "lines_one":
+    print(f"  --lines against -j 1 {ratio(0, names.index('-j 1'))}")
+PY
+    rm -f "$work/$input.out"
+  done
+  echo
+  echo "== a peer that sends one tree and waits for its answer (goal: within 10 ms)"
+  python3 bench/peer_latency.py "$build/lab7-list" 300 1 4 "$cpus"
+}
+
+if $lines_only; then
+  lines_figures
+  exit 0
+fi
 if $filter_only; then
   filter_figures
   trace_and_memory_figures
   svg_figures
+  echo
+  lines_figures
   exit 0
 fi
 
@@ -217,3 +301,5 @@ echo
 filter_figures
 trace_and_memory_figures
 svg_figures
+echo
+lines_figures

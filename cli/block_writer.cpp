@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace lab7::cli {
 
-BlockWriter::BlockWriter(std::FILE* file) : file_(file), block_(kBlockSize) {
+BlockWriter::BlockWriter(BlockReceiver& receiver)
+    : receiver_(&receiver), block_(NewBlock()) {}
+
+BlockWriter::BlockWriter(std::FILE* file) : file_(file), block_(NewBlock()) {
 #if defined(__linux__)
   // A pipe holds 64 KiB unless asked for more: with room for several blocks
   // the reader of a large output seldom waits for the next, nor the writer
@@ -28,7 +32,9 @@ BlockWriter::BlockWriter(std::FILE* file) : file_(file), block_(kBlockSize) {
 #endif
 }
 
-BlockWriter::~BlockWriter() { Flush(); }
+BlockWriter::~BlockWriter() {
+  if (receiver_ == nullptr) Flush();
+}
 
 void BlockWriter::WriteNow(const char* bytes, std::size_t size) {
   if (size > 0 && !Failed() && std::fwrite(bytes, 1, size, file_) != size) {
@@ -37,7 +43,12 @@ void BlockWriter::WriteNow(const char* bytes, std::size_t size) {
 }
 
 bool BlockWriter::Flush() {
-  WriteNow(block_.data(), used_);
+  if (receiver_ != nullptr) {
+    const std::size_t size = std::exchange(used_, 0);
+    receiver_->Take(block_, size);
+    return true;
+  }
+  WriteNow(block_.get(), used_);
   used_ = 0;
   if (!Failed() && (std::fflush(file_) != 0 || std::ferror(file_))) {
     error_ = errno != 0 ? errno : EIO;
@@ -45,9 +56,18 @@ bool BlockWriter::Flush() {
   return !Failed();
 }
 
+void BlockWriter::WriteDirect(std::string_view bytes) {
+  WriteNow(block_.get(), std::exchange(used_, 0));
+  WriteNow(bytes.data(), bytes.size());
+}
+
 void BlockWriter::NextBlock() {
+  if (receiver_ != nullptr) {
+    receiver_->Take(block_, std::exchange(used_, 0));
+    return;
+  }
   if (Failed()) throw WriteFailed(Error());
-  WriteNow(block_.data(), used_);
+  WriteNow(block_.get(), used_);
   used_ = 0;
 }
 
@@ -55,7 +75,7 @@ void BlockWriter::WriteAcrossBlocks(std::string_view bytes) {
   while (!bytes.empty()) {
     if (used_ == kBlockSize) NextBlock();
     const std::size_t part = std::min(bytes.size(), kBlockSize - used_);
-    std::memcpy(block_.data() + used_, bytes.data(), part);
+    std::memcpy(block_.get() + used_, bytes.data(), part);
     used_ += part;
     bytes.remove_prefix(part);
   }

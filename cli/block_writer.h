@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "tree/output.h"
 
@@ -25,6 +25,15 @@ class WriteFailed : public std::exception {
   int error_;
 };
 
+// Where a BlockWriter without a file puts its blocks.
+class BlockReceiver {
+ public:
+  virtual ~BlockReceiver() = default;
+  // Takes the first `size` bytes of `block` and leaves in `block` another
+  // block to fill. May throw WriteFailed once the output has failed.
+  virtual void Take(std::unique_ptr<char[]>& block, std::size_t size) = 0;
+};
+
 // Writes bytes as they are; as a line list, each line and then "\n". Full
 // blocks go to the file as they fill, one write each. A pipe given to the
 // writer is widened to hold several blocks, so the program goes on making
@@ -33,10 +42,15 @@ class WriteFailed : public std::exception {
 // output stops within one block.
 class BlockWriter : public LineList {
  public:
+  using Block = std::unique_ptr<char[]>;
+
   explicit BlockWriter(std::FILE* file);
+  // Hands each full block to `receiver`, and the block begun at Flush,
+  // in place of writing them: a worker's output goes on as it is made.
+  explicit BlockWriter(BlockReceiver& receiver);
   BlockWriter(const BlockWriter&) = delete;
   BlockWriter& operator=(const BlockWriter&) = delete;
-  // Writes what is pending.
+  // Writes what is pending; a receiver's writer hands nothing more over.
   ~BlockWriter() override;
 
   // A stream cannot take back what it has written: nothing to clear.
@@ -48,7 +62,7 @@ class BlockWriter : public LineList {
 
   void Write(std::string_view bytes) {
     if (bytes.size() <= kBlockSize - used_) {
-      std::memcpy(block_.data() + used_, bytes.data(), bytes.size());
+      std::memcpy(block_.get() + used_, bytes.data(), bytes.size());
       used_ += bytes.size();
     } else {
       WriteAcrossBlocks(bytes);
@@ -60,14 +74,20 @@ class BlockWriter : public LineList {
   }
 
   // Writes what is pending to the file and flushes it; false once any write
-  // has failed. It never throws.
+  // has failed. It never throws, but for a receiver's writer, which hands
+  // the block begun over, even an empty one, and throws what Take throws.
   bool Flush();
+  // Writes what is pending, then `bytes` from where they are, uncopied.
+  // Never throws: Failed() tells.
+  void WriteDirect(std::string_view bytes);
   // A write has failed: nothing more reaches the file.
   bool Failed() const { return error_ != 0; }
   // The errno of the first failed write, or 0.
   int Error() const { return error_; }
 
   static constexpr std::size_t kBlockSize = 1 << 18;
+  // A block of kBlockSize bytes, not yet written, so not yet in memory.
+  static Block NewBlock() { return std::make_unique_for_overwrite<char[]>(kBlockSize); }
   // What a pipe is widened to: four blocks.
   static constexpr std::size_t kPipeSize = 4 * kBlockSize;
 
@@ -77,8 +97,9 @@ class BlockWriter : public LineList {
   void NextBlock();
   void WriteNow(const char* bytes, std::size_t size);
 
-  std::FILE* file_;
-  std::vector<char> block_;
+  std::FILE* file_ = nullptr;
+  BlockReceiver* receiver_ = nullptr;
+  Block block_;
   std::size_t used_ = 0;
   int error_ = 0;
 };

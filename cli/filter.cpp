@@ -2,7 +2,6 @@
 
 #include "cli/draw.h"
 #include "cli/json_records.h"
-#include "cli/threaded_line_writer.h"
 #include "cli/trace.h"
 #include "cli/tree_text.h"
 #include "text/cp1251.h"
@@ -30,7 +29,7 @@ bool IsBlank(std::string_view line) {
 // The picture at step `step` of the walks: they are recorded from the
 // Windows-1251 form of the text, as the window's player records them, and
 // drawn on the tree read from the UTF-8, whose names are as typed.
-bool WriteSvgAtStep(std::string&& utf8, std::uint64_t step, LineList& out,
+bool WriteSvgAtStep(std::string_view utf8, std::uint64_t step, LineList& out,
                     std::string& refusal) {
   std::string cp1251;
   RefusedChar refused;
@@ -57,7 +56,7 @@ bool WriteSvgAtStep(std::string&& utf8, std::uint64_t step, LineList& out,
               std::to_string(log.StepCount());
     return false;
   }
-  auto tree = ReadTree(std::move(utf8), refusal);
+  auto tree = ReadTree(utf8, refusal);
   if (tree == nullptr) return false;
   TreeLayout layout;
   LayOut(*tree, layout);
@@ -83,18 +82,13 @@ bool MessageInOutput(const Options& options) {
   return options.mode == OutputMode::kJson || options.trace;
 }
 
-bool WriteTree(std::string&& utf8, const Options& options,
-               std::optional<std::size_t> line, BlockWriter& out,
-               std::string& refusal) {
-  if (options.trace) {
-    const TraceOptions trace{options.mode == OutputMode::kJson,
-                             options.max_steps, line};
-    return TraceTree(std::move(utf8), trace, out, refusal);
-  }
-  if (options.mode == OutputMode::kSvg && options.step) {
-    return WriteSvgAtStep(std::move(utf8), *options.step, out, refusal);
-  }
-  auto tree = ReadTree(std::move(utf8), refusal);
+namespace {
+
+// Writes `tree`, read from the text of input line `line`, or the refusal
+// of a text that gave none.
+bool WriteReadTree(std::unique_ptr<Ttree> tree, const Options& options,
+                   std::optional<std::size_t> line, BlockWriter& out,
+                   const std::string& refusal) {
   if (tree == nullptr) {
     if (options.mode == OutputMode::kJson) WriteJsonRefusal(refusal, line, out);
     return false;
@@ -113,14 +107,56 @@ bool WriteTree(std::string&& utf8, const Options& options,
                options.ascii ? DrawCharacters::kAscii : DrawCharacters::kBoxDrawing,
                out);
       break;
-    case OutputMode::kListing: {
-      // The paths are most of a listing: they are written on a thread of
-      // their own while the walk goes on.
-      ThreadedLineWriter paths(out);
-      ListInOrderThenPaths(std::move(tree), out, paths);
-      paths.Finish();
-      break;
-    }
+    case OutputMode::kListing: ListInOrderThenPaths(std::move(tree), out); break;
+  }
+  return true;
+}
+
+TraceOptions TraceOf(const Options& options, std::optional<std::size_t> line) {
+  return {options.mode == OutputMode::kJson, options.max_steps, line};
+}
+
+}  // namespace
+
+bool WriteTree(std::string&& utf8, const Options& options,
+               std::optional<std::size_t> line, BlockWriter& out,
+               std::string& refusal) {
+  if (options.trace) return TraceTree(std::move(utf8), TraceOf(options, line), out, refusal);
+  if (options.step) return WriteSvgAtStep(utf8, *options.step, out, refusal);
+  return WriteReadTree(ReadTree(std::move(utf8), refusal), options, line, out, refusal);
+}
+
+bool WriteTree(std::string_view utf8, const Options& options,
+               std::optional<std::size_t> line, BlockWriter& out,
+               std::string& refusal) {
+  if (options.trace) {
+    return TraceTree(std::string(utf8), TraceOf(options, line), out, refusal);
+  }
+  if (options.step) return WriteSvgAtStep(utf8, *options.step, out, refusal);
+  return WriteReadTree(ReadTree(utf8, refusal), options, line, out, refusal);
+}
+
+LineDone WriteLine(std::string_view line, std::size_t number,
+                   const Options& options, BlockWriter& out, std::string& refusal) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  DropByteOrderMark(line);
+  if (IsBlank(line)) return LineDone::kBlank;
+  const bool built = WriteTree(line, options, number, out, refusal);
+  if (options.mode != OutputMode::kJson) out.Put('\n');
+  return built ? LineDone::kBuilt : LineDone::kRefused;
+}
+
+std::string LineRefusal(std::size_t number, std::string_view refusal) {
+  return "lab7-list: line " + std::to_string(number) + ": " + std::string(refusal) + "\n";
+}
+
+bool WriteAndReportLine(std::string_view line, std::size_t number,
+                        const Options& options, BlockWriter& out,
+                        std::FILE* messages, std::string& refusal) {
+  if (WriteLine(line, number, options, out, refusal) != LineDone::kRefused) return false;
+  if (!MessageInOutput(options)) {
+    if (!out.Flush()) throw WriteFailed(out.Error());
+    std::fputs(LineRefusal(number, refusal).c_str(), messages);
   }
   return true;
 }
@@ -130,25 +166,14 @@ LinesDone WriteEachLine(LineReader& in, const Options& options,
   std::size_t number = 0;
   bool refused = false;
   std::string refusal;
-  std::string text;  // one buffer for every line's text
   std::string_view line;
   for (;;) {
     // Never wait for input with an answer held back.
     if (!in.Ready() && !out.Flush()) throw WriteFailed(out.Error());
     if (!in.Next(line)) break;
     ++number;
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    DropByteOrderMark(line);
-    if (IsBlank(line)) continue;
-    text.assign(line);
-    in.ReleaseGiven();  // a long line is not kept twice
-    if (!WriteTree(std::move(text), options, number, out, refusal)) {
-      refused = true;
-      if (!MessageInOutput(options)) {
-        std::fprintf(messages, "lab7-list: line %zu: %s\n", number, refusal.c_str());
-      }
-    }
-    if (options.mode != OutputMode::kJson) out.Put('\n');
+    if (WriteAndReportLine(line, number, options, out, messages, refusal)) refused = true;
+    in.ReleaseGiven();  // a long line's memory goes once it is listed
     if (out.Failed()) throw WriteFailed(out.Error());  // no one reads the rest
   }
   if (in.Error() != 0) return LinesDone::kReadFailed;

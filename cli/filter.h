@@ -26,19 +26,43 @@ std::string_view TextOfInput(std::string_view input);
 bool WriteTree(std::string&& utf8, const Options& options,
                std::optional<std::size_t> line, BlockWriter& out,
                std::string& refusal);
+// The same for a text that the caller keeps, such as a line of --lines.
+bool WriteTree(std::string_view utf8, const Options& options,
+               std::optional<std::size_t> line, BlockWriter& out,
+               std::string& refusal);
 
 // JSON records and traces carry a refusal's message themselves: it is not
 // written to standard error.
 bool MessageInOutput(const Options& options);
 
 enum class LinesDone { kAllBuilt, kSomeRefused, kReadFailed };
+enum class LineDone { kBlank, kBuilt, kRefused };
+
+// Writes the block of line `number` of --lines (`line` without its "\n"):
+// nothing for a blank line, else the tree and, but for a JSON record, an
+// empty line. On a refusal `refusal` holds the message (UTF-8), which is
+// the caller's to report. Throws WriteFailed.
+LineDone WriteLine(std::string_view line, std::size_t number,
+                   const Options& options, BlockWriter& out, std::string& refusal);
+
+// "lab7-list: line N: MESSAGE\n", standard error's line for a refused line
+// (but for --json and --trace).
+std::string LineRefusal(std::size_t number, std::string_view refusal);
+
+// WriteLine, and for a refused line its LineRefusal to `messages` once the
+// answers before it are written: one line as WriteEachLine takes it.
+// Returns whether the line was refused. Throws WriteFailed.
+bool WriteAndReportLine(std::string_view line, std::size_t number,
+                        const Options& options, BlockWriter& out,
+                        std::FILE* messages, std::string& refusal);
 
 // Writes one block for each non-blank line of `in` (blank: only spaces and
 // tabs; CRLF and one leading byte order mark are dropped), each but a JSON
 // record followed by an empty line; a refusal's message goes to `messages`
-// as "lab7-list: line N: MESSAGE" (not with --json). Whenever the next line
-// is not yet there, writes out what is pending first, so that a peer that
-// waits for each answer gets it. Throws WriteFailed.
+// as "lab7-list: line N: MESSAGE" (not with --json), once the answers to
+// the lines before it are written. Whenever the next line is not yet
+// there, writes out what is pending first, so that a peer that waits for
+// each answer gets it. Throws WriteFailed.
 LinesDone WriteEachLine(LineReader& in, const Options& options,
                         BlockWriter& out, std::FILE* messages);
 

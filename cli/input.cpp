@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-#include "tree/pages.h"
+#include "cli/large_pages.h"
 
 namespace lab7::cli {
 
@@ -31,6 +31,15 @@ bool ReadAll(int fd, std::string& text) {
       return false;
     }
   }
+}
+
+bool ReadWouldAnswer(int fd) {
+  pollfd waiting{fd, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&waiting, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  return ready != 0;
 }
 
 namespace {
@@ -87,13 +96,7 @@ bool LineReader::Ready() {
   if (at_end_) return true;
   if (FindLineBreak(bytes_.get() + scan_, bytes_.get() + end_) != nullptr) return true;
   scan_ = end_;
-  pollfd waiting{fd_, POLLIN, 0};
-  int ready;
-  do {
-    ready = poll(&waiting, 1, 0);
-  } while (ready < 0 && errno == EINTR);
-  // An error or hang-up counts as ready too: the read then tells.
-  return ready != 0;
+  return ReadWouldAnswer(fd_);
 }
 
 void LineReader::Fill() {

@@ -13,6 +13,10 @@ namespace lab7::cli {
 // error returns false with errno set.
 bool ReadAll(int fd, std::string& text);
 
+// Whether a read of `fd` would answer at once: with bytes, the end, or an
+// error (a hang-up too), which the read then tells.
+bool ReadWouldAnswer(int fd);
+
 // Lines of a file descriptor, or of a text in memory, split at "\n" (the
 // break is not part of the line; a last line may lack it). Memory grows with
 // the longest line only.

@@ -9,18 +9,18 @@ _lab7_list() {
             _filedir
             return
             ;;
-        --max-depth | --max-steps | --step)
+        --max-depth | --max-steps | --step | -j | --jobs)
             return  # a number
             ;;
     esac
-    $split && return  # --file=FILE, --max-depth=N, --max-steps=N, --step=K after the '='
+    $split && return  # --file=FILE and the numbers after the '='
 
     # After "--" only TEXT may follow, which is no file; an option's own
     # argument is not "--".
     local i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            -f | --file | --max-depth | --max-steps | --step) ((i++)) ;;
+            -f | --file | --max-depth | --max-steps | --step | -j | --jobs) ((i++)) ;;
             --) return ;;
         esac
     done
@@ -34,7 +34,7 @@ _lab7_list() {
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-f --file= --lines --dot --json --draw --svg
-            --ascii --max-depth= --step= --trace --max-steps= -h --help --version
+            --ascii --max-depth= --step= --trace --max-steps= -j --jobs= -h --help --version
             --' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     fi

@@ -19,9 +19,10 @@
 #include "cli/block_writer.h"
 #include "cli/filter.h"
 #include "cli/input.h"
+#include "cli/large_pages.h"
 #include "cli/options.h"
 #include "cli/quote.h"
-#include "tree/pages.h"
+#include "cli/worker_pool.h"
 
 namespace {
 
@@ -44,171 +45,51 @@ constexpr const char kVersion[] =
 constexpr const char kUsage[] =
     "Usage: lab7-list [OPTION]... [--] [TEXT]\n"
     "  or:  lab7-list [OPTION]... -f FILE\n"
-    "Reads a binary tree in bracket notation, such as (A(B()())(C()())),\n"
-    "from TEXT, from FILE or, without either or with '-', from standard\n"
-    "input, and writes the node names in symmetric order, one per line, then\n"
-    "one line per leaf with the path from the root (A -> B).\n"
+    "Read a binary tree in bracket notation, such as (A(B()())(C()())), from\n"
+    "TEXT, from FILE or, without either or with '-', from standard input, and\n"
+    "write the node names in symmetric order, one per line, then one line per\n"
+    "leaf with the path from the root (A -> B).\n"
     "\n"
-    "Options:\n"
-    "  -f, --file=FILE  read the text from FILE, as standard input is read;\n"
-    "                   '-f -' is standard input\n"
-    "  --lines          read one tree per input line (LF or CRLF); blank\n"
-    "                   lines are skipped but counted; each tree's output is\n"
-    "                   followed by one empty line, and a refused tree's\n"
-    "                   block is empty; each block is written as soon as its\n"
-    "                   line is read, whenever the next line is not yet there\n"
-    "  --dot            write each tree as a Graphviz digraph:\n"
-    "                   lab7-list --dot TEXT | dot -Tpng > tree.png\n"
-    "  --json           write each tree as one JSON object on one line:\n"
-    "                   {\"inorder\": [names], \"paths\": [[names], ...]}, with\n"
-    "                   \"line\": N under --lines, or {\"error\": MESSAGE}\n"
-    "  --draw           draw each tree in preorder, one node a line, indented\n"
-    "                   with box-drawing characters; an empty side is shown\n"
-    "                   as \xE2\x88\x85 when its sibling is not empty\n"
-    "  --svg            write each tree as an SVG picture, laid out tidily (a\n"
-    "                   parent midway between its children), one\n"
-    "                   <g class=\"node\"> a node with its name as text:\n"
-    "                   lab7-list --svg -f tree.txt > tree.svg\n"
-    "  --step K         with --svg, draw the picture at step K of the walks,\n"
-    "                   as --trace numbers them (0 is before the first): cur\n"
-    "                   ringed, the stack tinted, the path thick, the marks\n"
-    "                   as \xE2\x80\xA2, the nodes not read yet faint; one slide a step:\n"
-    "                   lab7-list --svg --step 40 TEXT > step40.svg\n"
-    "  --ascii          with --draw, draw with ASCII only: |-- and `-- for\n"
-    "                   the branches, - for an empty side, ... for \xE2\x80\xA6\n"
-    "  --max-depth N    with --draw, draw nodes down to depth N (the root is\n"
-    "                   at depth 0, default 64); a deeper subtree is one\n"
-    "                   line, \xE2\x80\xA6 K more nodes\n"
-    "  --trace          write, in place of the output, one line per step of\n"
-    "                   the reader and both listings (see Watching the\n"
-    "                   walks); with --json one JSON object per step\n"
-    "  --max-steps N    with --trace, write the first N steps (default 1000);\n"
-    "                   the rest are one line, \xE2\x80\xA6 K more steps\n"
-    "  -h, --help       show this help and exit\n"
-    "  --version        show the version and exit\n"
-    "  --               TEXT follows, even if it begins with '-'\n"
+    "  -f, --file=FILE    read the text from FILE; '-f -' is standard input\n"
+    "      --lines        read one tree per input line, and write each tree's\n"
+    "                     output, then an empty line, as soon as it is read\n"
+    "  -j, --jobs=N       with --lines, list the lines on N threads (default:\n"
+    "                     one for each CPU); the output is the same for any N\n"
+    "      --dot          write each tree as a Graphviz digraph\n"
+    "      --json         write each tree as one JSON object on one line\n"
+    "      --draw         draw each tree in preorder, one node a line\n"
+    "      --svg          write each tree as an SVG picture, laid out tidily\n"
+    "      --ascii        with --draw, draw with ASCII characters only\n"
+    "      --max-depth=N  with --draw, draw down to depth N (default 64)\n"
+    "      --step=K       with --svg, draw the picture at step K of the walks,\n"
+    "                     as --trace numbers them: cur, the stack, the path\n"
+    "      --trace        write each step of the reader and both listings in\n"
+    "                     place of the output; with --json, as JSON objects\n"
+    "      --max-steps=N  with --trace, write the first N steps (default 1000)\n"
+    "  -h, --help         display this help and exit\n"
+    "      --version      output version information and exit\n"
+    "A long option may be shortened to any prefix that no other one shares.\n"
     "\n"
-    "Input is UTF-8. One leading byte order mark is dropped from a file or\n"
-    "standard input (from each line under --lines), and one trailing line\n"
-    "break from all of it. Every character of the text, even after the tree,\n"
-    "must have a Windows-1251 code; control characters other than TAB are\n"
-    "refused. Give a large tree in a file or on standard input: one argument\n"
-    "holds at most 128 KiB.\n"
-    "\n"
-    "A refused text gets its message on standard error, as\n"
-    "'lab7-list: MESSAGE' ('lab7-list: line N: MESSAGE' under --lines; in\n"
-    "the JSON record itself with --json; at the end of the trace with\n"
-    "--trace), and no output of its own. The messages:\n"
-    "  Введите дерево!!!             the text is empty\n"
+    "Input is UTF-8, and every character of it must have a Windows-1251 code;\n"
+    "control characters other than TAB are refused. One argument holds at most\n"
+    "128 KiB: give a large tree in a file or on standard input. A refused text\n"
+    "gets its message on standard error as 'lab7-list: MESSAGE' (under --lines\n"
+    "'lab7-list: line N: MESSAGE'; in the output itself with --json or --trace):\n"
+    "  Введите дерево!!!                the text is empty\n"
     "  Дерево должно начинаться с «(».  it begins with another character\n"
-    "  Дерево пустое.                it begins with ()\n"
-    "  Не указано имя корня.         the root has no name, as in ((A()())\n"
-    "  Дерево введено не полностью.  it ends before every subtree is given\n"
-    "  Недопустимый символ: «X».     X has no Windows-1251 code, is a control\n"
-    "                                character, or is not UTF-8 (shown as\n"
-    "                                U+FFFD); one with no visible form is\n"
-    "                                named by its code (U+000A, U+200B)\n"
-    "\n"
-    "Watching the walks:\n"
-    "  The reader and both listings walk the tree without recursion, with a\n"
-    "  stack of nodes and the cursor cur. --trace writes each of their steps\n"
-    "  as they take them: the step's number, the routine (BuildTree reads the\n"
-    "  text, ListInOrder and ListPaths list it), what it did, the node at\n"
-    "  cur, and the stack from the top down (\xE2\x80\x93 when empty). Names stand\n"
-    "  between \xC2\xAB and \xC2\xBB; ListPaths marks each node it enters, drawn \xE2\x80\xA2\n"
-    "  in front: \xE2\x80\xA2\xC2\xAB" "B\xC2\xBB.\n"
-    "  lab7-list --trace '(A(B()())(C()()))' writes:\n"
-    "\n"
-    "     1  BuildTree    read «A»                      cur –      stack –\n"
-    "     2  BuildTree    make the tree, root «A»       cur «A»    stack –\n"
-    "     3  BuildTree    push «A»                      cur «A»    stack «A»\n"
-    "     4  BuildTree    read «B»                      cur «A»    stack «A»\n"
-    "     5  BuildTree    pop «A» into cur              cur «A»    stack –\n"
-    "     6  BuildTree    push «A»                      cur «A»    stack «A»\n"
-    "     7  BuildTree    add «B» left of «A»           cur «B»    stack «A»\n"
-    "     8  BuildTree    push «B»                      cur «B»    stack «B» «A»\n"
-    "     9  BuildTree    read ()                       cur «B»    stack «B» «A»\n"
-    "    10  BuildTree    pop «B» into cur              cur «B»    stack «A»\n"
-    "    11  BuildTree    push «B»                      cur «B»    stack «B» «A»\n"
-    "    12  BuildTree    set the left of «B» to ()     cur «B»    stack «B» «A»\n"
-    "    13  BuildTree    read ()                       cur «B»    stack «B» «A»\n"
-    "    14  BuildTree    pop «B» into cur              cur «B»    stack «A»\n"
-    "    15  BuildTree    set the right of «B» to ()    cur «B»    stack «A»\n"
-    "    16  BuildTree    read a blank token            cur «B»    stack «A»\n"
-    "    17  BuildTree    read «C»                      cur «B»    stack «A»\n"
-    "    18  BuildTree    pop «A» into cur              cur «A»    stack –\n"
-    "    19  BuildTree    add «C» right of «A»          cur «C»    stack –\n"
-    "    20  BuildTree    push «C»                      cur «C»    stack «C»\n"
-    "    21  BuildTree    read ()                       cur «C»    stack «C»\n"
-    "    22  BuildTree    pop «C» into cur              cur «C»    stack –\n"
-    "    23  BuildTree    push «C»                      cur «C»    stack «C»\n"
-    "    24  BuildTree    set the left of «C» to ()     cur «C»    stack «C»\n"
-    "    25  BuildTree    read ()                       cur «C»    stack «C»\n"
-    "    26  BuildTree    pop «C» into cur              cur «C»    stack –\n"
-    "    27  BuildTree    set the right of «C» to ()    cur «C»    stack –\n"
-    "    28  ListInOrder  cur to the root «A»           cur «A»    stack –\n"
-    "    29  ListInOrder  push «A»                      cur «A»    stack «A»\n"
-    "    30  ListInOrder  cur to the left child «B»     cur «B»    stack «A»\n"
-    "    31  ListInOrder  push «B»                      cur «B»    stack «B» «A»\n"
-    "    32  ListInOrder  pop «B» into cur              cur «B»    stack «A»\n"
-    "    33  ListInOrder  write «B»                     cur «B»    stack «A»\n"
-    "    34  ListInOrder  pop «A» into cur              cur «A»    stack –\n"
-    "    35  ListInOrder  write «A»                     cur «A»    stack –\n"
-    "    36  ListInOrder  cur to the right child «C»    cur «C»    stack –\n"
-    "    37  ListInOrder  push «C»                      cur «C»    stack «C»\n"
-    "    38  ListInOrder  pop «C» into cur              cur «C»    stack –\n"
-    "    39  ListInOrder  write «C»                     cur «C»    stack –\n"
-    "    40  ListPaths    cur to the root «A»           cur «A»    stack –\n"
-    "    41  ListPaths    push «A»                      cur «A»    stack «A»\n"
-    "    42  ListPaths    path «A»                      cur «A»    stack «A»\n"
-    "    43  ListPaths    push «A»                      cur «A»    stack «A» «A»\n"
-    "    44  ListPaths    cur to the left child «B»     cur «B»    stack «A» «A»\n"
-    "    45  ListPaths    path «A -> B»                 cur «B»    stack «A» «A»\n"
-    "    46  ListPaths    mark «B» visited              cur •«B»   stack «A» «A»\n"
-    "    47  ListPaths    write «A -> B»                cur •«B»   stack «A» «A»\n"
-    "    48  ListPaths    pop «A» into cur              cur «A»    stack «A»\n"
-    "    49  ListPaths    CutPath «A -> B» → «A»        cur «A»    stack «A»\n"
-    "    50  ListPaths    push «A»                      cur «A»    stack «A» «A»\n"
-    "    51  ListPaths    cur to the right child «C»    cur «C»    stack «A» «A»\n"
-    "    52  ListPaths    path «A -> C»                 cur «C»    stack «A» «A»\n"
-    "    53  ListPaths    mark «C» visited              cur •«C»   stack «A» «A»\n"
-    "    54  ListPaths    write «A -> C»                cur •«C»   stack «A» «A»\n"
-    "    55  ListPaths    pop «A» into cur              cur «A»    stack «A»\n"
-    "    56  ListPaths    CutPath «A -> C» → «A»        cur «A»    stack «A»\n"
-    "    57  ListPaths    pop «A» into cur              cur «A»    stack –\n"
-    "    58  ListPaths    CutPath «A» → «A»             cur «A»    stack –\n"
-    "\n"
-    "  BuildTree pops the node whose next link the token decides: a name hangs\n"
-    "  a new node there and pushes it, as its links are still to come; ()\n"
-    "  leaves the link empty; a node goes back on the stack until its right\n"
-    "  link is read (steps 4 to 8). ListInOrder goes left, pushing, and writes\n"
-    "  a name when it pops it (30 to 33). ListPaths pushes the node it leaves,\n"
-    "  marks the node it enters and writes the path at a leaf; coming back it\n"
-    "  pops the parent, and CutPath shortens the path and takes the parent's\n"
-    "  mark away (the root has none), so that the parent is entered once more\n"
-    "  and left at once (43 to 49). The written lines are the listing.\n"
-    "  A refused text is traced up to the refusal, and its message is the\n"
-    "  trace's last line, not repeated on standard error.\n"
-    "  Each step's line is bounded: a name, path or line of more than 64\n"
-    "  characters is shown as its first 60 and \xE2\x80\xA6, with its length after it,\n"
-    "  and a stack deeper than 3 by its top two names and its depth:\n"
-    "  stack \xC2\xAB" "C\xC2\xBB \xC2\xAB" "B\xC2\xBB \xE2\x80\xA6 (depth 9,998).\n"
-    "  With --json each step is one object, {\"step\": N, \"routine\": R,\n"
-    "  \"action\": CODE, ..., \"words\": TEXT, \"cur\": NAME, \"depth\": D,\n"
-    "  \"stack\": [NAMES]}: CODE is one of read-name read-empty read-blank\n"
-    "  read-end make-root push pop add-left add-right empty-left empty-right\n"
-    "  cur-root cur-left cur-right path mark cut write; ... the texts the step\n"
-    "  concerns (token, parent, path, before and after, unmarks, text); TEXT\n"
-    "  the words above. A cut text KEY is followed by \"KEY_length\": N;\n"
-    "  \"stack\", top first, is given only down to depth 3, and a deeper stack\n"
-    "  is rebuilt from the pushes (of cur) and the pops.\n"
-    "  The trace ends with {\"more_steps\": K} and {\"error\": MESSAGE} if any.\n"
+    "  Дерево пустое.                   it begins with ()\n"
+    "  Не указано имя корня.            the root has no name, as in ((A()())\n"
+    "  Дерево введено не полностью.     it ends before every subtree is given\n"
+    "  Недопустимый символ: «X».        X cannot be in a tree text\n"
     "\n"
     "Exit status:\n"
     "  0  every tree was built\n"
     "  1  a tree was refused\n"
-    "  2  a usage error, a file that cannot be opened, input or output that\n"
-    "     cannot be read or written, or memory that ran out\n";
+    "  2  a usage error, input or output that failed, or memory that ran out\n"
+    "\n"
+    "The manual page lab7-list(1) tells every mode and traces an example.\n"
+    "Report bugs to: <https://github.com/lab7/lab7/issues>\n"
+    "lab7 home page: <https://github.com/lab7/lab7>\n";
 
 // Where the text comes from, named as the messages name it: standard input,
 // or the file of -f FILE, which it closes.
@@ -292,11 +173,7 @@ int RunOne(const Options& options, const Source& source, BlockWriter& out) {
   // A large text is a tree of up to millions of nodes, each long name on the
   // heap; a small one is not worth the heap's growing step.
   constexpr std::size_t kLargeText = std::size_t{1} << 20;
-  std::optional<lab7::PagingAhead> paging;
-  if (input.size() >= kLargeText) {
-    lab7::GrowHeapInLargePages();
-    paging.emplace();
-  }
+  if (input.size() >= kLargeText) lab7::cli::GrowHeapInLargePages();
   std::string refusal;
   const bool built =
       lab7::cli::WriteTree(std::move(input), options, std::nullopt, out, refusal);
@@ -312,16 +189,27 @@ int RunOne(const Options& options, const Source& source, BlockWriter& out) {
 
 // One tree a line, streamed: memory grows with the longest line only.
 int RunLines(const Options& options, const Source& source, BlockWriter& out) {
-  std::optional<lab7::cli::LineReader> in;
-  if (options.text_given) {
-    in.emplace(options.text);
+  const std::size_t jobs = options.jobs != 0 ? options.jobs : lab7::cli::UsableCpus();
+  LinesDone done;
+  int read_error = 0;
+  if (jobs > 1 && !options.text_given) {
+    done = lab7::cli::WriteEachLineInPool(source.fd, options, jobs, out, stderr,
+                                          read_error);
   } else {
-    in.emplace(source.fd);
+    std::optional<lab7::cli::LineReader> in;
+    if (options.text_given) {
+      in.emplace(options.text);
+    } else {
+      in.emplace(source.fd);
+    }
+    done = lab7::cli::WriteEachLine(*in, options, out, stderr);
+    read_error = in->Error();
   }
-  const LinesDone done = lab7::cli::WriteEachLine(*in, options, out, stderr);
-  if (done == LinesDone::kReadFailed) return ReadError(source, in->Error());
+  // The answers go out before a message about what follows them.
+  const int write_error = Finish(out);
+  if (done == LinesDone::kReadFailed) return ReadError(source, read_error);
   if (done == LinesDone::kSomeRefused) HintAtFile(options);
-  if (const int error = Finish(out)) return WriteError(error);
+  if (write_error != 0) return WriteError(write_error);
   return done == LinesDone::kSomeRefused ? kSomeRefused : kAllBuilt;
 }
 

@@ -1,12 +1,87 @@
 #include "cli/options.h"
 
+#include <getopt.h>
+
 #include <charconv>
+#include <string>
 #include <string_view>
 
 #include "cli/quote.h"
 
 namespace lab7::cli {
 namespace {
+
+// The long options' codes, past every short option's character.
+enum LongOnly : int {
+  kVersion = 256,
+  kLines,
+  kDot,
+  kJson,
+  kDraw,
+  kSvg,
+  kAscii,
+  kTrace,
+  kMaxSteps,
+  kMaxDepth,
+  kStep,
+};
+
+constexpr option kLongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {"file", required_argument, nullptr, 'f'},
+    {"lines", no_argument, nullptr, kLines},
+    {"dot", no_argument, nullptr, kDot},
+    {"json", no_argument, nullptr, kJson},
+    {"draw", no_argument, nullptr, kDraw},
+    {"svg", no_argument, nullptr, kSvg},
+    {"ascii", no_argument, nullptr, kAscii},
+    {"trace", no_argument, nullptr, kTrace},
+    {"max-steps", required_argument, nullptr, kMaxSteps},
+    {"max-depth", required_argument, nullptr, kMaxDepth},
+    {"step", required_argument, nullptr, kStep},
+    {"jobs", required_argument, nullptr, 'j'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// '-': every argument that is not an option comes back in its place, as
+// code 1, whatever POSIXLY_CORRECT says; ':': a missing value is told apart.
+constexpr char kShortOptions[] = "-:hf:j:";
+
+// The option of `code` as the messages name it: "-f", "--max-depth".
+std::string NameOf(int code, bool as_typed_long) {
+  if (code < 256 && !as_typed_long) return std::string{'-', static_cast<char>(code)};
+  for (const option& o : kLongOptions) {
+    if (o.name != nullptr && o.val == code) return std::string("--") + o.name;
+  }
+  return std::string{'-', static_cast<char>(code)};
+}
+
+bool IsOptionCode(int code) {
+  for (const option& o : kLongOptions) {
+    if (o.name != nullptr && o.val == code) return true;
+  }
+  return false;
+}
+
+// Why the long option `arg` ("--name" or "--name=value") was not taken: one
+// that more than one option begins with, or none.
+std::string UnknownLongOption(std::string_view arg) {
+  const std::string_view name = arg.substr(2, arg.find('=') - 2);
+  std::string candidates;
+  int count = 0;
+  for (const option& o : kLongOptions) {
+    if (o.name != nullptr && std::string_view(o.name).starts_with(name)) {
+      candidates += std::string(" '--") + o.name + "'";
+      ++count;
+    }
+  }
+  if (count > 1) {
+    return "option " + QuotedForMessage("--" + std::string(name)) +
+           " is ambiguous; possibilities:" + candidates;
+  }
+  return "unknown option " + QuotedForMessage(arg);
+}
 
 // A whole decimal number, digits only.
 bool ParseCount(std::string_view text, std::size_t& value) {
@@ -16,37 +91,46 @@ bool ParseCount(std::string_view text, std::size_t& value) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
-// The number of `name` N or `name`=N at argv[i], which moves past it.
-bool CountOption(int argc, const char* const* argv, int& i,
-                 std::string_view name, std::size_t& value, std::string& error) {
-  const std::string_view arg = argv[i];
-  std::string_view text;
-  if (arg == name) {
-    if (i + 1 == argc) {
-      error = std::string(name) + " needs a number";
-      return false;
-    }
-    text = argv[++i];
+bool CountOption(int code, std::string_view text, std::size_t& value,
+                 std::string& error) {
+  if (ParseCount(text, value)) return true;
+  error = NameOf(code, true) + " takes a whole number, not " + QuotedForMessage(text);
+  return false;
+}
+
+// Whether the options given go together: those of a mode only with it.
+bool OptionsGoTogether(const Options& options, bool depth_given, bool ascii_given,
+                       bool steps_given, bool jobs_given, std::string& error) {
+  const bool drawing = options.mode == OutputMode::kDraw;
+  if (depth_given && !drawing) {
+    error = "--max-depth goes with --draw";
+  } else if (ascii_given && !drawing) {
+    error = "--ascii goes with --draw";
+  } else if (options.trace && (options.mode == OutputMode::kDot || drawing ||
+                               options.mode == OutputMode::kSvg)) {
+    error = "--trace goes with --json or alone, not with --dot, --draw or --svg";
+  } else if (options.step && options.mode != OutputMode::kSvg) {
+    error = "--step goes with --svg";
+  } else if (steps_given && !options.trace) {
+    error = "--max-steps goes with --trace";
+  } else if (jobs_given && !options.per_line) {
+    error = "--jobs goes with --lines";
   } else {
-    text = arg.substr(name.size() + 1);
+    return true;
   }
-  if (!ParseCount(text, value)) {
-    error = std::string(name) + " takes a whole number, not " + QuotedForMessage(text);
-    return false;
-  }
-  return true;
+  return false;
 }
 
 }  // namespace
 
 bool ParseOptions(int argc, const char* const* argv, Options& options,
                   std::string& error) {
-  bool options_done = false;
   bool mode_given = false;
   bool depth_given = false;
   bool steps_given = false;
   bool input_given = false;  // TEXT, "-" or -f FILE
   bool ascii_given = false;
+  bool jobs_given = false;
   auto set_input = [&]() {
     if (input_given) {
       error = "more than one TEXT or -f FILE";
@@ -54,107 +138,108 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
     }
     return input_given = true;
   };
-  auto set_mode = [&](OutputMode mode, std::string_view name) {
+  auto set_mode = [&](OutputMode mode, int code) {
     if (mode_given && options.mode != mode) {
-      error = "only one of --dot, --json, --draw and --svg, not also " +
-              std::string(name);
+      error = "only one of --dot, --json, --draw and --svg, not also " + NameOf(code, true);
       return false;
     }
     mode_given = true;
     options.mode = mode;
     return true;
   };
+  auto set_text = [&](std::string_view arg, bool after_dashes) {
+    if (!set_input()) return false;
+    options.text_given = after_dashes || arg != "-";
+    if (options.text_given) options.text = arg;
+    return true;
+  };
 
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    const bool option = !options_done && arg.size() > 1 && arg.front() == '-';
-    if (!option) {
-      if (!set_input()) return false;
-      options.text_given = options_done || arg != "-";
-      if (options.text_given) options.text = arg;
-      continue;
-    }
-    if (arg == "--") {
-      options_done = true;
-    } else if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--version") {
-      options.version = true;
-    } else if (arg == "--lines") {
-      options.per_line = true;
-    } else if (arg == "--dot") {
-      if (!set_mode(OutputMode::kDot, arg)) return false;
-    } else if (arg == "--json") {
-      if (!set_mode(OutputMode::kJson, arg)) return false;
-    } else if (arg == "--draw") {
-      if (!set_mode(OutputMode::kDraw, arg)) return false;
-    } else if (arg == "--svg") {
-      if (!set_mode(OutputMode::kSvg, arg)) return false;
-    } else if (arg == "--ascii") {
-      options.ascii = ascii_given = true;
-    } else if (arg == "-f" || arg == "--file" || arg.starts_with("--file=") ||
-               (arg.starts_with("-f") && !arg.starts_with("--"))) {
-      std::string_view value;
-      if (arg == "-f" || arg == "--file") {
-        if (i + 1 == argc) {
-          error = std::string(arg) + " needs a file name";
+  // getopt_long reads, and in this order never moves, the arguments.
+  char* const* const args = const_cast<char* const*>(argv);
+  optind = 0;  // starts afresh for every call
+  opterr = 0;  // the messages are this program's own
+  for (;;) {
+    const int code = getopt_long(argc, args, kShortOptions, kLongOptions, nullptr);
+    if (code == -1) break;
+    switch (code) {
+      case 1:
+        if (!set_text(optarg, false)) return false;
+        break;
+      case 'h': options.help = true; break;
+      case kVersion: options.version = true; break;
+      case kLines: options.per_line = true; break;
+      case kDot:
+      case kJson:
+      case kDraw:
+      case kSvg: {
+        const OutputMode mode = code == kDot    ? OutputMode::kDot
+                                : code == kJson ? OutputMode::kJson
+                                : code == kSvg  ? OutputMode::kSvg
+                                                : OutputMode::kDraw;
+        if (!set_mode(mode, code)) return false;
+        break;
+      }
+      case kAscii: options.ascii = ascii_given = true; break;
+      case kTrace: options.trace = true; break;
+      case 'f': {
+        const std::string_view value = optarg;
+        if (value.empty()) {
+          error = "an empty file name";
           return false;
         }
-        value = argv[++i];
-      } else {
-        value = arg.substr(arg.starts_with("--") ? arg.find('=') + 1 : 2);
+        if (!set_input()) return false;
+        // "-f -" is standard input, as no TEXT is.
+        if (value != "-") options.file = value;
+        break;
       }
-      if (value.empty()) {
-        error = "an empty file name";
+      case kMaxSteps:
+        if (!CountOption(code, optarg, options.max_steps, error)) return false;
+        steps_given = true;
+        break;
+      case kMaxDepth:
+        if (!CountOption(code, optarg, options.max_depth, error)) return false;
+        depth_given = true;
+        break;
+      case kStep: {
+        std::size_t step = 0;
+        if (!CountOption(code, optarg, step, error)) return false;
+        options.step = step;
+        break;
+      }
+      case 'j':
+        if (!CountOption(code, optarg, options.jobs, error)) return false;
+        if (options.jobs == 0 || options.jobs > kMaxJobs) {
+          error = "--jobs takes a number from 1 to " + std::to_string(kMaxJobs);
+          return false;
+        }
+        jobs_given = true;
+        break;
+      case ':': {
+        // The option without its value was the last argument, as typed.
+        const bool typed_long = std::string_view(argv[optind - 1]).starts_with("--");
+        error = NameOf(optopt, typed_long) +
+                (optopt == 'f' ? " needs a file name" : " needs a number");
         return false;
       }
-      if (!set_input()) return false;
-      // "-f -" is standard input, as no TEXT is.
-      if (value != "-") options.file = value;
-    } else if (arg == "--trace") {
-      options.trace = true;
-    } else if (arg == "--max-steps" || arg.starts_with("--max-steps=")) {
-      if (!CountOption(argc, argv, i, "--max-steps", options.max_steps, error)) {
+      default:  // '?'
+        if (optopt == 0) {
+          // getopt_long has passed over the long option it could not take.
+          error = UnknownLongOption(argv[optind - 1]);
+        } else if (IsOptionCode(optopt)) {
+          // Every short option is known: this is a long one given a value.
+          error = "option '" + NameOf(optopt, true) + "' takes no value";
+        } else {
+          error = "unknown option " + QuotedForMessage(std::string{'-', static_cast<char>(optopt)});
+        }
         return false;
-      }
-      steps_given = true;
-    } else if (arg == "--step" || arg.starts_with("--step=")) {
-      std::size_t step = 0;
-      if (!CountOption(argc, argv, i, "--step", step, error)) return false;
-      options.step = step;
-    } else if (arg == "--max-depth" || arg.starts_with("--max-depth=")) {
-      if (!CountOption(argc, argv, i, "--max-depth", options.max_depth, error)) {
-        return false;
-      }
-      depth_given = true;
-    } else {
-      error = "unknown option " + QuotedForMessage(arg);
-      return false;
     }
   }
-  if (depth_given && options.mode != OutputMode::kDraw) {
-    error = "--max-depth goes with --draw";
-    return false;
+  // After "--", every argument is a TEXT, even one that begins with '-'.
+  for (int i = optind; i < argc; ++i) {
+    if (!set_text(argv[i], true)) return false;
   }
-  if (ascii_given && options.mode != OutputMode::kDraw) {
-    error = "--ascii goes with --draw";
-    return false;
-  }
-  if (options.trace && (options.mode == OutputMode::kDot ||
-                        options.mode == OutputMode::kDraw ||
-                        options.mode == OutputMode::kSvg)) {
-    error = "--trace goes with --json or alone, not with --dot, --draw or --svg";
-    return false;
-  }
-  if (options.step && options.mode != OutputMode::kSvg) {
-    error = "--step goes with --svg";
-    return false;
-  }
-  if (steps_given && !options.trace) {
-    error = "--max-steps goes with --trace";
-    return false;
-  }
-  return true;
+  return OptionsGoTogether(options, depth_given, ascii_given, steps_given, jobs_given,
+                           error);
 }
 
 }  // namespace lab7::cli

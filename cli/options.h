@@ -9,6 +9,9 @@ namespace lab7::cli {
 
 enum class OutputMode { kListing, kDot, kJson, kDraw, kSvg };
 
+// The most workers --jobs takes.
+inline constexpr std::size_t kMaxJobs = 1024;
+
 struct Options {
   OutputMode mode = OutputMode::kListing;
   bool per_line = false;           // --lines: one tree per input line
@@ -16,6 +19,7 @@ struct Options {
   bool trace = false;              // --trace: the walks' steps, plain or JSON
   std::size_t max_steps = 1000;    // --max-steps, for --trace
   std::optional<std::size_t> step; // --step K, for --svg: the walks' step K drawn
+  std::size_t jobs = 0;            // --jobs, -j, for --lines; 0: one a CPU
   bool help = false;
   bool version = false;
   bool ascii = false;              // --ascii, for --draw

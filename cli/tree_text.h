@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "text/cp1251.h"
 #include "tree/tree.h"
@@ -20,6 +21,8 @@ namespace lab7::cli {
 // tree is written. On a refusal returns nullptr with the message (UTF-8) in
 // `refusal`.
 std::unique_ptr<Ttree> ReadTree(std::string&& utf8, std::string& refusal);
+// The same for a text that the caller keeps, such as a line of --lines.
+std::unique_ptr<Ttree> ReadTree(std::string_view utf8, std::string& refusal);
 
 // The message (UTF-8) that refuses a text for the character `refused`:
 // "Недопустимый символ: «X».".

@@ -1,23 +1,11 @@
-# Sets the example trace of lab7-list(1)'s "Watching the walks" in lines as
-# --help shows them: help2man reads each trace line as a tagged paragraph.
+# Puts lab7-list's own trace of the example in place of the line @TRACE@ of
+# lab7-list(1), so the page shows the trace as the program writes it.
 # cmake -DMAN=lab7-list.1 -DLIST=path/to/lab7-list -P verbatim_trace.cmake
 file(READ "${MAN}" page)
-string(FIND "${page}" ".SS \"Watching the walks:\"" section)
-if(section EQUAL -1)
-  message(FATAL_ERROR "${MAN} has no section \"Watching the walks\"")
+string(FIND "${page}" "\n@TRACE@\n" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "${MAN} has no line @TRACE@ for the example trace")
 endif()
-string(SUBSTRING "${page}" 0 ${section} head)
-string(SUBSTRING "${page}" ${section} -1 rest)
-# The trace runs from its first step's paragraph to the next plain one.
-string(FIND "${rest}" "\n.TP\n1\n" first)
-string(SUBSTRING "${rest}" 0 ${first} before)
-string(SUBSTRING "${rest}" ${first} -1 after)
-string(FIND "${after}" "\n.IP\n" end)
-if(first EQUAL -1 OR end EQUAL -1)
-  message(FATAL_ERROR "${MAN}: the example trace is not where it was")
-endif()
-string(SUBSTRING "${after}" ${end} -1 after)
-
 execute_process(COMMAND "${LIST}" --trace "(A(B()())(C()()))"
                 OUTPUT_VARIABLE trace RESULT_VARIABLE failed)
 if(failed)
@@ -28,4 +16,5 @@ endif()
 string(REGEX REPLACE "(^|\n)  " "\\1" trace "${trace}")
 string(REPLACE "\\" "\\e" trace "${trace}")
 string(REPLACE "-" "\\-" trace "${trace}")
-file(WRITE "${MAN}" "${head}${before}\n.PP\n.nf\n${trace}.fi${after}")
+string(REPLACE "\n@TRACE@\n" "\n.nf\n${trace}.fi\n" page "${page}")
+file(WRITE "${MAN}" "${page}")

@@ -1,6 +1,9 @@
 #include "testing/tree_gen.h"
 
+#include <iterator>
 #include <random>
+
+#include "text/cp1251.h"
 #include <vector>
 
 namespace lab7 {
@@ -113,6 +116,36 @@ std::string MakeTreeText(TreeShape shape, std::size_t n, std::uint32_t seed) {
       todo.push_back(links.right[i] == kNone ? kEmpty : links.right[i]);
       todo.push_back(links.left[i] == kNone ? kEmpty : links.left[i]);
     }
+  }
+  return text;
+}
+
+std::string MakeTreeLines(std::uint32_t seed, std::size_t count) {
+  std::mt19937 random(seed);
+  const auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  constexpr TreeShape kShapes[] = {TreeShape::kBalanced, TreeShape::kRandom,
+                                   TreeShape::kLeftChain, TreeShape::kZigZag,
+                                   TreeShape::kCaterpillar};
+  // Each refusal: empty tree, no root name, incomplete, a control
+  // character, not UTF-8, a character with no visible form, one with no
+  // Windows-1251 code.
+  const char* const kRefused[] = {"()", "((A()())", "(A(B()())", "(A\x01()())",
+                                  "(A\xff()())", "(A()())\xe2\x80\x8b", "(\xce\xa9()())"};
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t kind = pick(20);
+    if (kind < 2) {
+      text += kind == 0 ? "" : " \t ";
+    } else if (kind < 6) {
+      text += kRefused[pick(std::size(kRefused))];
+    } else {
+      if (kind == 6) text += "\xEF\xBB\xBF";
+      text += ToUtf8(MakeTreeText(kShapes[pick(std::size(kShapes))], 1 + pick(40),
+                                  static_cast<std::uint32_t>(random())));
+    }
+    if (i + 1 < count || pick(2) == 0) text += pick(6) == 0 ? "\r\n" : "\n";
   }
   return text;
 }

@@ -32,4 +32,9 @@ std::string NodeName(std::size_t i);
 std::string MakeTreeText(TreeShape shape, std::size_t n,
                          std::uint32_t seed = 1);
 
+// `count` lines (UTF-8) of every kind lab7-list --lines meets: trees of
+// every shape and up to 40 nodes, refusals of each kind, blank lines, CRLF
+// and byte order marks; the last line may lack its break.
+std::string MakeTreeLines(std::uint32_t seed, std::size_t count);
+
 }  // namespace lab7

@@ -55,6 +55,7 @@ struct RunOptions {
   std::size_t address_space_limit = 0;  // bytes, when not 0 (prlimit --as)
   const char* working_dir = nullptr;     // where lab7-list runs, when given
   std::vector<std::string> wrapper = {};  // a program that runs lab7-list
+  bool errors_into_output = false;       // standard error to standard output's file
 };
 
 // Waits for `pid`; kills it first once `seconds` (when not 0) have passed.
@@ -106,8 +107,8 @@ pid_t Spawn(const std::vector<std::string>& args,
 Finished RunFilter(const std::vector<std::string>& args,
                    const RunOptions& options = {}) {
   const auto& [input, stdin_path, stdout_path, stdout_fd, extra_env,
-               hang_guard_seconds, address_space_limit, working_dir, given_wrapper] =
-      options;
+               hang_guard_seconds, address_space_limit, working_dir, given_wrapper,
+               errors_into_output] = options;
   char dir_template[] = "/tmp/lab7-cli-XXXXXX";
   const char* made = mkdtemp(dir_template);
   if (made == nullptr) {
@@ -130,8 +131,12 @@ Finished RunFilter(const std::vector<std::string>& args,
                                      stdout_path ? stdout_path : out.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
   }
-  posix_spawn_file_actions_addopen(&files, 2, err.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (errors_into_output) {
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+  } else {
+    posix_spawn_file_actions_addopen(&files, 2, err.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   if (working_dir != nullptr) posix_spawn_file_actions_addchdir_np(&files, working_dir);
   Finished run;
   std::vector<std::string> wrapper = given_wrapper;
@@ -322,10 +327,14 @@ TEST(Lab7ListTest, HandlesItsOptions) {
     EXPECT_EQ(help.status, 0) << option;
     EXPECT_TRUE(help.out.starts_with("Usage: lab7-list")) << option;
     // Every option is listed, the short ones with their long forms.
-    for (const char* listed : {"\n  -h, --help ", "\n  -f, --file=FILE ", "\n  --ascii ",
-                               "\n  --version "}) {
+    for (const char* listed : {"\n  -h, --help ", "\n  -f, --file=FILE ", "\n      --ascii ",
+                               "\n  -j, --jobs=N ", "\n      --version "}) {
       EXPECT_NE(help.out.find(listed), std::string::npos) << listed;
     }
+    // GNU's ending: where to report bugs, and the home page.
+    EXPECT_TRUE(help.out.ends_with("\nReport bugs to: <https://github.com/lab7/lab7/issues>\n"
+                                   "lab7 home page: <https://github.com/lab7/lab7>\n"))
+        << option;
   }
   // The GNU form, which help2man makes the manual page's COPYRIGHT from.
   const Finished version = RunFilter({"--version"});
@@ -357,6 +366,19 @@ TEST(Lab7ListTest, HandlesItsOptions) {
       {"empty file name", {"--file="}, "an empty file name"},
       {"file and text", {"-f", "x", "(A()())"}, "more than one TEXT or -f FILE"},
       {"two files", {"-f", "x", "--file=y"}, "more than one TEXT or -f FILE"},
+      {"ambiguous prefix", {"--ma", "3"},
+       "option '--ma' is ambiguous; possibilities: '--max-steps' '--max-depth'"},
+      {"ambiguous mode", {"--d", "(A()())"}, "possibilities: '--dot' '--draw'"},
+      {"prefix without its value", {"--draw", "--max-d"}, "--max-depth needs a number"},
+      {"value for a switch", {"--json=x"}, "option '--json' takes no value"},
+      {"unknown short option", {"-x"}, "unknown option '-x'"},
+      {"unknown short option after a long one", {"--trace", "-hx"}, "unknown option '-x'"},
+      {"control character as a short option", {"--trace", "-\x11"}, "unknown option '-'$'\\021'"},
+      {"jobs without lines", {"-j2"}, "--jobs goes with --lines"},
+      {"no jobs", {"--lines", "--jobs=0"}, "from 1 to 1024"},
+      {"too many jobs", {"--lines", "-j1025"}, "from 1 to 1024"},
+      {"jobs not a number", {"--lines", "-j", "x"}, "'x'"},
+      {"jobs without a number", {"--lines", "--jobs"}, "--jobs needs a number"},
   };
   for (const auto& c : usage_errors) {
     const Finished run = RunFilter(c.args, {.input = "(A()())"});
@@ -364,6 +386,22 @@ TEST(Lab7ListTest, HandlesItsOptions) {
     EXPECT_EQ(run.out, "") << c.name;
     EXPECT_NE(run.err.find(c.named), std::string::npos) << c.name << ": " << run.err;
     EXPECT_NE(run.err.find("Try 'lab7-list --help'"), std::string::npos) << c.name;
+  }
+
+  // A long option may be given by any prefix that no other option shares.
+  struct {
+    std::vector<std::string> args;
+    const char* out;
+  } const prefixes[] = {
+      {{"--jso", "(A()())"}, "{\"inorder\":[\"A\"],\"paths\":[[\"A\"]]}\n"},
+      {{"--dr", "--max-d=0", "--as", "(A(B()())())"}, "A\n|-- ... 1 more node\n`-- -\n"},
+      {{"(A()())", "--l"}, "A\nA\n\n"},
+      {{"--fi=-"}, "A\nA\n"},
+  };
+  for (const auto& c : prefixes) {
+    const Finished run = RunFilter(c.args, {.input = "(A()())"});
+    EXPECT_EQ(run.status, 0) << c.args[0] << ": " << run.err;
+    EXPECT_EQ(run.out, c.out) << c.args[0];
   }
 
   // After "--", a word that begins with "-" is the TEXT: the reader, not the
@@ -479,6 +517,54 @@ TEST(Lab7ListTest, ListsOneTreeALineWithBlocksThatKeepTheirPlace) {
   EXPECT_EQ(lone_cr.status, 1);
   EXPECT_EQ(lone_cr.out, "\nB\nB\n\n");
   EXPECT_EQ(lone_cr.err, "lab7-list: line 1: Недопустимый символ: «U+000D».\n");
+}
+
+TEST(Lab7ListTest, ListsLinesAlikeOnAnyNumberOfWorkers) {
+  // Standard error goes into the output's file: a message must come where
+  // one thread writes it, after the answers to the lines above it.
+  for (const char* jobs : {"-j1", "-j4"}) {
+    const Finished run = RunFilter({"--lines", jobs}, {.input = "(A()())\n()\n(B()())\n",
+                                                       .errors_into_output = true});
+    EXPECT_EQ(run.status, 1) << jobs;
+    EXPECT_EQ(run.out, "A\nA\n\n\nlab7-list: line 2: Дерево пустое.\nB\nB\n\n") << jobs;
+  }
+  const std::vector<std::string> modes[] = {
+      {},         {"--json"},  {"--draw", "--ascii"}, {"--dot"}, {"--trace", "--max-steps=30"},
+      {"--trace", "--json", "--max-steps=30"}};
+  char path[] = "/tmp/lab7-lines-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+    const std::string input = lab7::MakeTreeLines(seed, 300);
+    std::ofstream(path, std::ios::binary) << input;
+    for (const auto& mode : modes) {
+      std::vector<std::string> args = {"--lines"};
+      args.insert(args.end(), mode.begin(), mode.end());
+      auto with = [&](std::vector<std::string> more) {
+        more.insert(more.begin(), args.begin(), args.end());
+        return more;
+      };
+      const Finished one = RunFilter(with({"-j1"}), {.input = input, .errors_into_output = true});
+      EXPECT_EQ(one.status, 1) << "seed " << seed;  // every input has refusals
+      for (const std::vector<std::string>& jobs :
+           std::vector<std::vector<std::string>>{{"-j2"}, {"--jobs=3"}, {"-j", "8"}, {}}) {
+        const std::string name = "seed " + std::to_string(seed) + ", " +
+                                 (mode.empty() ? "plain" : mode.front()) + ", " +
+                                 (jobs.empty() ? "default jobs" : jobs.front());
+        const Finished from_stdin =
+            RunFilter(with(jobs), {.input = input, .errors_into_output = true});
+        EXPECT_EQ(from_stdin.status, one.status) << name;
+        EXPECT_TRUE(from_stdin.out == one.out) << name;
+        std::vector<std::string> from_file_args = with(jobs);
+        from_file_args.insert(from_file_args.end(), {"-f", path});
+        const Finished from_file = RunFilter(from_file_args, {.errors_into_output = true});
+        EXPECT_EQ(from_file.status, one.status) << name << ", -f FILE";
+        EXPECT_TRUE(from_file.out == one.out) << name << ", -f FILE";
+      }
+    }
+  }
+  std::remove(path);
 }
 
 TEST(Lab7ListTest, WritesJsonRecordsWithTheRefusalInTheRecord) {
@@ -831,6 +917,38 @@ TEST(Lab7ListTest, QuotesEveryFileNameAndArgumentInItsMessages) {
   }
 }
 
+// lab7-list started as a peer drives it: its standard input and output are
+// pipes of ours (`to` and `from`), its standard error goes nowhere.
+struct Peer {
+  pid_t pid = -1;
+  int to = -1;
+  int from = -1;
+};
+
+Peer StartPeer(const std::vector<std::string>& args, const char* working_dir = nullptr) {
+  int to_filter[2], from_filter[2];
+  Peer peer;
+  if (pipe2(to_filter, O_CLOEXEC) != 0) return peer;
+  if (pipe2(from_filter, O_CLOEXEC) != 0) {
+    close(to_filter[0]);
+    close(to_filter[1]);
+    return peer;
+  }
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_adddup2(&files, to_filter[0], 0);
+  posix_spawn_file_actions_adddup2(&files, from_filter[1], 1);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  if (working_dir != nullptr) posix_spawn_file_actions_addchdir_np(&files, working_dir);
+  peer.pid = Spawn(args, files);
+  posix_spawn_file_actions_destroy(&files);
+  close(to_filter[0]);
+  close(from_filter[1]);
+  peer.to = to_filter[1];
+  peer.from = from_filter[0];
+  return peer;
+}
+
 // Reads from `fd` until `size` bytes have come, the writer has closed it, or
 // `seconds` pass with nothing new (a hang, reported as a failure).
 std::string ReadUpTo(int fd, std::size_t size, int seconds) {
@@ -859,43 +977,74 @@ TEST(Lab7ListTest, AnswersEachLineBeforeTheNextOneComes) {
   struct {
     std::vector<std::string> args;
     std::vector<Exchange> exchanges;
+    int status;
   } const cases[] = {
       {{"--lines"},
-       {{"(A()())", "A\nA\n\n"}, {"()", "\n"}, {"", ""}, {"(B(C()())())\r", "C\nB\nB -> C\n\n"}}},
+       {{"(A()())", "A\nA\n\n"}, {"()", "\n"}, {"", ""}, {"(B(C()())())\r", "C\nB\nB -> C\n\n"}},
+       1},
       {{"--lines", "--json"},
        {{"(A()())", R"({"line":1,"inorder":["A"],"paths":[["A"]]})" "\n"},
-        {"()", R"({"line":2,"error":"Дерево пустое."})" "\n"}}},
+        {"()", R"({"line":2,"error":"Дерево пустое."})" "\n"}},
+       1},
       {{"--lines", "--draw", "--ascii"},
-       {{"(A(B()())())", "A\n|-- B\n`-- -\n\n"}, {"(C()())", "C\n\n"}}},
+       {{"(A(B()())())", "A\n|-- B\n`-- -\n\n"}, {"(C()())", "C\n\n"}},
+       0},
+      {{"--lines", "--dot"},
+       {{"(A()())",
+         "digraph tree {\n  ordering=out;\n  node [shape=ellipse];\n  n0 [label=\"A\"];\n"
+         "  n0 -> n1;\n  n1 [shape=point, width=0.08];\n  n0 -> n2;\n"
+         "  n2 [shape=point, width=0.08];\n}\n\n"}},
+       0},
+      {{"--lines", "--trace", "--max-steps=1"},
+       {{"(A()())",
+         "   1  BuildTree    read «A»                      cur –      stack –\n"
+         "… 19 more steps\n\n"},
+        {"()",
+         "   1  BuildTree    read ()                       cur –      stack –\n"
+         "Дерево пустое.\n\n"}},
+       1},
+      {{"--lines", "--trace", "--json", "--max-steps=1"},
+       {{"()",
+         R"j({"line":1,"step":1,"routine":"BuildTree","action":"read-empty","words":"read ()",)j"
+         R"j("cur":null,"depth":0,"stack":[]})j" "\n"
+         R"({"line":1,"error":"Дерево пустое."})" "\n"}},
+       1},
   };
   for (const auto& c : cases) {
-    int to_filter[2], from_filter[2];
-    ASSERT_EQ(pipe2(to_filter, O_CLOEXEC), 0);
-    ASSERT_EQ(pipe2(from_filter, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_adddup2(&files, to_filter[0], 0);
-    posix_spawn_file_actions_adddup2(&files, from_filter[1], 1);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    const pid_t pid = Spawn(c.args, files);
-    posix_spawn_file_actions_destroy(&files);
-    close(to_filter[0]);
-    close(from_filter[1]);
-    for (const auto& [line, block] : c.exchanges) {
-      const std::string sent = line + "\n";
-      ASSERT_EQ(write(to_filter[1], sent.data(), sent.size()),
-                static_cast<ssize_t>(sent.size()));
-      if (block.empty()) continue;  // a blank line has no block
-      EXPECT_EQ(ReadUpTo(from_filter[0], block.size(), 60), block)
-          << c.args.back() << ", after " << line;
-    }
-    close(to_filter[1]);
-    EXPECT_EQ(ReadUpTo(from_filter[0], 1 << 20, 60), "") << "nothing more";
-    close(from_filter[0]);
-    if (pid > 0) {
-      EXPECT_EQ(Wait(pid, 60), c.args.size() == 1 || c.args[1] == "--json" ? 1 : 0);
+    for (const char* jobs : {"-j1", "-j4"}) {
+      std::vector<std::string> args = c.args;
+      args.push_back(jobs);
+      const Peer peer = StartPeer(args);
+      ASSERT_GT(peer.pid, 0);
+      for (const auto& [line, block] : c.exchanges) {
+        const std::string sent = line + "\n";
+        ASSERT_EQ(write(peer.to, sent.data(), sent.size()),
+                  static_cast<ssize_t>(sent.size()));
+        if (block.empty()) continue;  // a blank line has no block
+        EXPECT_EQ(ReadUpTo(peer.from, block.size(), 60), block)
+            << c.args.back() << " " << jobs << ", after " << line;
+      }
+      close(peer.to);
+      EXPECT_EQ(ReadUpTo(peer.from, 1 << 20, 60), "") << "nothing more";
+      close(peer.from);
+      EXPECT_EQ(Wait(peer.pid, 60), c.status) << c.args.back() << " " << jobs;
     }
   }
+}
+
+TEST(Lab7ListTest, EndsAtAnInterruptWithNothingLeftBehind) {
+  // The workers wait for a batch and the reader for input: SIGINT ends the
+  // process at once, as it ends one thread, and no file is left.
+  const TempDir dir;
+  const Peer peer = StartPeer({"--lines", "-j4"}, dir.path().c_str());
+  ASSERT_GT(peer.pid, 0);
+  ASSERT_EQ(write(peer.to, "(A()())\n", 8), 8);
+  EXPECT_EQ(ReadUpTo(peer.from, 5, 60), "A\nA\n\n");
+  kill(peer.pid, SIGINT);
+  EXPECT_EQ(Wait(peer.pid, 60), 128 + SIGINT);
+  close(peer.to);
+  close(peer.from);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST(Lab7ListTest, StopsSoonAfterAWriteFails) {
@@ -903,17 +1052,29 @@ TEST(Lab7ListTest, StopsSoonAfterAWriteFails) {
   // as much: made to the end after a failed write it takes minutes, far
   // past the hang guard. Into a full device, and into a pipe that its reader
   // closed (with SIGPIPE ignored, as some shells and servers run programs).
+  // On four workers too, with lines of 50,000-node caterpillars (4 GB of
+  // listing each) that the workers list beside one another.
   const std::string text = lab7::ToUtf8(
       lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, 1'000'000));
+  std::string lines;
+  for (int i = 0; i < 20; ++i) {
+    lines += lab7::ToUtf8(lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, 50'000)) + "\n";
+  }
   const std::vector<std::string> modes[] = {
-      {}, {"--json"}, {"--draw", "--max-depth=1000000"}, {"--lines"}, {"--dot"}};
+      {}, {"--json"}, {"--draw", "--max-depth=1000000"}, {"--lines"}, {"--dot"},
+      {"--lines", "-j4"}, {"--lines", "-j4", "--json"}, {"--lines", "-j4", "many lines"},
+      {"--lines", "-j4", "--json", "many lines"}};
   struct sigaction ignore {}, kept {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &kept);  // inherited, ignored, by the filter
-  for (const auto& mode : modes) {
-    const std::string name = mode.empty() ? "plain" : mode.front();
+  for (auto mode : modes) {
+    std::string name = "plain";
+    for (const auto& arg : mode) name += " " + arg;
+    const bool many = !mode.empty() && mode.back() == "many lines";
+    if (many) mode.pop_back();
+    const std::string& input = many ? lines : text;
     const Finished full = RunFilter(
-        mode, {.input = text, .stdout_path = "/dev/full", .hang_guard_seconds = 60});
+        mode, {.input = input, .stdout_path = "/dev/full", .hang_guard_seconds = 60});
     EXPECT_EQ(full.status, 2) << name;
     EXPECT_EQ(full.err, "lab7-list: cannot write standard output: No space left on device\n")
         << name;
@@ -922,7 +1083,7 @@ TEST(Lab7ListTest, StopsSoonAfterAWriteFails) {
     ASSERT_EQ(pipe2(closed, O_CLOEXEC), 0);
     close(closed[0]);
     const Finished broken = RunFilter(
-        mode, {.input = text, .stdout_fd = closed[1], .hang_guard_seconds = 60});
+        mode, {.input = input, .stdout_fd = closed[1], .hang_guard_seconds = 60});
     close(closed[1]);
     EXPECT_EQ(broken.status, 2) << name;
     EXPECT_EQ(broken.err, "lab7-list: cannot write standard output: Broken pipe\n") << name;
@@ -950,6 +1111,28 @@ TEST(Lab7ListTest, SaysPlainlyWhenMemoryRunsOut) {
         RunFilter(args, {.input = text, .address_space_limit = 50'000'000});
     EXPECT_EQ(run.status, 2) << mode;
     EXPECT_EQ(run.err, "lab7-list: out of memory\n") << mode;
+  }
+  // On four workers: the answers to the lines before it are written, none
+  // after it.
+  std::string lines;
+  std::string answers;
+  for (int i = 0; i < 2000; ++i) {
+    lines += "(A()())\n";
+    answers += "A\nA\n\n";
+  }
+  for (const char* mode : {"--json", ""}) {
+    std::vector<std::string> args = {"--lines", "-j4"};
+    if (*mode != '\0') args.push_back(mode);
+    const Finished run = RunFilter(
+        args, {.input = lines + text + "\n" + lines, .address_space_limit = 80'000'000});
+    EXPECT_EQ(run.status, 2) << mode;
+    EXPECT_EQ(run.err, "lab7-list: out of memory\n") << mode;
+    if (*mode == '\0') {
+      EXPECT_TRUE(run.out == answers) << run.out.size() << " bytes";
+    } else {
+      EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2000);
+      EXPECT_TRUE(run.out.ends_with("{\"line\":2000,\"inorder\":[\"A\"],\"paths\":[[\"A\"]]}\n"));
+    }
   }
 
   // Wherever memory runs out, the text converter's first opening included,

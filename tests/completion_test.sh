@@ -39,13 +39,15 @@ expect '--dot --draw' lab7-list --d
 expect '--ascii' lab7-list --draw --as
 expect '--file=' lab7-list --fi
 expect '--help' lab7-list -f x --he
-expect '-- --ascii --dot --draw --file= --help --json --lines --max-depth= --max-steps= --step= --svg --trace --version -f -h' lab7-list -
+expect '-- --ascii --dot --draw --file= --help --jobs= --json --lines --max-depth= --max-steps= --step= --svg --trace --version -f -h -j' lab7-list -
+expect '--jobs=' lab7-list --lines --jo
 expect '--trace' lab7-list --tr
 expect '--max-depth= --max-steps=' lab7-list --trace --max
 expect "$work/folder $work/tree two.txt $work/trees.txt" lab7-list -f "$work/"
 expect "$work/trees.txt" lab7-list --lines -f "$work/trees"
 expect "$work/trees.txt" lab7-list --file = "$work/trees"
 expect '' lab7-list --draw --max-depth 1
+expect '' lab7-list --lines -j 1
 # -fFILE written together, as the program takes it.
 expect "-f$work/trees.txt" lab7-list "-f$work/trees"
 expect "-f$work/folder -f$work/tree two.txt -f$work/trees.txt" lab7-list "-f$work/"

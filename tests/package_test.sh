@@ -85,7 +85,7 @@ echo "lab7(1) names: $(echo $window_options)"
 
 # Every option that --help lists is in the manual page.
 page=$(zcat "$root/usr/share/man/man1/lab7-list.1.gz" | sed 's/\\-/-/g')
-options=$("$root/usr/bin/lab7-list" --help | grep -oE '^  -(-[a-z-]+|[a-z])' | tr -d ' ')
+options=$("$root/usr/bin/lab7-list" --help | grep -oE '^ +-(-[a-z-]+|[a-z])' | tr -d ' ')
 [[ -n $options ]] || { echo "no options found in --help"; exit 1; }
 for option in $options; do
   grep -qF -- "$option" <<<"$page" || { echo "manual page lacks $option"; exit 1; }
@@ -93,8 +93,9 @@ done
 echo "manual page names: $(echo $options)"
 
 # The manual page's own sections, from lab7-list --version and its include
-# file.
-for section in EXAMPLES '"EXIT STATUS"' COPYRIGHT '"SEE ALSO"'; do
+# file, and the example trace that lab7-list itself wrote into it.
+grep -q '^58  ListPaths    CutPath' <<<"$page" || { echo "manual page lacks the example trace"; exit 1; }
+for section in EXAMPLES '"EXIT STATUS"' '"WATCHING THE WALKS"' COPYRIGHT '"SEE ALSO"'; do
   grep -qx "\.SH $section" <<<"$page" || { echo "manual page lacks $section"; exit 1; }
 done
 if grep -q '^\.SS "Exit status:"' <<<"$page"; then

@@ -591,14 +591,9 @@ TEST(Lab7ListTrace, StreamsALargeTreeToItsEnd) {
   EXPECT_EQ(lines.back(), Trace(text, false, 1000).lines.back());
 }
 
-// The help and the filter's guide show the example as lab7-list really traces it.
-TEST(Lab7ListTrace, HelpAndGuideShowTheExampleTrace) {
-  std::string indented;
-  for (const std::string& line : Split(kExampleTrace)) indented += "  " + line + "\n";
-  const Finished help = RunList({"--help"});
-  EXPECT_NE(help.out.find("\nWatching the walks:\n"), std::string::npos);
-  EXPECT_NE(help.out.find("  lab7-list --trace '(A(B()())(C()()))' writes:\n\n" + indented),
-            std::string::npos);
+// The filter's guide shows the example as lab7-list really traces it (the
+// manual page has lab7-list's own trace put in as it is made).
+TEST(Lab7ListTrace, GuideShowsTheExampleTrace) {
   const std::string guide = Slurp(LAB7_SOURCE_DIR "/docs/lab7-list.md");
   EXPECT_NE(guide.find("\n## Watching the walks\n"), std::string::npos);
   EXPECT_NE(guide.find("$ lab7-list --trace '(A(B()())(C()()))'\n" +

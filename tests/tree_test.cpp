@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -36,89 +34,6 @@ TEST(TStackTest, ReusesPoppedCellsWithoutMixingItems) {
     }
     EXPECT_FALSE(stack.NotEmpty());
   }
-}
-
-TEST(TStackTest, StacksInARowShareCellMemoryButNeverItems) {
-  // Each stack's cells outgrow several blocks; the blocks of a stack that
-  // has gone serve the next one, while a stack still in use keeps its own.
-  constexpr int kDepth = 300'000;
-  std::vector<ptree> nodes(kDepth);
-  TStack kept;
-  for (int i = 0; i < kDepth; i += 2) kept.Push(&nodes[static_cast<std::size_t>(i)]);
-  for (int round = 0; round < 3; ++round) {
-    TStack stack;
-    for (auto& node : nodes) stack.Push(&node);
-    if (round == 1) {
-      // A tree released mid-walk empties the shelf, not this stack.
-      Ttree released("T");
-    }
-    for (int i = kDepth - 1; i >= 0; --i) {
-      ASSERT_EQ(stack.Pop(), &nodes[static_cast<std::size_t>(i)]) << round;
-    }
-    EXPECT_FALSE(stack.NotEmpty());
-  }
-  for (int i = (kDepth - 1) / 2 * 2; i >= 0; i -= 2) {
-    ASSERT_EQ(kept.Pop(), &nodes[static_cast<std::size_t>(i)]);
-  }
-  EXPECT_FALSE(kept.NotEmpty());
-}
-
-// How the first objects to reach each large page of a pool's blocks began.
-struct PagesReached {
-  std::size_t starting_on_the_page = 0;
-  std::size_t ending_on_the_page = 0;
-};
-
-// Fills blocks of several large pages, which are mapped on their own,
-// aligned to a large page, and checks that the object that first reaches a
-// large page is noted, with an address of its own in that page, and that no
-// other object is. (Objects in the first, small blocks, which come from the
-// heap, are not looked at.)
-template <typename T>
-PagesReached CheckLargePagesNoted() {
-  BlockPool<T> pool;
-  std::set<std::uintptr_t> reached;
-  const T* previous = nullptr;
-  bool in_large_block = false;
-  const void* last_note = nullptr;
-  PagesReached pages;
-  for (std::size_t i = 0; i < (std::size_t{24} << 20) / sizeof(T); ++i) {
-    const T* object = pool.New();
-    const auto at = reinterpret_cast<std::uintptr_t>(object);
-    if (previous == nullptr || object != previous + 1) {
-      in_large_block = at % kLargePageSize == 0;
-    }
-    previous = object;
-    const std::uintptr_t first = at / kLargePageSize;
-    const std::uintptr_t last = (at + sizeof(T) - 1) / kLargePageSize;
-    bool reaches_new_page = false;
-    for (std::uintptr_t page = first; page <= last; ++page) {
-      reaches_new_page |= reached.insert(page).second;
-    }
-    const void* note = pages_internal::large_page_reached.load();
-    if (in_large_block && reaches_new_page) {
-      const auto noted = reinterpret_cast<std::uintptr_t>(note);
-      EXPECT_TRUE(noted >= at && noted < at + sizeof(T)) << i;
-      EXPECT_EQ(noted / kLargePageSize, last) << i;
-      ++(first == last ? pages.starting_on_the_page : pages.ending_on_the_page);
-    } else if (in_large_block) {
-      EXPECT_EQ(note, last_note) << i;
-    }
-    last_note = note;
-  }
-  return pages;
-}
-
-TEST(BlockPoolTest, NotesEachLargePageItsObjectsGoOnInto) {
-  // A node is 48 bytes: every third large page of a block begins with a
-  // node of its own, the others with a node that only ends there.
-  const PagesReached nodes = CheckLargePagesNoted<ptree>();
-  EXPECT_GE(nodes.starting_on_the_page, 2u);
-  EXPECT_GE(nodes.ending_on_the_page, 4u);
-  // A stack cell is 16 bytes: every large page begins with a cell.
-  const PagesReached cells = CheckLargePagesNoted<pcell>();
-  EXPECT_GE(cells.starting_on_the_page, 6u);
-  EXPECT_EQ(cells.ending_on_the_page, 0u);
 }
 
 TEST(TtreeTest, KeepsEveryNodeWhereItWasMadeWithItsWholeName) {

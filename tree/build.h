@@ -16,9 +16,5 @@ namespace lab7 {
 // the names as it goes, so it runs last, and the tree goes with this call:
 // nothing can read it after.
 void ListInOrderThenPaths(std::unique_ptr<Ttree> tree, LineList& lines);
-// The same, with the symmetric listing in `in_order` and the paths in
-// `paths`, which may be two ends of one output.
-void ListInOrderThenPaths(std::unique_ptr<Ttree> tree, LineList& in_order,
-                          LineList& paths);
 
 }  // namespace lab7

@@ -1,8 +1,7 @@
 #include "tree/listings.h"
 
+#include <algorithm>
 #include <string_view>
-
-#include "tree/pages.h"
 
 namespace lab7 {
 namespace {
@@ -87,7 +86,6 @@ void ListPathsWatched(Ttree* tree, LineList& lines, Observer& observer) {
   // the longest path the tree has are never touched.
   std::string path;
   path.reserve(tree->NameLength() + kPathSeparator.size() * tree->NodeCount());
-  PreferLargePages(path.data(), path.capacity());
   path = tree->cur->name;
   step(WalkAction::kPathSet, path);
   // How much of `path` is still as it was at the last line added: the hint

@@ -1,26 +1,12 @@
 #include "tree/reader.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <utility>
 
 namespace lab7 {
 namespace {
 
-// The first bracket of either kind in [from, end), or end. Names are short
-// and a text is long: sixteen bytes are looked at a step.
+// The first bracket of either kind in [from, end), or end.
 const char* FindBracket(const char* from, const char* end) {
-#if defined(__SSE2__)
-  while (end - from >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const int brackets = _mm_movemask_epi8(_mm_or_si128(
-        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('(')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(')'))));
-    if (brackets != 0) return from + __builtin_ctz(static_cast<unsigned>(brackets));
-    from += 16;
-  }
-#endif
   while (from != end && *from != '(' && *from != ')') ++from;
   return from;
 }

@@ -2,18 +2,12 @@
 // which every walk of the core rests. Nothing here recurses.
 #pragma once
 
-#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <new>
 #include <string>
-#include <type_traits>
-#include <utility>
-#include <vector>
 
-#include "tree/pages.h"
+#include "tree/block_pool.h"
 
 namespace lab7 {
 
@@ -43,99 +37,6 @@ struct ptree {
   ptree* right = nullptr;
 };
 
-// Hands out objects of T, each made in place in blocks that double in size,
-// so a small pool stays small and a large one takes few allocations. A block
-// is memory the objects are made in, not a row of objects made in advance:
-// each page is first written when an object is made there. Objects never
-// move once made, and all of them go with the pool. A pool given a shelf
-// takes its blocks from there first and puts them back when it goes.
-template <typename T>
-class BlockPool {
- public:
-  explicit BlockPool(BlockShelf* shelf = nullptr) : shelf_(shelf) {
-    assert(shelf == nullptr || std::is_trivially_destructible_v<T>);
-  }
-  BlockPool(const BlockPool&) = delete;
-  BlockPool& operator=(const BlockPool&) = delete;
-  // Block by block, oldest first: the small blocks, which come from the
-  // heap, go back before most objects have let their own heap memory go,
-  // so giving them back does not make malloc sort through all of it.
-  ~BlockPool() {
-    for (const Block& block : blocks_) {
-      if constexpr (!std::is_trivially_destructible_v<T>) {
-        for (T *object = block.objects, *end = EndOf(block); object != end; ++object) {
-          object->~T();
-        }
-      }
-      if (shelf_ != nullptr) {
-        shelf_->Put(block.objects, block.capacity * sizeof(T));
-      } else {
-        FreeBlock(block.objects, block.capacity * sizeof(T));
-      }
-    }
-  }
-
-  template <typename... Args>
-  T* New(Args&&... args) {
-    if (next_ == end_) Grow();
-    T* const object = next_++;
-    // An object whose last byte lies in a large page the one before it did
-    // not reach takes the filling there, whether it begins there or only
-    // ends there: its last byte says where.
-    const auto at = reinterpret_cast<std::uintptr_t>(object);
-    const std::uintptr_t last_byte = at + sizeof(T) - 1;
-    if (((at - 1) ^ last_byte) >= kLargePageSize) {
-      NoteLargePageReached(reinterpret_cast<const void*>(last_byte));
-    }
-    return new (object) T{std::forward<Args>(args)...};
-  }
-
-  // Calls f on every object made, in the order they were made.
-  template <typename F>
-  void ForEach(F&& f) {
-    for (const Block& block : blocks_) {
-      for (T *object = block.objects, *end = EndOf(block); object != end; ++object) f(*object);
-    }
-  }
-
- private:
-  static constexpr std::size_t kFirstBlock = 16;
-  // Blocks grow to 16 MiB; from 2 MiB on they are mapped in large pages.
-  static constexpr std::size_t kLargestBlock =
-      (std::size_t{16} << 20) / sizeof(T);
-
-  struct Block {
-    T* objects;
-    std::size_t capacity;
-  };
-
-  // The end of the objects made in `block`: the newest is filled up to next_.
-  T* EndOf(const Block& block) const {
-    return &block == &blocks_.back() ? next_ : block.objects + block.capacity;
-  }
-
-  void Grow() {
-    blocks_.reserve(blocks_.size() + 1);
-    void* memory;
-    std::size_t bytes;
-    if (shelf_ == nullptr || !shelf_->Take(memory, bytes)) {
-      bytes = sizeof(T) * (blocks_.empty() ? kFirstBlock
-                                           : std::min(2 * blocks_.back().capacity,
-                                                      kLargestBlock));
-      memory = AllocateBlock(bytes);
-    }
-    T* objects = static_cast<T*>(memory);
-    blocks_.push_back({objects, bytes / sizeof(T)});
-    next_ = objects;
-    end_ = objects + bytes / sizeof(T);
-  }
-
-  BlockShelf* shelf_;
-  std::vector<Block> blocks_;
-  T* next_ = nullptr;  // where the next object goes, in the newest block
-  T* end_ = nullptr;   // the end of the newest block
-};
-
 // One cell of a TStack.
 struct pcell {
   ptree* item;
@@ -144,9 +45,7 @@ struct pcell {
 
 // A stack of node references. It owns its cells, not the nodes. A popped
 // cell goes back to the stack's own spare list for the next push, so a walk
-// costs no allocation per step. The cells' blocks go on this thread's shelf
-// when the stack goes, for the next walk's stack; releasing a tree empties
-// the shelf.
+// costs no allocation per step.
 class TStack {
  public:
   TStack() = default;
@@ -200,7 +99,7 @@ class TStack {
 
   pcell* top = nullptr;
   pcell* spare_ = nullptr;  // released cells, linked through `next`
-  BlockPool<pcell> cells_{&BlockShelf::ThisThread()};
+  BlockPool<pcell> cells_;
 };
 
 // A tree with a cursor `cur`: the node that the current step of a walk works
@@ -212,9 +111,6 @@ class Ttree {
   explicit Ttree(std::string name);
   Ttree(const Ttree&) = delete;
   Ttree& operator=(const Ttree&) = delete;
-  // Releases the nodes, and the stack cells kept on this thread's shelf: the
-  // walks of a tree are done when it goes.
-  ~Ttree() { BlockShelf::ThisThread().Clear(); }
 
   // Hangs a new node named `name` on cur's left (right) link, which must be
   // undecided, and moves cur to it. The new node's links are undecided. The

@@ -1,0 +1,569 @@
+#include "cli/worker_pool.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "cli/input.h"
+
+namespace lab7::cli {
+
+std::size_t UsableCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return static_cast<std::size_t>(count);
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+namespace {
+
+using Block = BlockWriter::Block;
+
+// Part of a batch's output, in order: bytes for standard output, then the
+// message of the refusal that followed them, if any.
+struct Piece {
+  Block block;
+  std::size_t size = 0;
+  std::string message;
+};
+
+// Bytes read from the input, in memory that is first written by the read:
+// a long line's doubled room is in memory only as far as the line goes.
+class InputBytes {
+ public:
+  char* data() { return bytes_.get(); }
+  const char* data() const { return bytes_.get(); }
+  std::size_t capacity() const { return capacity_; }
+  // Room for `capacity` bytes, the first `kept` of them as they were.
+  void Resize(std::size_t capacity, std::size_t kept) {
+    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    if (kept > 0) std::memcpy(bytes.get(), bytes_.get(), kept);
+    bytes_ = std::move(bytes);
+    capacity_ = capacity;
+  }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t capacity_ = 0;
+};
+
+// Whole lines of the input and what their worker made of them.
+struct Batch {
+  InputBytes input;
+  std::size_t size = 0;        // bytes of `input` in the batch
+  std::size_t first_line = 0;  // the number of its first line
+  std::size_t worker = 0;
+  // The pieces not yet written, oldest at `first_piece`: a ring as large as
+  // a worker's blocks, since each piece holds one of its worker's blocks.
+  std::vector<Piece> pieces;
+  std::size_t first_piece = 0;
+  std::size_t piece_count = 0;
+  bool finished = false;
+  bool refused = false;
+  std::exception_ptr fault;  // what stopped its worker, after its pieces
+};
+
+class Pool {
+ public:
+  Pool(const Options& options, std::size_t workers, BlockWriter& out,
+       std::FILE* messages, const PoolLimits& limits);
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+  ~Pool();
+
+  // Starts the writer and one worker; false when they cannot be had (none
+  // then runs). More workers start as the batches wait for them.
+  bool Start();
+  // Reads `fd` to its end, hands out the batches and waits for the threads.
+  void Run(int fd);
+
+  bool refused() const { return refused_; }
+  int read_error() const { return read_error_; }
+  int write_error() const { return write_error_; }
+  std::exception_ptr fault() const { return fault_; }
+
+ private:
+  // One thread that lists batches, and the blocks it fills.
+  class Worker : public BlockReceiver {
+   public:
+    Worker(Pool& pool, std::size_t index) : pool_(pool), index_(index) {
+      // The writer gives blocks back without making room.
+      free.reserve(pool.limits_.blocks_per_worker);
+    }
+    void Take(Block& block, std::size_t size) override;
+    void Run();
+
+    std::vector<Block> free;               // blocks written, to fill again
+    std::condition_variable block_back;    // the writer gave one back
+    std::thread thread;
+
+   private:
+    // Lists the lines of `batch`; false once the worker must stop.
+    bool List(Batch& batch, BlockWriter& sink);
+
+    Pool& pool_;
+    const std::size_t index_;
+    std::size_t blocks_made_ = 1;  // its sink's own, to begin with
+    Batch* batch_ = nullptr;
+    std::string message_;  // goes with the next block handed over
+    std::string refusal_;
+  };
+
+  // The writer thread: writes the oldest batch's pieces as they come, and
+  // gives each block back to its worker.
+  void Write();
+  // Stops every thread; the reader is woken from its wait for input.
+  void StopLocked();
+  // A batch to read into, once one is back if all are out; nullptr once the
+  // pool stops.
+  Batch* FreeBatch();
+  // Hands out the first `size` bytes of `*current` as a batch; the rest go
+  // to a fresh batch, which becomes `*current`.
+  bool Dispatch(Batch*& current, std::size_t size, std::size_t& next_line);
+  // Waits until `fd` has input or the pool stops; false once it stops.
+  bool WaitForInput(int fd);
+  // Lists `batch` on this thread, once the writer has written every batch;
+  // returns the number of the line after it.
+  std::size_t ListHere(const Batch& batch);
+  // Puts a batch listed and written back for the reader.
+  void RecycleLocked(Batch& batch);
+  // Starts one more worker, if any is left to start; false if none can be.
+  bool StartWorker();
+
+  const Options& options_;
+  BlockWriter& out_;
+  std::FILE* messages_;
+  const PoolLimits limits_;
+  const std::size_t max_batches_;
+
+  std::mutex mutex_;
+  std::condition_variable work_;          // a batch to list, or the end
+  std::condition_variable writer_;        // the head batch has news
+  std::condition_variable batch_free_;    // a batch is back for the reader
+  std::deque<Batch*> queue_;              // in input order, not yet written
+  std::size_t taken_ = 0;                 // how many of them have a worker
+  std::vector<std::unique_ptr<Batch>> batches_;
+  std::vector<Batch*> spare_;
+  std::vector<std::unique_ptr<Worker>> workers_;
+  std::size_t started_ = 0;               // workers running, the first ones
+  std::size_t idle_ = 0;                  // of them, those waiting for a batch
+  std::thread writer_thread_;
+  bool reading_done_ = false;
+  std::atomic<bool> stop_{false};
+  int wake_[2] = {-1, -1};  // a byte on it stops the reader's wait for input
+
+  bool refused_ = false;
+  int read_error_ = 0;
+  int write_error_ = 0;
+  std::exception_ptr fault_;
+};
+
+Pool::Pool(const Options& options, std::size_t workers, BlockWriter& out,
+           std::FILE* messages, const PoolLimits& limits)
+    : options_(options),
+      out_(out),
+      messages_(messages),
+      limits_(limits),
+      max_batches_(2 * workers + 2) {
+  for (std::size_t i = 0; i < workers; ++i) {
+    workers_.push_back(std::make_unique<Worker>(*this, i));
+  }
+}
+
+Pool::~Pool() {
+  for (int fd : wake_) {
+    if (fd >= 0) close(fd);
+  }
+}
+
+bool Pool::Start() {
+  if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  try {
+    writer_thread_ = std::thread([this] { Write(); });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  if (StartWorker()) return true;
+  {
+    std::lock_guard lock(mutex_);
+    reading_done_ = true;
+    StopLocked();
+  }
+  writer_thread_.join();
+  return false;
+}
+
+bool Pool::StartWorker() {
+  if (started_ == workers_.size()) return false;
+  Worker& worker = *workers_[started_];
+  try {
+    worker.thread = std::thread([&worker] { worker.Run(); });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  std::lock_guard lock(mutex_);
+  ++started_;
+  return true;
+}
+
+void Pool::StopLocked() {
+  stop_.store(true, std::memory_order_relaxed);
+  work_.notify_all();
+  writer_.notify_all();
+  batch_free_.notify_all();
+  for (auto& worker : workers_) worker->block_back.notify_all();
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t n = write(wake_[1], &byte, 1);
+}
+
+Batch* Pool::FreeBatch() {
+  std::unique_lock lock(mutex_);
+  batch_free_.wait(lock, [&] {
+    return stop_.load(std::memory_order_relaxed) || !spare_.empty() ||
+           batches_.size() < max_batches_;
+  });
+  if (stop_.load(std::memory_order_relaxed)) return nullptr;
+  if (spare_.empty()) {
+    lock.unlock();
+    auto batch = std::make_unique<Batch>();
+    batch->input.Resize(limits_.batch_bytes, 0);
+    batch->pieces.resize(limits_.blocks_per_worker);
+    lock.lock();
+    batches_.push_back(std::move(batch));
+    return batches_.back().get();
+  }
+  Batch* batch = spare_.back();
+  spare_.pop_back();
+  return batch;
+}
+
+bool Pool::Dispatch(Batch*& current, std::size_t size, std::size_t& next_line) {
+  Batch* next = FreeBatch();
+  if (next == nullptr) return false;
+  Batch& batch = *current;
+  const std::size_t rest = batch.size - size;
+  if (next->input.capacity() < rest + limits_.batch_bytes / 2) {
+    next->input.Resize(rest + limits_.batch_bytes, 0);
+  }
+  std::memcpy(next->input.data(), batch.input.data() + size, rest);
+  next->size = rest;
+  batch.size = size;
+  batch.first_line = next_line;
+  current = next;
+  const char* const first_break = static_cast<const char*>(
+      std::memchr(batch.input.data(), '\n', size));
+  if ((first_break == nullptr ? size : first_break - batch.input.data()) >=
+      limits_.large_line_bytes) {
+    next_line = ListHere(batch);
+    std::lock_guard lock(mutex_);
+    RecycleLocked(batch);
+    return true;
+  }
+  next_line += static_cast<std::size_t>(
+      std::count(batch.input.data(), batch.input.data() + size, '\n'));
+  bool wanted;
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(&batch);
+    wanted = idle_ == 0;
+  }
+  work_.notify_one();
+  // A batch that no worker waits for starts one, while there are CPUs left.
+  if (wanted) StartWorker();
+  return true;
+}
+
+std::size_t Pool::ListHere(const Batch& batch) {
+  std::size_t number = batch.first_line;
+  {
+    std::unique_lock lock(mutex_);
+    batch_free_.wait(lock, [&] {
+      return queue_.empty() || stop_.load(std::memory_order_relaxed);
+    });
+    if (stop_.load(std::memory_order_relaxed)) return number;
+  }
+  // The writer waits for a batch: the output is this thread's until the next.
+  std::string_view rest(batch.input.data(), batch.size);
+  std::string refusal;
+  bool refused = false;
+  try {
+    while (!rest.empty() && !out_.Failed()) {
+      const std::size_t end = rest.find('\n');
+      const std::string_view line = rest.substr(0, end);
+      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+      if (WriteAndReportLine(line, number, options_, out_, messages_, refusal)) refused = true;
+      ++number;  // only the input's last line may lack its break
+    }
+  } catch (const WriteFailed&) {
+  }
+  std::lock_guard lock(mutex_);
+  refused_ = refused_ || refused;
+  if (out_.Failed()) {
+    write_error_ = out_.Error();
+    StopLocked();
+  }
+  return number;
+}
+
+void Pool::RecycleLocked(Batch& batch) {
+  batch.finished = batch.refused = false;
+  batch.first_piece = 0;
+  if (batch.input.capacity() > 2 * limits_.batch_bytes) {
+    // The batch of a long line gives its memory back.
+    batch.input.Resize(limits_.batch_bytes, 0);
+  }
+  spare_.push_back(&batch);
+  batch_free_.notify_one();
+}
+
+bool Pool::WaitForInput(int fd) {
+  pollfd waiting[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+  int ready;
+  do {
+    ready = poll(waiting, 2, -1);
+  } while (ready < 0 && errno == EINTR);
+  return !stop_.load(std::memory_order_relaxed);
+}
+
+void Pool::Run(int fd) {
+  std::size_t next_line = 1;
+  try {
+    Batch* current = FreeBatch();
+    // Where the last line break of `current` is, or npos.
+    std::size_t last_break = std::string_view::npos;
+    while (current != nullptr && !stop_.load(std::memory_order_relaxed)) {
+      Batch& batch = *current;
+      const bool ready = ReadWouldAnswer(fd);
+      if (!ready && last_break != std::string_view::npos) {
+        // Every line read is answered before the reader waits.
+        if (!Dispatch(current, last_break + 1, next_line)) break;
+        last_break = std::string_view::npos;
+        continue;
+      }
+      if (!ready && !WaitForInput(fd)) break;
+      if (batch.size == batch.input.capacity()) {
+        batch.input.Resize(2 * batch.input.capacity(), batch.size);
+      }
+      const ssize_t n = read(fd, batch.input.data() + batch.size,
+                             batch.input.capacity() - batch.size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        // A read error drops the unfinished last line, as LineReader does.
+        std::size_t size = batch.size;
+        if (n < 0) {
+          read_error_ = errno;
+          size = last_break == std::string_view::npos ? 0 : last_break + 1;
+        }
+        if (size > 0) Dispatch(current, size, next_line);
+        break;
+      }
+      const char* const from = batch.input.data() + batch.size;
+      batch.size += static_cast<std::size_t>(n);
+      if (const void* found = memrchr(from, '\n', static_cast<std::size_t>(n))) {
+        last_break = static_cast<std::size_t>(static_cast<const char*>(found) -
+                                              batch.input.data());
+      }
+      if (batch.size >= limits_.batch_bytes && last_break != std::string_view::npos) {
+        if (!Dispatch(current, last_break + 1, next_line)) break;
+        last_break = std::string_view::npos;
+      }
+    }
+  } catch (...) {
+    // Out of memory for the input: what was handed out is still written.
+    std::lock_guard lock(mutex_);
+    if (!fault_) fault_ = std::current_exception();
+  }
+  {
+    std::lock_guard lock(mutex_);
+    reading_done_ = true;
+  }
+  work_.notify_all();
+  writer_.notify_all();
+  writer_thread_.join();
+  for (std::size_t i = 0; i < started_; ++i) workers_[i]->thread.join();
+}
+
+void Pool::Write() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (queue_.empty()) {
+      if (reading_done_ || stop_.load(std::memory_order_relaxed)) break;
+      writer_.wait(lock);
+      continue;
+    }
+    Batch& head = *queue_.front();
+    if (head.piece_count > 0) {
+      Piece& piece = head.pieces[head.first_piece];
+      lock.unlock();
+      out_.WriteDirect({piece.block.get(), piece.size});
+      if (!piece.message.empty() && out_.Flush()) {
+        std::fputs(piece.message.c_str(), messages_);
+      }
+      lock.lock();
+      head.first_piece = (head.first_piece + 1) % head.pieces.size();
+      --head.piece_count;
+      Worker& owner = *workers_[head.worker];
+      // A piece handed over after the worker ran out of memory may have none.
+      if (piece.block) owner.free.push_back(std::move(piece.block));
+      owner.block_back.notify_one();
+      if (out_.Failed()) {
+        write_error_ = out_.Error();
+        break;
+      }
+      continue;
+    }
+    if (!head.finished) {
+      writer_.wait(lock);
+      continue;
+    }
+    refused_ = refused_ || head.refused;
+    if (head.fault) {
+      if (!fault_) fault_ = head.fault;
+      break;
+    }
+    queue_.pop_front();
+    --taken_;
+    RecycleLocked(head);
+  }
+  // A failed write, or a fault that ends the output here.
+  if (write_error_ != 0 || fault_) StopLocked();
+}
+
+void Pool::Worker::Take(Block& block, std::size_t size) {
+  std::unique_lock lock(pool_.mutex_);
+  if (pool_.stop_.load(std::memory_order_relaxed)) throw WriteFailed(pool_.write_error_);
+  Batch& batch = *batch_;
+  Piece& piece = batch.pieces[(batch.first_piece + batch.piece_count) % batch.pieces.size()];
+  piece.block = std::move(block);
+  piece.size = size;
+  piece.message.swap(message_);
+  message_.clear();
+  ++batch.piece_count;
+  if (&batch == pool_.queue_.front()) pool_.writer_.notify_one();
+  if (free.empty() && blocks_made_ < pool_.limits_.blocks_per_worker) {
+    ++blocks_made_;
+    lock.unlock();
+    block = BlockWriter::NewBlock();
+    return;
+  }
+  block_back.wait(lock, [&] {
+    return !free.empty() || pool_.stop_.load(std::memory_order_relaxed);
+  });
+  if (free.empty()) throw WriteFailed(pool_.write_error_);
+  block = std::move(free.back());
+  free.pop_back();
+}
+
+void Pool::Worker::Run() {
+  std::optional<BlockWriter> sink;
+  try {
+    sink.emplace(*this);
+  } catch (...) {
+    std::lock_guard lock(pool_.mutex_);
+    if (!pool_.fault_) pool_.fault_ = std::current_exception();
+    pool_.StopLocked();
+    return;
+  }
+  for (;;) {
+    {
+      std::unique_lock lock(pool_.mutex_);
+      ++pool_.idle_;
+      pool_.work_.wait(lock, [&] {
+        return pool_.stop_.load(std::memory_order_relaxed) || pool_.reading_done_ ||
+               pool_.taken_ < pool_.queue_.size();
+      });
+      --pool_.idle_;
+      if (pool_.stop_.load(std::memory_order_relaxed) ||
+          pool_.taken_ == pool_.queue_.size()) {
+        break;
+      }
+      batch_ = pool_.queue_[pool_.taken_++];
+      batch_->worker = index_;
+    }
+    const bool go_on = List(*batch_, *sink);
+    {
+      std::lock_guard lock(pool_.mutex_);
+      batch_->finished = true;
+      if (batch_ == pool_.queue_.front()) pool_.writer_.notify_one();
+    }
+    if (!go_on) break;
+  }
+}
+
+bool Pool::Worker::List(Batch& batch, BlockWriter& sink) {
+  std::string_view rest(batch.input.data(), batch.size);
+  std::size_t number = batch.first_line;
+  try {
+    for (; !rest.empty() && !pool_.stop_.load(std::memory_order_relaxed); ++number) {
+      const std::size_t end = rest.find('\n');
+      const std::string_view line = rest.substr(0, end);
+      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+      if (WriteLine(line, number, pool_.options_, sink, refusal_) == LineDone::kRefused) {
+        batch.refused = true;
+        if (!MessageInOutput(pool_.options_)) {
+          // The message goes out after the bytes before it.
+          message_ = LineRefusal(number, refusal_);
+          sink.Flush();
+        }
+      }
+    }
+    sink.Flush();
+    return true;
+  } catch (const WriteFailed&) {
+    // The output has stopped: nothing more of this batch is wanted.
+    return false;
+  } catch (...) {
+    // The output ends with this batch, after what its lines before made.
+    batch.fault = std::current_exception();
+    try {
+      message_.clear();
+      sink.Flush();
+    } catch (...) {
+    }
+    return false;
+  }
+}
+
+}  // namespace
+
+LinesDone WriteEachLineInPool(int fd, const Options& options, std::size_t workers,
+                              BlockWriter& out, std::FILE* messages, int& read_error,
+                              const PoolLimits& limits) {
+  Pool pool(options, workers, out, messages, limits);
+  if (!pool.Start()) {
+    // No threads to be had: the lines are listed here.
+    LineReader in(fd);
+    const LinesDone done = WriteEachLine(in, options, out, messages);
+    read_error = in.Error();
+    return done;
+  }
+  pool.Run(fd);
+  if (pool.fault()) std::rethrow_exception(pool.fault());
+  if (pool.write_error() != 0) throw WriteFailed(pool.write_error());
+  read_error = pool.read_error();
+  if (read_error != 0) return LinesDone::kReadFailed;
+  return pool.refused() ? LinesDone::kSomeRefused : LinesDone::kAllBuilt;
+}
+
+}  // namespace lab7::cli

@@ -1,0 +1,44 @@
+// lab7-list --lines on several threads: the input is cut into batches of
+// whole lines, each batch is listed by one worker into blocks of its own,
+// and one writer thread writes the blocks and messages in input order. The
+// output is byte for byte that of WriteEachLine.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+#include "cli/block_writer.h"
+#include "cli/filter.h"
+#include "cli/options.h"
+
+namespace lab7::cli {
+
+// The number of CPUs this process may run on, at least 1.
+std::size_t UsableCpus();
+
+// How much the pool holds in flight.
+struct PoolLimits {
+  // Input a batch holds; a longer line is a batch of its own.
+  std::size_t batch_bytes = std::size_t{128} << 10;
+  // Output blocks (BlockWriter::kBlockSize each) of one worker, written or
+  // waiting to be: a worker ahead of the writer by that much waits.
+  std::size_t blocks_per_worker = 8;
+  // A batch that begins with a line this long is listed on the reader's
+  // thread once everything before it is written, as -j 1 lists it: one
+  // tree gains nothing from a worker, and the reader's heap serves a large
+  // tree best.
+  std::size_t large_line_bytes = std::size_t{1} << 20;
+};
+
+// Writes what WriteEachLine writes for the lines read from `fd`, with
+// `workers` threads listing them, and returns what it returns; a read
+// error's errno goes to `read_error`. Whenever the input would keep the
+// reader waiting, every answer already made is written before it waits.
+// Once a write fails, the workers stop within a line and WriteFailed is
+// thrown; an exception met by a worker (std::bad_alloc) is thrown here
+// once the output of every line before it is written.
+LinesDone WriteEachLineInPool(int fd, const Options& options, std::size_t workers,
+                              BlockWriter& out, std::FILE* messages, int& read_error,
+                              const PoolLimits& limits = {});
+
+}  // namespace lab7::cli
