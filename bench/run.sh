@@ -114,29 +114,6 @@ trace_and_memory_figures() {
   rm -f "$work/name.txt" "$work/name100.txt"
 }
 
-# lab7-list --svg beside --dot on 10^6-node trees of every shape, and the
-# picture checked by xmllint.
-svg_figures() {
-  echo "== whole process: lab7-list --svg beside --dot on 10^6-node trees (goal: at most 2x),"
-  echo "   and each picture well-formed (xmllint)"
-  for shape in balanced random left_chain right_chain zigzag caterpillar; do
-    "$build/testing/lab7-gentree" "$shape" 1000000 > "$work/$shape.txt"
-    hyperfine -N --warmup 2 --runs 10 --export-json "$work/svg.json" \
-      "bash -c '$build/lab7-list --dot -f $work/$shape.txt > /dev/null'" \
-      "bash -c '$build/lab7-list --svg -f $work/$shape.txt > /dev/null'" > /dev/null 2>&1
-    "$build/lab7-list" --svg -f "$work/$shape.txt" > "$work/$shape.svg"
-    local formed=well-formed
-    xmllint --noout --huge "$work/$shape.svg" 2>/dev/null || formed="NOT WELL-FORMED"
-    python3 - "$shape" "$work/svg.json" "$formed" "$(stat -c %s "$work/$shape.svg")" <<'PY'
-import json, sys
-shape, path, formed, size = sys.argv[1:]
-dot, svg = (r["mean"] * 1000 for r in json.load(open(path))["results"])
-print(f"{shape:12s} --dot {dot:6.0f} ms   --svg {svg:6.0f} ms   ratio {svg / dot:.2f}   "
-      f"{int(size) / 1e6:.0f} MB, {formed}")
-PY
-  done
-}
-
 # lab7-list --lines on many trees beside cat of the same output, each through
 # a pipe, rounds interleaved as above: with the default workers (one a CPU),
 # with -j 1 where it has a goal, and GNU parallel splitting the input among
@@ -212,6 +189,29 @@ PY
   python3 bench/peer_latency.py "$build/lab7-list" 300 1 4 "$cpus"
 }
 
+# lab7-list --svg beside --dot on 10^6-node trees of every shape, and the
+# picture checked by xmllint.
+svg_figures() {
+  echo "== whole process: lab7-list --svg beside --dot on 10^6-node trees (goal: at most 2x),"
+  echo "   and each picture well-formed (xmllint)"
+  for shape in balanced random left_chain right_chain zigzag caterpillar; do
+    "$build/testing/lab7-gentree" "$shape" 1000000 > "$work/$shape.txt"
+    hyperfine -N --warmup 2 --runs 10 --export-json "$work/svg.json" \
+      "bash -c '$build/lab7-list --dot -f $work/$shape.txt > /dev/null'" \
+      "bash -c '$build/lab7-list --svg -f $work/$shape.txt > /dev/null'" > /dev/null 2>&1
+    "$build/lab7-list" --svg -f "$work/$shape.txt" > "$work/$shape.svg"
+    local formed=well-formed
+    xmllint --noout --huge "$work/$shape.svg" 2>/dev/null || formed="NOT WELL-FORMED"
+    python3 - "$shape" "$work/svg.json" "$formed" "$(stat -c %s "$work/$shape.svg")" <<'PY'
+import json, sys
+shape, path, formed, size = sys.argv[1:]
+dot, svg = (r["mean"] * 1000 for r in json.load(open(path))["results"])
+print(f"{shape:12s} --dot {dot:6.0f} ms   --svg {svg:6.0f} ms   ratio {svg / dot:.2f}   "
+      f"{int(size) / 1e6:.0f} MB, {formed}")
+PY
+  done
+}
+
 if $lines_only; then
   lines_figures
   exit 0
@@ -222,6 +222,7 @@ if $filter_only; then
   svg_figures
   echo
   lines_figures
+  svg_figures
   exit 0
 fi
 
@@ -300,6 +301,6 @@ done
 echo
 filter_figures
 trace_and_memory_figures
-svg_figures
 echo
 lines_figures
+svg_figures

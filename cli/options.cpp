@@ -174,8 +174,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
       case kSvg: {
         const OutputMode mode = code == kDot    ? OutputMode::kDot
                                 : code == kJson ? OutputMode::kJson
-                                : code == kSvg  ? OutputMode::kSvg
-                                                : OutputMode::kDraw;
+                                : code == kDraw ? OutputMode::kDraw
+                                                : OutputMode::kSvg;
         if (!set_mode(mode, code)) return false;
         break;
       }

@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
@@ -345,15 +344,22 @@ void TreeView::PaintPicture(QPainter& painter, const QRect& area) {
     while (i < end) {
       out.push_back(level[i]);
       const double next_column = (std::floor(screen_x(level[i])) + 1 - origin.x()) / ux;
+      // The first node of the next column: galloping from here, as the
+      // nodes a column are few next to the level's.
+      std::size_t step_size = 1, from = i + 1;
+      while (from + step_size < end && XOf(level[from + step_size]) < next_column) {
+        from += step_size;
+        step_size *= 2;
+      }
       i = static_cast<std::size_t>(
-          std::partition_point(level.begin() + i + 1, level.begin() + end,
+          std::partition_point(level.begin() + from, level.begin() + std::min(from + step_size, end),
                                [&](std::uint32_t r) { return XOf(r) < next_column; }) -
           level.begin());
     }
   };
 
   std::vector<QLineF> lines;
-  std::vector<std::uint32_t> row, parents;
+  std::vector<std::uint32_t> row;
   std::vector<std::vector<std::uint32_t>> rows;
   const std::uint32_t first = d0 - d0 % step;
   for (std::uint32_t d = first; d <= d1 + (edges ? 1 : 0) && d < layout_->levels(); d += step) {
@@ -446,10 +452,20 @@ void TreeView::PaintPicture(QPainter& painter, const QRect& area) {
       painter.setBrush(fill_);
       for (const QRectF& mark : marks) painter.drawEllipse(mark);
     } else {
+      // Marks that touch on a level are one run, filled at once.
+      std::vector<QRectF> runs;
+      for (const QRectF& mark : marks) {
+        if (!runs.empty() && runs.back().top() == mark.top() &&
+            mark.left() <= runs.back().right() + 0.5 && mark.left() >= runs.back().left()) {
+          runs.back().setRight(std::max(runs.back().right(), mark.right()));
+        } else {
+          runs.push_back(mark);
+        }
+      }
       painter.setRenderHint(QPainter::Antialiasing, false);
       painter.setPen(Qt::NoPen);
       painter.setBrush(edge_);
-      painter.drawRects(marks.data(), int(marks.size()));
+      painter.drawRects(runs.data(), int(runs.size()));
     }
   }
 
