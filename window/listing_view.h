@@ -16,6 +16,7 @@
 #include <string>
 
 #include "tree/output.h"
+#include "window/accessible_reach.h"
 #include "window/caret_blink.h"
 #include "window/front_coded_lines.h"
 #include "window/listing_rows.h"
@@ -37,7 +38,7 @@ class ListingView : public QAbstractScrollArea {
   // takes at most three times as many bytes).
   static constexpr std::uint64_t kMaxCopyChars = 268'435'456;
   // The most characters one accessible text request gives.
-  static constexpr int kMaxAccessibleChars = 4'194'304;
+  static constexpr int kMaxAccessibleChars = ::kMaxAccessibleChars;
 
   // The memo's lines: Clear empties the view, Add appends a line. The view
   // shows them once the event loop runs again.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "window/accessible_reach.h"
 #include "window/qt_translations.h"
 #include "window/tab_stops.h"
 
@@ -28,6 +29,9 @@ constexpr qreal kLayoutWidth = 1 << 22;
 // QLineEdit's own margins inside the frame.
 constexpr int kHorizontalMargin = 2;
 constexpr int kVerticalMargin = 1;
+// How far past cursorRect()'s sides QTextLayout::drawCursor may paint (its
+// direction mark reaches two pixels from the caret), with room to spare.
+constexpr int kCaretMarkReach = 4;
 
 // Qt's own words for its line edit's menu.
 QString MenuText(const char* text, QKeySequence::StandardKey key) {
@@ -68,7 +72,8 @@ void LongLineEdit::setText(const QString& text) {
   Relayout();
   EnsureCursorVisible();
   if (QAccessible::isActive()) {
-    QAccessibleTextUpdateEvent event(this, 0, old, model_.text());
+    QAccessibleTextUpdateEvent event(this, 0, old.left(kMaxAccessibleChars),
+                                     model_.text().left(kMaxAccessibleChars));
     QAccessible::updateAccessibility(&event);
   }
 }
@@ -144,14 +149,16 @@ void LongLineEdit::Replace(qsizetype at, qsizetype length, const QString& with, 
 
 void LongLineEdit::Changed(const LineEditModel::Change& change) {
   if (QAccessible::isActive() && !change.removed.isEmpty()) {
-    QAccessibleTextRemoveEvent event(this, static_cast<int>(change.at), change.removed);
+    QAccessibleTextRemoveEvent event(this, static_cast<int>(change.at),
+                                     change.removed.left(kMaxAccessibleChars));
     QAccessible::updateAccessibility(&event);
   }
   if (first_ > text().size()) first_ = text().size();
   FollowDirection();
   Relayout();
   if (QAccessible::isActive() && !change.inserted.isEmpty()) {
-    QAccessibleTextInsertEvent event(this, static_cast<int>(change.at), change.inserted);
+    QAccessibleTextInsertEvent event(this, static_cast<int>(change.at),
+                                     change.inserted.left(kMaxAccessibleChars));
     QAccessible::updateAccessibility(&event);
   }
 }
@@ -224,9 +231,16 @@ void LongLineEdit::Relayout() {
 
 void LongLineEdit::Layout() const {
   if (layout_valid_ && layout_first_ == first_) return;
-  // As many characters as the box has pixels: enough for any face, as
-  // each character takes at least one.
-  const qsizetype room = std::max(16, TextRect().width()) + 8;
+  // As many characters as the box has pixels, which fill it unless many are
+  // as narrow as marks or zero-width spaces: then twice as many, and so on.
+  const qreal needed = TextRect().width() + shift_;
+  qsizetype room = std::max(16, TextRect().width()) + 8;
+  while (!LayOutShown(room, needed)) room *= 2;
+  layout_first_ = first_;
+  layout_valid_ = true;
+}
+
+bool LongLineEdit::LayOutShown(qsizetype room, qreal needed) const {
   qsizetype end = std::min(text().size(), first_ + room);
   if (end < text().size() && text()[end].isLowSurrogate()) ++end;
   QString shown = text().mid(first_, end - first_);
@@ -262,8 +276,7 @@ void LongLineEdit::Layout() const {
   QTextLine line = layout_.createLine();
   line.setLineWidth(kLayoutWidth);
   layout_.endLayout();
-  layout_first_ = first_;
-  layout_valid_ = true;
+  return end == text().size() || line.naturalTextWidth() > needed;
 }
 
 qreal LongLineEdit::TabPhase() const {
@@ -667,7 +680,9 @@ void LongLineEdit::timerEvent(QTimerEvent* event) {
     QWidget::timerEvent(event);
     return;
   }
-  update(cursorRect());  // only the caret: the laid-out text stays as it is
+  // Only the caret, with the mark of its run's direction that a text of both
+  // directions draws beside it: the laid-out text stays as it is.
+  update(cursorRect().adjusted(-kCaretMarkReach, 0, kCaretMarkReach, 0));
 }
 
 void LongLineEdit::resizeEvent(QResizeEvent* event) {

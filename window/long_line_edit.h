@@ -92,6 +92,9 @@ class LongLineEdit : public QWidget {
   void CursorMoved(bool had_selection);
   // Lays out the characters in sight, from first_, unless already done.
   void Layout() const;
+  // Lays out at most `room` characters from first_; false when they end
+  // before the text does and are no wider than `needed`.
+  bool LayOutShown(qsizetype room, qreal needed) const;
   void Relayout();
   // Takes the text's direction from its letters.
   void FollowDirection();

@@ -3,6 +3,7 @@
 #include <QTextBoundaryFinder>
 #include <algorithm>
 
+#include "window/accessible_reach.h"
 #include "window/long_line_edit.h"
 
 LongLineEditAccessible::LongLineEditAccessible(LongLineEdit* edit)
@@ -29,7 +30,7 @@ QAccessible::State LongLineEditAccessible::state() const {
 }
 
 QString LongLineEditAccessible::text(QAccessible::Text kind) const {
-  if (kind == QAccessible::Value) return edit()->text();
+  if (kind == QAccessible::Value) return edit()->text().left(kMaxAccessibleChars);
   return QAccessibleWidget::text(kind);
 }
 
@@ -68,7 +69,8 @@ QString LongLineEditAccessible::text(int start_offset, int end_offset) const {
   if (end_offset < 0) end_offset = characterCount();
   start_offset = std::max(0, start_offset);
   if (start_offset >= end_offset) return {};
-  return edit()->text().mid(start_offset, end_offset - start_offset);
+  return edit()->text().mid(start_offset,
+                            std::min(end_offset - start_offset, kMaxAccessibleChars));
 }
 
 int LongLineEditAccessible::characterCount() const {

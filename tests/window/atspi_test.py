@@ -284,6 +284,36 @@ def run_checks(lab7):
     check("the Ctrl+End after typing", settled(caret, len(listed)), len(listed))
     check("typing leaves the memo", text_of(memo), listed)
 
+    # A paste far longer than one message to a screen reader: it hears the
+    # old text removed and the start of the new one inserted, and asks for
+    # no more than that start at a time.
+    reach = 4_194_304
+    pasted = "(A" + "(Ёж()())" * (reach // 8 + 100)
+    path = os.path.join(os.environ["XDG_RUNTIME_DIR"], "pasted.txt")
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(pasted)
+    offer = subprocess.Popen(["xclip", "-selection", "clipboard", "-quiet", "-i", path],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        edit.queryComponent().grabFocus()
+        check("input box takes the focus again",
+              wait_for(lambda: has_state(edit, pyatspi.STATE_FOCUSED), 5), True)
+        before = text_of(edit)
+        text_changes.clear()
+        keys("ctrl+a", "ctrl+v")
+        heard = wait_for(lambda: [c for c in text_changes if c[0] == edit and c[1] == "insert"],
+                         30)
+        check("a long paste is heard as its start inserted",
+              [(c[1], c[2], c[3], c[4] == pasted[:reach]) for c in heard],
+              [("insert", 0, reach, True)])
+        check("the text it replaced is heard removed",
+              [c[1:4] for c in text_changes if c[0] == edit and c[1] == "delete"],
+              [("delete", 0, len(before))])
+        check("a long text's character count", edit.queryText().characterCount, len(pasted))
+        check("a long text read whole gives its start", text_of(edit) == pasted[:reach], True)
+    finally:
+        offer.kill()
+
     # «Закрыть» ends the program, normally.
     check("«Закрыть» press accepted", press(buttons["Закрыть"]), True)
     try:

@@ -8,12 +8,15 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
+#include <QWindow>
 #include <QtTest>
 #include <cmath>
 
 #include "testing/tree_gen.h"
 #include "tests/window/key_stops.h"
 #include "text/cp1251.h"
+#include "window/accessible_reach.h"
 #include "window/long_line_edit.h"
 #include "window/accessible_factory.h"
 #include "window/missing_faces.h"
@@ -21,13 +24,18 @@
 
 namespace {
 
-// Tree texts with signs, runs of spaces, tabs and Cyrillic letters.
+// Tree texts with signs, runs of spaces, tabs and Cyrillic letters, and
+// texts of other scripts, marks, joiners and emoji, which the build refuses
+// but the box must edit as QLineEdit does.
 const QStringList kTexts = {
     "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()()))))",
     "(Корень(Лист №1()())(Ёж()()))",
     "(a.b(c,d()())(x-y  z()(q\tr()())))",
     "  (w_1(c++()())(\"q\"' x!()(=>?()())))  ",
     "alpha beta, gamma... -> delta",
+    QString::fromUtf8("(Ёж-ёж😀e\u0301(A\u0310()())x\u200dy\t\tz👨\u200d👩\u200d👧 q)"),
+    QString::fromUtf8("(日本語テキスト(ab12.34()())中文,字 ok)"),
+    QString::fromUtf8("(abc שלום def(x()())مرحبا 12)"),
 };
 
 }  // namespace
@@ -199,6 +207,30 @@ class LongLineEditTest : public QObject {
       QVERIFY2(std::abs(after_tab - at_tab - width) <= 1,
                qPrintable(QString("the tab after %1 x's is %2 wide, not %3")
                               .arg(before).arg(after_tab - at_tab).arg(width)));
+    }
+  }
+
+  void textAfterManyZeroWidthCharactersStaysInSight() {
+    // Marks and zero-width spaces take no room, so the letters after
+    // hundreds of them still fit in the box, and show, as in QLineEdit.
+    for (const QString& filler : {QString(500, QChar(0x200B)), QString(400, QChar(0x0301))}) {
+      const QString text = "(A" + filler + "BCDEFGHIJ()())";
+      QLineEdit stock;
+      stock.resize(edit_->size());
+      stock.setText(text);
+      stock.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&stock));
+      edit_->setText(text);
+      QCOMPARE(edit_->firstShown(), 0);
+      for (qsizetype at : {text.size() - 4, text.size()}) {
+        stock.setCursorPosition(static_cast<int>(at));
+        edit_->setCursorPosition(at);
+        const int expected = stock.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        QVERIFY2(std::abs(expected - edit_->cursorRect().center().x()) <= 1,
+                 qPrintable(QString("caret at %1 drawn at x %2, QLineEdit's at %3")
+                                .arg(at).arg(edit_->cursorRect().center().x()).arg(expected)));
+        QCOMPARE(edit_->firstShown(), 0);
+      }
     }
   }
 
@@ -379,6 +411,36 @@ class LongLineEditTest : public QObject {
     }
   }
 
+  void aBlinkLeavesNoTraceOfTheCaretsDirectionMark() {
+    // In a text of both directions the caret bears a mark of its run's
+    // direction, two pixels to its side; the blink clears it with the caret.
+    const QString text = QString::fromUtf8("(שלום(A()())(עולם()()))");
+    edit_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(edit_.get()));
+    edit_->setFocus();
+    for (qsizetype at : {qsizetype{0}, qsizetype{3}, qsizetype{7}, text.size()}) {
+      edit_->setText(text);
+      edit_->setCursorPosition(at);
+      edit_->repaint();
+      QWindow* window = edit_->windowHandle();
+      // What the screen shows: the window's backing store.
+      auto on_screen = [&] {
+        return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(
+            QImage::Format_RGB32);
+      };
+      auto painted_afresh = [&] {
+        return edit_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      };
+      // Each blink, on and off, leaves the box as a fresh paint shows it.
+      for (int blink = 0; blink < 2; ++blink) {
+        const QImage before = on_screen();
+        QTRY_VERIFY_WITH_TIMEOUT(on_screen() != before, 10000);
+        QVERIFY2(on_screen() == painted_afresh(),
+                 qPrintable(QString("caret at %1, blink %2").arg(at).arg(blink)));
+      }
+    }
+  }
+
   void screenReadersReadAndEditTheText() {
     edit_->setText("(A(B()())())");
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(edit_.get());
@@ -399,6 +461,24 @@ class LongLineEditTest : public QObject {
     QVERIFY(editable != nullptr);
     editable->replaceText(3, 4, "Ёж");
     QCOMPARE(edit_->text(), QString("(A(Ёж()())())"));
+  }
+
+  void screenReadersReadAtMostTheirReachAtOnce() {
+    // A text far longer than a screen reader takes in one message: each
+    // request it makes carries the start of what it asked for.
+    QString text = "(A";
+    while (text.size() < kMaxAccessibleChars + 1000) text += "(Ёж()())";
+    edit_->setText(text);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(edit_.get());
+    QAccessibleTextInterface* reader = accessible->textInterface();
+    QCOMPARE(reader->characterCount(), text.size());
+    QCOMPARE(accessible->text(QAccessible::Value), text.left(kMaxAccessibleChars));
+    QCOMPARE(reader->text(0, -1), text.left(kMaxAccessibleChars));
+    QCOMPARE(reader->text(900, text.size()), text.mid(900, kMaxAccessibleChars));
+    int from = 0, to = 0;
+    QCOMPARE(reader->textAtOffset(5, QAccessible::LineBoundary, &from, &to),
+             text.left(kMaxAccessibleChars));
+    QCOMPARE(reader->text(text.size() - 3, text.size()), text.right(3));
   }
 
   void theCaretNeverLandsInsideASurrogatePair() {

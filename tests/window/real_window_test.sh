@@ -12,20 +12,6 @@ start_xvfb
 
 [[ $mode == openbox ]] && start_openbox
 
-# Starts lab7 with ARGS... and sets app and win; the log is lab7.log.
-start_lab7() {
-  LANG=C.UTF-8 XDG_RUNTIME_DIR=$work "$@" >"$work/lab7.log" 2>&1 &
-  app=$!
-  pids+=($app)
-  win=$(timeout 10 xdotool search --sync --onlyvisible --class lab7 | head -n1)
-  [[ -n $win ]] || { echo "no lab7 window"; cat "$work/lab7.log"; exit 1; }
-  wait_until 10 eval 'xwininfo -id "$win" | grep -q "Map State: IsViewable"'
-}
-
-geometry() {  # sets X, Y, WIDTH, HEIGHT
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-}
-
 # A picture of the window, to look at.
 shot() {  # shot FILE
   local X Y WIDTH HEIGHT

@@ -11,15 +11,7 @@ source "$(dirname "$0")/x_session.sh"
 start_xvfb
 start_openbox
 
-LANG=C.UTF-8 XDG_RUNTIME_DIR=$work "$lab7" >"$work/lab7.log" 2>&1 &
-app=$!
-pids+=($app)
-win=$(timeout 10 xdotool search --sync --onlyvisible --class lab7 | head -n1)
-[[ -n $win ]] || { echo "no lab7 window"; cat "$work/lab7.log"; exit 1; }
-wait_until 10 eval 'xwininfo -id "$win" | grep -q "Map State: IsViewable"'
-geometry() {  # sets X, Y, WIDTH, HEIGHT
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-}
+start_lab7 "$lab7"
 tree_geometry() {  # sets TX, TY: the client area's top left on the screen
   TX=$(xwininfo -id "$tree" | sed -n 's/.*Absolute upper-left X: *//p')
   TY=$(xwininfo -id "$tree" | sed -n 's/.*Absolute upper-left Y: *//p')

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -584,6 +585,52 @@ class Unit1Test : public QObject {
     qApp->setStyleSheet(QString());
     QCOMPARE(window, QColor("#19232D"));
     QCOMPARE(text, QColor("#E0E1E3"));
+  }
+
+  void shippedDarkSheetDimsTheMenusEntriesThatCannotBeChosen() {
+    // The input box's menu with nothing to undo and nothing selected, and
+    // the memo's with nothing selected: such entries are drawn dimmer than
+    // Select All, as in any theme.
+    qApp->setStyleSheet(ShippedDarkSheet());
+    auto themed = std::make_unique<TForm1>();
+    themed->show();
+    QVERIFY(QTest::qWaitForWindowExposed(themed.get()));
+    themed->StaticText1Click(themed->StaticText1);
+    themed->Edit1->setText("(A()())");
+    std::unique_ptr<QMenu> menus[] = {
+        std::unique_ptr<QMenu>(themed->Edit1->createStandardContextMenu()),
+        std::unique_ptr<QMenu>(themed->Memo1->createStandardContextMenu()),
+    };
+    QStringList wrong;
+    for (const auto& menu : menus) {
+      menu->popup(themed->mapToGlobal(QPoint(20, 20)));
+      QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+      const QImage shown = menu->grab().toImage();
+      // The lightest pixel of an entry's row: its letters, light on dark.
+      auto lightest = [&](QAction* action) {
+        const QRect row = menu->actionGeometry(action);
+        int light = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y) {
+          for (int x = row.left(); x <= row.right(); ++x) {
+            light = std::max(light, qGray(shown.pixel(x, y)));
+          }
+        }
+        return light;
+      };
+      QAction* select_all = menu->findChild<QAction*>("select-all");
+      QVERIFY(select_all != nullptr && select_all->isEnabled());
+      const int enabled = lightest(select_all);
+      for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || action->isEnabled()) continue;
+        if (lightest(action) > enabled - 40) {
+          wrong << QString("%1: %2 against %3").arg(action->text()).arg(lightest(action))
+                       .arg(enabled);
+        }
+      }
+      menu->close();
+    }
+    qApp->setStyleSheet(QString());
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
   }
 
   void windowIsKeptOnTheScreen_data() {

@@ -1,0 +1,7 @@
+// How much text the window gives screen readers at once.
+#pragma once
+
+// The most characters one accessible text request or one text-changed event
+// carries: a whole 17 MB line in one D-Bus message keeps a screen reader
+// waiting past its timeouts, and it hears nothing.
+constexpr int kMaxAccessibleChars = 4'194'304;
