@@ -219,6 +219,7 @@ fi
 if $filter_only; then
   filter_figures
   trace_and_memory_figures
+  svg_figures
   echo
   lines_figures
   svg_figures
@@ -244,6 +245,20 @@ for shape in Balanced Random LeftChain RightChain ZigZag Caterpillar; do
     QT_QPA_PLATFORM=xcb "$@"' tree "$build/bench/lab7_tree_window_bench" \
     --benchmark_filter="BM_TreeWindow/$shape/" 2>&1 | grep -E '^BM_|ERROR'
 done
+echo
+echo "== the player of the window «Дерево» under Xvfb, every shape at 10^6 nodes, one"
+echo "   process a case: recording the walks; a step painted without the picture's frame"
+echo "   (goal: 2 ms); a jump (goal: 300 ms); playing (goal: 10^4 steps a second, a frame"
+echo "   a show); a queued click on pause until it stops (goal: a frame); the log's bytes"
+echo "   a step (goal: 4)"
+for shape in Balanced Random LeftChain RightChain ZigZag Caterpillar; do
+  xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb \
+    "$build/bench/lab7_player_window_bench" --benchmark_filter="BM_Player/$shape/" 2>&1 |
+    grep -E '^BM_|ERROR'
+done
+echo
+echo "== the walks' log and player alone at 10^6 nodes (Google Benchmark)"
+"$build/bench/lab7_walk_player_bench" 2>&1 | grep -E '^BM_|ERROR'
 $window_only && exit 0
 
 echo

@@ -4,10 +4,14 @@
 #include "cli/json_records.h"
 #include "cli/trace.h"
 #include "cli/tree_text.h"
+#include "text/cp1251.h"
 #include "tree/build.h"
 #include "tree/dot.h"
 #include "tree/layout.h"
 #include "tree/svg.h"
+#include "tree/walk_log.h"
+#include "tree/walk_player.h"
+#include "tree/walk_svg.h"
 
 namespace lab7::cli {
 namespace {
@@ -20,6 +24,46 @@ void DropByteOrderMark(std::string_view& text) {
 
 bool IsBlank(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// The picture at step `step` of the walks: they are recorded from the
+// Windows-1251 form of the text, as the window's player records them, and
+// drawn on the tree read from the UTF-8, whose names are as typed.
+bool WriteSvgAtStep(std::string_view utf8, std::uint64_t step, LineList& out,
+                    std::string& refusal) {
+  std::string cp1251;
+  RefusedChar refused;
+  if (!EncodeTreeText(utf8, cp1251, refused)) {
+    refusal = RefusalMessage(refused);
+    return false;
+  }
+  WalkLog log;
+  {
+    class : public LineList {
+     public:
+      void Clear() override {}
+      void Add(std::string_view) override {}
+    } dropped;
+    KeptMessage message;
+    if (!RecordWalks(cp1251, dropped, message, log)) {
+      refusal = ToUtf8(message.text());
+      return false;
+    }
+  }
+  std::string().swap(cp1251);
+  if (step > log.StepCount()) {
+    refusal = "--step " + std::to_string(step) + " is past the walks' last step, " +
+              std::to_string(log.StepCount());
+    return false;
+  }
+  auto tree = ReadTree(utf8, refusal);
+  if (tree == nullptr) return false;
+  TreeLayout layout;
+  LayOut(*tree, layout);
+  WalkPlayer player(log);
+  player.JumpTo(step);
+  ListSvgAtStep(layout, LayoutKind::kTidy, player, out);
+  return true;
 }
 
 }  // namespace
@@ -78,6 +122,7 @@ bool WriteTree(std::string&& utf8, const Options& options,
                std::optional<std::size_t> line, BlockWriter& out,
                std::string& refusal) {
   if (options.trace) return TraceTree(std::move(utf8), TraceOf(options, line), out, refusal);
+  if (options.step) return WriteSvgAtStep(utf8, *options.step, out, refusal);
   return WriteReadTree(ReadTree(std::move(utf8), refusal), options, line, out, refusal);
 }
 
@@ -87,6 +132,7 @@ bool WriteTree(std::string_view utf8, const Options& options,
   if (options.trace) {
     return TraceTree(std::string(utf8), TraceOf(options, line), out, refusal);
   }
+  if (options.step) return WriteSvgAtStep(utf8, *options.step, out, refusal);
   return WriteReadTree(ReadTree(utf8, refusal), options, line, out, refusal);
 }
 

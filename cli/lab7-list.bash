@@ -9,7 +9,7 @@ _lab7_list() {
             _filedir
             return
             ;;
-        --max-depth | --max-steps | -j | --jobs)
+        --max-depth | --max-steps | --step | -j | --jobs)
             return  # a number
             ;;
     esac
@@ -20,7 +20,7 @@ _lab7_list() {
     local i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            -f | --file | --max-depth | --max-steps | -j | --jobs) ((i++)) ;;
+            -f | --file | --max-depth | --max-steps | --step | -j | --jobs) ((i++)) ;;
             --) return ;;
         esac
     done
@@ -34,7 +34,7 @@ _lab7_list() {
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-f --file= --lines --dot --json --draw --svg
-            --ascii --max-depth= --trace --max-steps= -j --jobs= -h --help --version
+            --ascii --max-depth= --step= --trace --max-steps= -j --jobs= -h --help --version
             --' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     fi

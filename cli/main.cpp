@@ -61,6 +61,8 @@ constexpr const char kUsage[] =
     "      --svg          write each tree as an SVG picture, laid out tidily\n"
     "      --ascii        with --draw, draw with ASCII characters only\n"
     "      --max-depth=N  with --draw, draw down to depth N (default 64)\n"
+    "      --step=K       with --svg, draw the picture at step K of the walks,\n"
+    "                     as --trace numbers them: cur, the stack, the path\n"
     "      --trace        write each step of the reader and both listings in\n"
     "                     place of the output; with --json, as JSON objects\n"
     "      --max-steps=N  with --trace, write the first N steps (default 1000)\n"

@@ -23,6 +23,7 @@ enum LongOnly : int {
   kTrace,
   kMaxSteps,
   kMaxDepth,
+  kStep,
 };
 
 constexpr option kLongOptions[] = {
@@ -38,6 +39,7 @@ constexpr option kLongOptions[] = {
     {"trace", no_argument, nullptr, kTrace},
     {"max-steps", required_argument, nullptr, kMaxSteps},
     {"max-depth", required_argument, nullptr, kMaxDepth},
+    {"step", required_argument, nullptr, kStep},
     {"jobs", required_argument, nullptr, 'j'},
     {nullptr, 0, nullptr, 0},
 };
@@ -107,6 +109,8 @@ bool OptionsGoTogether(const Options& options, bool depth_given, bool ascii_give
   } else if (options.trace && (options.mode == OutputMode::kDot || drawing ||
                                options.mode == OutputMode::kSvg)) {
     error = "--trace goes with --json or alone, not with --dot, --draw or --svg";
+  } else if (options.step && options.mode != OutputMode::kSvg) {
+    error = "--step goes with --svg";
   } else if (steps_given && !options.trace) {
     error = "--max-steps goes with --trace";
   } else if (jobs_given && !options.per_line) {
@@ -196,6 +200,12 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
         if (!CountOption(code, optarg, options.max_depth, error)) return false;
         depth_given = true;
         break;
+      case kStep: {
+        std::size_t step = 0;
+        if (!CountOption(code, optarg, step, error)) return false;
+        options.step = step;
+        break;
+      }
       case 'j':
         if (!CountOption(code, optarg, options.jobs, error)) return false;
         if (options.jobs == 0 || options.jobs > kMaxJobs) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace lab7::cli {
@@ -17,6 +18,7 @@ struct Options {
   std::size_t max_depth = 64;      // --max-depth, for --draw
   bool trace = false;              // --trace: the walks' steps, plain or JSON
   std::size_t max_steps = 1000;    // --max-steps, for --trace
+  std::optional<std::size_t> step; // --step K, for --svg: the walks' step K drawn
   std::size_t jobs = 0;            // --jobs, -j, for --lines; 0: one a CPU
   bool help = false;
   bool version = false;

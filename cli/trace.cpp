@@ -15,6 +15,7 @@
 #include "tree/listings.h"
 #include "tree/reader.h"
 #include "tree/walk_observer.h"
+#include "tree/walk_words.h"
 
 namespace lab7::cli {
 namespace {
@@ -26,15 +27,6 @@ constexpr std::string_view kDrawnMark = "\xE2\x80\xA2";  // •
 constexpr std::size_t kRoutineWidth = 11;
 constexpr std::size_t kActionWidth = 28;
 constexpr std::size_t kCurWidth = 5;
-
-std::string_view RoutineName(WalkRoutine routine) {
-  switch (routine) {
-    case WalkRoutine::kBuildTree: return "BuildTree";
-    case WalkRoutine::kListInOrder: return "ListInOrder";
-    case WalkRoutine::kListPaths: return "ListPaths";
-  }
-  return "?";
-}
 
 // A text of the trace (a name, a path, a line) is shown whole up to
 // kWholeChars characters; a longer one is cut to its first kCutChars, then
@@ -66,17 +58,6 @@ struct ShownText {
   std::string utf8;
 };
 
-// 9998 as 9,998.
-std::string Grouped(std::uint64_t n) {
-  const std::string digits = std::to_string(n);
-  std::string grouped;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  return grouped;
-}
-
 // A name, path or line as a JSON value: the mark drawn in front, cut when
 // long (its length is then a field of its own).
 std::string Name(const ShownText& shown) {
@@ -92,7 +73,7 @@ std::string Quoted(const ShownText& shown) {
   out.append("\xC2\xAB");
   out.append(shown.utf8);
   out.append("\xC2\xBB");
-  if (shown.cut) out += " (" + Grouped(shown.length) + " characters)";
+  if (shown.cut) out += " (" + GroupedDigits(shown.length) + " characters)";
   return out;
 }
 std::string Quoted(std::string_view cp1251) { return Quoted(ShownText(cp1251)); }
@@ -279,7 +260,7 @@ class StepTracer : public WalkObserver {
     if (depth_ > kWholeStack) {
       line += " ";
       line += kEllipsis;
-      line += " (depth " + Grouped(depth_) + ")";
+      line += " (depth " + GroupedDigits(depth_) + ")";
     }
     out_.Add(line);
   }

@@ -73,8 +73,13 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, const TreeText& S,
   }
   std::size_t pos = 1;
   std::string token;
-  GetToken(S, pos, token);
-  step(WalkAction::kTokenRead, token);
+  const auto read = [&] {
+    const std::size_t from = pos;
+    GetToken(S, pos, token);
+    observer.TokenCut(from, pos);
+    step(WalkAction::kTokenRead, token);
+  };
+  read();
   if (token.empty()) {
     display.Show(NoRootNameMessage);
     return;
@@ -94,8 +99,7 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, const TreeText& S,
   step(WalkAction::kPushed);
   while (stack.NotEmpty()) {
     do {
-      GetToken(S, pos, token);
-      step(WalkAction::kTokenRead, token);
+      read();
     } while (token.empty());
     if (token.front() == EndToken[0]) {
       display.Show(IncompleteTreeMessage);

@@ -74,6 +74,10 @@ struct RawWriter {
 
 }  // namespace
 
+std::int64_t NodeHalfWidth(const TreeLayout& layout, std::uint32_t rank) {
+  return (kCharWidth * CharCount(layout.node(rank)->name) + 12) / 2;
+}
+
 PictureGeometry GeometryOf(const TreeLayout& layout, LayoutKind kind) {
   std::int32_t longest = 1;
   for (std::uint32_t r = 0; r < layout.size(); ++r) {
@@ -91,7 +95,8 @@ PictureGeometry GeometryOf(const TreeLayout& layout, LayoutKind kind) {
   return g;
 }
 
-void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines) {
+void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines,
+             const SvgOverlay* overlay) {
   if (layout.empty()) return;
   const PictureGeometry g = GeometryOf(layout, kind);
   std::string line = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
@@ -154,6 +159,7 @@ void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines) {
   }
   if (in_path != 0) end_path();
   lines.Add("</g>");
+  if (overlay != nullptr) overlay->UnderNodes(g, lines);
 
   lines.Add("<g font-family=\"Liberation Sans, Arial, sans-serif\" font-size=\"11\" "
             "text-anchor=\"middle\" fill=\"rgb(255,251,240)\" stroke=\"black\">");
@@ -172,7 +178,7 @@ void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines) {
     out.Put("\" cy=\"");
     out.Number(y);
     out.Put("\" rx=\"");
-    out.Number((kCharWidth * CharCount(name) + 12) / 2);
+    out.Number(NodeHalfWidth(layout, r));
     out.Put("\" ry=\"");
     out.Number(g.node_half_height);
     out.Put("\"/><text x=\"");
@@ -185,6 +191,7 @@ void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines) {
     lines.Add(std::string_view(node.data(), static_cast<std::size_t>(out.at - node.data())));
   }
   lines.Add("</g>");
+  if (overlay != nullptr) overlay->OverNodes(g, lines);
   lines.Add("</svg>");
 }
 

@@ -27,14 +27,28 @@ struct PictureGeometry {
   }
 };
 
+// Half the width of a node's ellipse, which fits its name.
+std::int64_t NodeHalfWidth(const TreeLayout& layout, std::uint32_t rank);
+
 // A unit wide enough for most names of `layout`, judged by their length.
 PictureGeometry GeometryOf(const TreeLayout& layout, LayoutKind kind);
+
+// What another part draws into the picture: its elements after the edges
+// (under the nodes) and after the nodes (over them), in the picture's
+// coordinates.
+class SvgOverlay {
+ public:
+  virtual ~SvgOverlay() = default;
+  virtual void UnderNodes(const PictureGeometry& geometry, LineList& lines) const = 0;
+  virtual void OverNodes(const PictureGeometry& geometry, LineList& lines) const = 0;
+};
 
 // Appends an SVG document of `layout` in `kind` to `lines`: the edges, a
 // short stub on a lone child's empty side, and one <g class="node"> per
 // node, in symmetric order, holding an ellipse and a <text> with the name
-// (its bytes as they are, XML-escaped: UTF-8 for a UTF-8 tree). Nothing
-// for an empty layout.
-void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines);
+// (its bytes as they are, XML-escaped: UTF-8 for a UTF-8 tree), and what
+// `overlay` adds. Nothing for an empty layout.
+void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines,
+             const SvgOverlay* overlay = nullptr);
 
 }  // namespace lab7

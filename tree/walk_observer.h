@@ -5,6 +5,7 @@
 // to the routines' overloads that take one.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "tree/tree.h"
@@ -12,6 +13,16 @@
 namespace lab7 {
 
 enum class WalkRoutine { kBuildTree, kListInOrder, kListPaths };
+
+// The routine's own name, as the traces show it.
+inline std::string_view RoutineName(WalkRoutine routine) {
+  switch (routine) {
+    case WalkRoutine::kBuildTree: return "BuildTree";
+    case WalkRoutine::kListInOrder: return "ListInOrder";
+    case WalkRoutine::kListPaths: return "ListPaths";
+  }
+  return "?";
+}
 
 // What a step did. Each is reported once it is done, and concerns the node
 // at cur then unless said otherwise.
@@ -36,6 +47,7 @@ enum class WalkAction {
 
 // The observer of the plain routines.
 struct NoWalkObserver {
+  void TokenCut(std::size_t, std::size_t) {}
   void Step(WalkRoutine, WalkAction, const Ttree*, const TStack&,
             std::string_view) {}
 };
@@ -48,6 +60,12 @@ class WalkObserver {
   // it) and the walk's stack; `text` as WalkAction says, else empty.
   virtual void Step(WalkRoutine routine, WalkAction action, const Ttree* tree,
                     const TStack& stack, std::string_view text) = 0;
+  // Called by the reader just before each kTokenRead step: the token was cut
+  // from the text's 1-based positions [from, to); from == to at the end.
+  virtual void TokenCut(std::size_t from, std::size_t to) {
+    static_cast<void>(from);
+    static_cast<void>(to);
+  }
 };
 
 }  // namespace lab7

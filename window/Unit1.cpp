@@ -92,7 +92,8 @@ TForm1::TForm1(QWidget* parent)
   // The memo and the tree window follow each other's selection.
   Memo1->installEventFilter(this);
   connect(Memo1, &ListingView::caretMoved, this, [this](ListingPos at) {
-    if (tree_window_ != nullptr && memo_shows_built_ && picture_shows_built_) {
+    if (tree_window_ != nullptr && memo_shows_built_ && picture_shows_built_ &&
+        !player_lights_memo_) {
       tree_window_->ShowMemoLine(at.line);
     }
   });
@@ -198,6 +199,19 @@ void TForm1::ShowTreeWindow() {
     tree_window_ = new TreeWindow(this);
     connect(tree_window_, &TreeWindow::memoLineRequested, this, [this](std::uint64_t line) {
       if (memo_shows_built_ && picture_shows_built_) Memo1->setCaret({line, 0});
+    });
+    // The line a step of the player wrote is selected whole.
+    connect(tree_window_, &TreeWindow::memoLineWritten, this,
+            [this](std::uint64_t line, std::uint64_t length) {
+      // The memo wraps a line to place its caret in it: a path line of
+      // more than kLitChars characters is told by the player's words alone.
+      constexpr std::uint64_t kLitChars = 20000;
+      if (!memo_shows_built_ || !picture_shows_built_ || length > kLitChars) return;
+      // The picture shows the step: the memo's caret does not move it.
+      player_lights_memo_ = true;
+      Memo1->setCaret({line, 0});
+      Memo1->setCaret({line, length}, true);
+      player_lights_memo_ = false;
     });
   }
   if (!picture_shows_built_ && !built_text_.empty()) {

@@ -101,5 +101,7 @@ class TForm1 : public QWidget {
   std::string built_text_;
   bool memo_shows_built_ = false;
   bool picture_shows_built_ = false;
+  // The player is lighting the line a step wrote.
+  bool player_lights_memo_ = false;
   TreeWindow* tree_window_ = nullptr;
 };

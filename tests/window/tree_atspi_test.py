@@ -60,7 +60,8 @@ def run_checks(lab7):
     check("its switch", sorted(n.name for n in inside if n.getRole() == pyatspi.ROLE_RADIO_BUTTON),
           ["По порядку", "Ровно"])
     check("its buttons", sorted(n.name for n in inside if n.getRole() == pyatspi.ROLE_PUSH_BUTTON),
-          ["Вписать", "Крупнее", "Мельче", "Сохранить…"])
+          ["В конец", "В начало", "Вписать", "Крупнее", "Мельче", "Пуск", "Сохранить…",
+           "Шаг вперёд", "Шаг назад"])
     check("the caret's node as text", wait_for(lambda: selection_text(tree) if
                                               "«F»" in (selection_text(tree) or "") else None),
           "Узел «F»: глубина 2, детей нет, строка 5 в поле вывода.")

@@ -14,9 +14,15 @@
 #include <algorithm>
 #include <new>
 
+#include "text/cp1251.h"
 #include "tree/reader.h"
 #include "window/picture/tree_export.h"
 #include "window/picture/tree_view.h"
+#include "window/picture/walk_node_names.h"
+#include "window/picture/walk_overlay.h"
+#include "window/picture/walk_playback.h"
+#include "window/picture/walk_player_panel.h"
+#include "window/picture/walk_stack_column.h"
 
 using lab7::kNoNode;
 
@@ -73,10 +79,21 @@ TreeWindow::TreeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   controls->addWidget(zoom_out_);
   controls->addWidget(fit_);
   controls->addWidget(save_);
+  // The player: the stack beside the picture, the controls below it.
+  walk_names_ = std::make_unique<WalkNodeNames>();
+  playback_ = new WalkPlayback(this);
+  walk_overlay_ = std::make_unique<WalkOverlay>(playback_);
+  view_->addOverlay(walk_overlay_.get());
+  stack_column_ = new WalkStackColumn(this);
+  player_panel_ = new WalkPlayerPanel(playback_, walk_names_.get(), this);
+  auto* picture = new QHBoxLayout;
+  picture->addWidget(view_, 1);
+  picture->addWidget(stack_column_);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
   column->addLayout(controls);
-  column->addWidget(view_, 1);
+  column->addLayout(picture, 1);
+  column->addWidget(player_panel_);
   column->addWidget(selection_);
   setTabOrder(view_, tidy_);
   setTabOrder(tidy_, order_);
@@ -84,7 +101,9 @@ TreeWindow::TreeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setTabOrder(zoom_in_, zoom_out_);
   setTabOrder(zoom_out_, fit_);
   setTabOrder(fit_, save_);
-  setTabOrder(save_, selection_);
+  // The player's controls after the picture's own.
+  setTabOrder(save_, player_panel_->focusOrder().front());
+  setTabOrder(player_panel_->focusOrder().back(), selection_);
 
   connect(tidy_, &QRadioButton::toggled, this, [this](bool on) {
     view_->setKind(on ? lab7::LayoutKind::kTidy : lab7::LayoutKind::kSymmetricOrder);
@@ -96,12 +115,23 @@ TreeWindow::TreeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(view_, &TreeView::selectionChanged, this, &TreeWindow::ShowSelection);
   connect(view_, &TreeView::nodeActivated, this,
           [this](std::uint32_t rank) { emit memoLineRequested(MemoLineOf(rank)); });
-  resize(800, 560);
+  connect(playback_, &WalkPlayback::loaded, this, [this] {
+    // The names and ranks by node cost 16 bytes a node: only once played.
+    if (playback_->StepCount() > 0) {
+      walk_names_->reset(*tree_);
+    } else {
+      walk_names_->clear();
+    }
+    walk_overlay_->reset();
+    ShowStep();
+  });
+  connect(playback_, &WalkPlayback::shown, this, &TreeWindow::ShowStep);
+  resize(900, 640);
   view_->setFocus();
   ShowSelection();
 }
 
-TreeWindow::~TreeWindow() = default;
+TreeWindow::~TreeWindow() { view_->removeOverlay(walk_overlay_.get()); }
 
 bool TreeWindow::ShowTree(const std::string& cp1251) {
   std::unique_ptr<lab7::Ttree> tree;
@@ -112,14 +142,40 @@ bool TreeWindow::ShowTree(const std::string& cp1251) {
     if (tree == nullptr) return false;
     lab7::LayOut(*tree, layout);
   } catch (const std::bad_alloc&) {
+    // The player's text may be the one that failed.
+    playback_->clear();
     return false;
   }
   view_->setLayout(nullptr);
+  walk_names_->clear();
   layout_ = std::move(layout);
   tree_ = std::move(tree);
   std::vector<std::uint32_t>().swap(leaves_);
   view_->setLayout(&layout_);
+  playback_->setSource(&cp1251);
   return true;
+}
+
+void TreeWindow::ShowStep() {
+  if (playback_->StepCount() == 0) {
+    stack_column_->setStack(0, {});
+    view_->viewport()->update();
+    return;
+  }
+  const lab7::WalkPlayer& player = playback_->player();
+  const auto& stack = player.stack();
+  QStringList top;
+  const int rows = stack_column_->rowsWanted();
+  for (auto it = stack.rbegin(); it != stack.rend() && top.size() < rows; ++it) {
+    top << QString::fromStdString(lab7::ShownName(player, *walk_names_, *it));
+  }
+  stack_column_->setStack(stack.size(), top);
+  if (const auto line = player.LineWritten()) {
+    emit memoLineWritten(*line, player.routine() == lab7::WalkRoutine::kListInOrder
+                                    ? playback_->log().NameLength(player.cur())
+                                    : player.PathLength());
+  }
+  view_->viewport()->update();
 }
 
 const std::vector<std::uint32_t>& TreeWindow::Leaves() {

@@ -17,6 +17,11 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class TreeView;
+class WalkNodeNames;
+class WalkOverlay;
+class WalkPlayback;
+class WalkPlayerPanel;
+class WalkStackColumn;
 
 class TreeWindow : public QWidget {
   Q_OBJECT
@@ -29,7 +34,8 @@ class TreeWindow : public QWidget {
 
   // Builds the tree of `cp1251` (a text the build command took) and shows
   // it; returns false, showing what it showed before, if the text is
-  // refused or memory runs out.
+  // refused or memory runs out. The text must stay as it is until the next
+  // call (the form keeps it): the player reads its walks from it.
   bool ShowTree(const std::string& cp1251);
 
   // The memo's caret stands on `line` (0-based) of the listing of this
@@ -52,15 +58,24 @@ class TreeWindow : public QWidget {
   QPushButton* fitButton() const { return fit_; }
   QPushButton* saveButton() const { return save_; }
   QLabel* selectionLabel() const { return selection_; }
+  // The walks of the tree shown, played on the picture.
+  WalkPlayback* playback() const { return playback_; }
+  WalkPlayerPanel* playerPanel() const { return player_panel_; }
+  WalkStackColumn* stackColumn() const { return stack_column_; }
   const lab7::TreeLayout& layout() const { return layout_; }
 
  signals:
   // A node was clicked or activated: its line in the memo.
   void memoLineRequested(std::uint64_t line);
+  // The step played wrote `line` of the memo, `length` characters long:
+  // light it.
+  void memoLineWritten(std::uint64_t line, std::uint64_t length);
 
  private:
   void AskAndSave();
   void ShowSelection();
+  // Shows the step played: the picture, the stack and the memo's line.
+  void ShowStep();
   // The leaves from left to right: the order of the path lines.
   const std::vector<std::uint32_t>& Leaves();
 
@@ -76,4 +91,9 @@ class TreeWindow : public QWidget {
   QPushButton* fit_;
   QPushButton* save_;
   QLabel* selection_;
+  std::unique_ptr<WalkNodeNames> walk_names_;
+  std::unique_ptr<WalkOverlay> walk_overlay_;
+  WalkPlayback* playback_;
+  WalkPlayerPanel* player_panel_;
+  WalkStackColumn* stack_column_;
 };
