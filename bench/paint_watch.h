@@ -1,5 +1,5 @@
 // For the benchmarks of the shown window: notes when a widget, or any widget
-// inside it, has painted.
+// inside it, has painted, and how many paints there were.
 #pragma once
 
 #include <QCoreApplication>
@@ -14,7 +14,12 @@ class PaintWatch : public QObject {
     widget->installEventFilter(this);
     for (QWidget* child : widget->findChildren<QWidget*>()) child->installEventFilter(this);
   }
-  void Reset() { painted_ = false; }
+  void Reset() {
+    painted_ = false;
+    paints_ = 0;
+  }
+  // Paints since the watch began or was last reset.
+  int Paints() const { return paints_; }
   // Runs the event loop until the next paint is over.
   void WaitForPaint() {
     while (!painted_) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -23,10 +28,14 @@ class PaintWatch : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) painted_ = true;
+    if (event->type() == QEvent::Paint) {
+      painted_ = true;
+      ++paints_;
+    }
     return false;
   }
 
  private:
   bool painted_ = false;
+  int paints_ = 0;
 };

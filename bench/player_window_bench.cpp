@@ -19,6 +19,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/paint_watch.h"
 #include "testing/tree_gen.h"
 #include "text/cp1251.h"
 #include "window/Unit1.h"
@@ -36,19 +37,6 @@ double Percentile(std::vector<double> values, double p) {
   std::sort(values.begin(), values.end());
   return values[std::min(values.size() - 1, std::size_t(p * values.size()))];
 }
-
-// Counts the paints of a widget.
-class PaintCount : public QObject {
- public:
-  explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
 
 void BM_Player(benchmark::State& state, lab7::TreeShape shape) {
   const std::string cp1251 = lab7::MakeTreeText(shape, 1'000'000);
@@ -82,7 +70,7 @@ void BM_Player(benchmark::State& state, lab7::TreeShape shape) {
   // timed on its own.
   std::mt19937 random(7);
   std::vector<double> step_ms, view_ms;
-  PaintCount slider_paints(panel->slider());
+  PaintWatch slider_paints(panel->slider());
   int slider_painted = 0;
   for (int i = 0; i < 200; ++i) {
     playback->jumpTo(std::uniform_int_distribution<std::uint64_t>(1, steps - 1)(random));
@@ -91,7 +79,7 @@ void BM_Player(benchmark::State& state, lab7::TreeShape shape) {
       // The picture's frame apart: a repaint of one widget paints every
       // part of its window that waits for it.
       view->viewport()->setUpdatesEnabled(false);
-      const int slider_before = slider_paints.paints;
+      const int slider_before = slider_paints.Paints();
       QElapsedTimer timer;
       timer.start();
       if (forward) {
@@ -104,7 +92,7 @@ void BM_Player(benchmark::State& state, lab7::TreeShape shape) {
       QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
       QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
       step_ms.push_back(timer.nsecsElapsed() / 1e6);
-      slider_painted += slider_paints.paints > slider_before ? 1 : 0;
+      slider_painted += slider_paints.Paints() > slider_before ? 1 : 0;
       view->viewport()->setUpdatesEnabled(true);
       timer.restart();
       view->viewport()->repaint();
@@ -133,12 +121,12 @@ void BM_Player(benchmark::State& state, lab7::TreeShape shape) {
   // Playing at full speed for two seconds, the picture redrawn as it goes.
   panel->speedBox()->setCurrentIndex(panel->speedBox()->count() - 1);
   playback->jumpTo(0);
-  PaintCount view_paints(view->viewport());
+  PaintWatch view_paints(view->viewport());
   int shown = 0;
   QElapsedTimer played;
   const auto counting = QObject::connect(playback, &WalkPlayback::shown, [&] { ++shown; });
   played.start();
-  view_paints.paints = 0;
+  view_paints.Reset();
   playback->play();
   while (played.elapsed() < 2000 && playback->playing()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -146,7 +134,7 @@ void BM_Player(benchmark::State& state, lab7::TreeShape shape) {
   const double play_s = played.nsecsElapsed() / 1e9;
   const std::uint64_t played_steps = playback->step();
   playback->pause();
-  const int frames = view_paints.paints;
+  const int frames = view_paints.Paints();
   QObject::disconnect(counting);
 
   // A click on pause, queued at a moment while playing, until it stops.
