@@ -13,6 +13,8 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
+from checks import check, failures
+
 SVG = "{http://www.w3.org/2000/svg}"
 TEXTS = [
     "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()())))",
@@ -20,14 +22,6 @@ TEXTS = [
     "(Корень(&amp;()(<b>()()))(«ёлка» №2()()))",
 ]
 MARK = "\u2022"
-
-failures = []
-
-
-def check(what, actual, expected):
-    if actual != expected:
-        failures.append(what)
-        print(f"FAIL: {what}: got {actual!r}, expected {expected!r}")
 
 
 def trace(lab7_list, text):

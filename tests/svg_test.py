@@ -11,6 +11,8 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
+from checks import check, failures
+
 SVG = "{http://www.w3.org/2000/svg}"
 
 NAMES = [
@@ -20,14 +22,6 @@ NAMES = [
     " leading", "trailing ", "two  spaces", "tab\there",
     "\u00a0nbsp\u00a0", "soft\u00adhyphen", "«ёлка»", "\u2116\u2122",
 ]
-
-failures = []
-
-
-def check(what, actual, expected):
-    if actual != expected:
-        failures.append(what)
-        print(f"FAIL: {what}: got {actual!r}, expected {expected!r}")
 
 
 def run(args, text):
