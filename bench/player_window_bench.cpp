@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/paint_watch.h"
+#include "bench/window_shape_bench.h"
 #include "testing/tree_gen.h"
 #include "text/cp1251.h"
 #include "window/Unit1.h"
@@ -32,11 +33,6 @@
 #include "window/picture/walk_stack_column.h"
 
 namespace {
-
-double Percentile(std::vector<double> values, double p) {
-  std::sort(values.begin(), values.end());
-  return values[std::min(values.size() - 1, std::size_t(p * values.size()))];
-}
 
 void BM_Player(benchmark::State& state, lab7::TreeShape shape) {
   const std::string cp1251 = lab7::MakeTreeText(shape, 1'000'000);
@@ -180,17 +176,6 @@ void BM_Player(benchmark::State& state, lab7::TreeShape shape) {
       ->Iterations(1)                                                   \
       ->UseManualTime()                                                 \
       ->Unit(benchmark::kMillisecond);
-LAB7_PLAYER_CASE(Balanced)
-LAB7_PLAYER_CASE(Random)
-LAB7_PLAYER_CASE(LeftChain)
-LAB7_PLAYER_CASE(RightChain)
-LAB7_PLAYER_CASE(ZigZag)
-LAB7_PLAYER_CASE(Caterpillar)
+LAB7_EACH_TREE_SHAPE(LAB7_PLAYER_CASE)
 
-int main(int argc, char** argv) {
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+LAB7_QT_BENCHMARK_MAIN()

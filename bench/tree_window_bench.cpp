@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/paint_watch.h"
+#include "bench/window_shape_bench.h"
 #include "testing/tree_gen.h"
 #include "text/cp1251.h"
 #include "tree/reader.h"
@@ -35,11 +36,6 @@ namespace {
 double HeapBytes() {
   const struct mallinfo2 info = mallinfo2();
   return double(info.uordblks) + double(info.hblkhd);
-}
-
-double Percentile(std::vector<double> values, double p) {
-  std::sort(values.begin(), values.end());
-  return values[std::min(values.size() - 1, std::size_t(p * values.size()))];
 }
 
 void BM_TreeWindow(benchmark::State& state, lab7::TreeShape shape) {
@@ -154,17 +150,6 @@ void BM_TreeWindow(benchmark::State& state, lab7::TreeShape shape) {
       ->Iterations(1)                                                                \
       ->UseManualTime()                                                              \
       ->Unit(benchmark::kMillisecond);
-LAB7_TREE_WINDOW_CASE(Balanced)
-LAB7_TREE_WINDOW_CASE(Random)
-LAB7_TREE_WINDOW_CASE(LeftChain)
-LAB7_TREE_WINDOW_CASE(RightChain)
-LAB7_TREE_WINDOW_CASE(ZigZag)
-LAB7_TREE_WINDOW_CASE(Caterpillar)
+LAB7_EACH_TREE_SHAPE(LAB7_TREE_WINDOW_CASE)
 
-int main(int argc, char** argv) {
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+LAB7_QT_BENCHMARK_MAIN()
