@@ -116,6 +116,14 @@ def on_text_changed(event):
                          event.any_data))
 
 
+def exit_status(lab7, seconds=10):
+    """lab7's exit status once it has ended, or "still running" after `seconds`."""
+    try:
+        return lab7.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        return "still running"
+
+
 def run_program(path, checks, title):
     """Starts lab7 at `path` with its accessibility on, runs `checks` on its
     process, and ends it if it is still running; the exit status to give."""
@@ -316,11 +324,7 @@ def run_checks(lab7):
 
     # «Закрыть» ends the program, normally.
     check("«Закрыть» press accepted", press(buttons["Закрыть"]), True)
-    try:
-        status = lab7.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        status = "still running"
-    check("«Закрыть» ends the program with status", status, 0)
+    check("«Закрыть» ends the program with status", exit_status(lab7), 0)
 
 
 if __name__ == "__main__":

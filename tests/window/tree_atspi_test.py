@@ -10,8 +10,8 @@ import sys
 
 import pyatspi
 
-from atspi_test import (check, descendants, find_application, keys, press, pump,
-                        run_program, text_of, wait_for)
+from atspi_test import (check, descendants, exit_status, find_application, keys, press,
+                        pump, run_program, text_of, wait_for)
 
 
 def frames(app):
@@ -81,11 +81,8 @@ def run_checks(lab7):
     close = next(n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON
                  and n.name == "Закрыть")
     press(close)
-    try:
-        status = lab7.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        status = "still running"
-    check("«Закрыть» ends the program, the tree window open, with status", status, 0)
+    check("«Закрыть» ends the program, the tree window open, with status",
+          exit_status(lab7), 0)
 
 
 if __name__ == "__main__":
