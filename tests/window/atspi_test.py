@@ -125,12 +125,17 @@ def exit_status(lab7, seconds=10):
 
 
 def run_program(path, checks, title):
-    """Starts lab7 at `path` with its accessibility on, runs `checks` on its
-    process, and ends it if it is still running; the exit status to give."""
+    """Starts lab7 at `path` with its accessibility on, runs `checks(lab7, app)`
+    once its application is on the bus (a failure if it never comes), and ends
+    it if it is still running; the exit status to give."""
     lab7 = subprocess.Popen([path], env=dict(
         os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
     try:
-        checks(lab7)
+        app = wait_for(find_application)
+        if app is None:
+            check("lab7 on the accessibility bus", None, "lab7")
+        else:
+            checks(lab7, app)
     finally:
         if lab7.poll() is None:
             lab7.kill()
@@ -145,11 +150,7 @@ def main():
     return run_program(sys.argv[1], run_checks, "accessibility bus")
 
 
-def run_checks(lab7):
-    app = wait_for(find_application)
-    if app is None:
-        check("lab7 on the accessibility bus", None, "lab7")
-        return
+def run_checks(lab7, app):
     windows = [w for w in app if w is not None]
     check("windows", [(w.getRole(), w.name) for w in windows],
           [(pyatspi.ROLE_FRAME, "Лабораторная работа №7")])

@@ -15,8 +15,7 @@ import sys
 
 import pyatspi
 
-from atspi_test import (check, descendants, find_application, has_state, keys, pump,
-                        run_program, wait_for)
+from atspi_test import check, descendants, has_state, keys, pump, run_program, wait_for
 
 EXAMPLE = "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()())))"
 
@@ -51,7 +50,7 @@ def traced_words():
 def main():
     pyatspi.Registry.registerEventListener(on_name_changed,
                                            "object:property-change:accessible-name")
-    return run_program(sys.argv[1], lambda lab7: run_checks(), "player")
+    return run_program(sys.argv[1], lambda lab7, app: run_checks(app), "player")
 
 
 def step_of(label):
@@ -61,12 +60,8 @@ def step_of(label):
     return (int(match.group(1)), int(match.group(2)) if match.group(2) else None)
 
 
-def run_checks():
+def run_checks(app):
     words = traced_words()
-    app = wait_for(find_application)
-    if app is None:
-        check("lab7 on the accessibility bus", None, "lab7")
-        return
     form = [w for w in app if w is not None][0]
     nodes = list(descendants(form))
     build = [n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON

@@ -10,8 +10,8 @@ import sys
 
 import pyatspi
 
-from atspi_test import (check, descendants, exit_status, find_application, keys, press,
-                        pump, run_program, text_of, wait_for)
+from atspi_test import (check, descendants, exit_status, keys, press, pump, run_program,
+                        text_of, wait_for)
 
 
 def frames(app):
@@ -29,11 +29,7 @@ def main():
     return run_program(sys.argv[1], run_checks, "accessibility bus, tree window")
 
 
-def run_checks(lab7):
-    app = wait_for(find_application)
-    if app is None:
-        check("lab7 on the accessibility bus", None, "lab7")
-        return
+def run_checks(lab7, app):
     form = frames(app)["Лабораторная работа №7"]
     nodes = list(descendants(form))
     build = next(n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON
