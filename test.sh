@@ -39,4 +39,5 @@ echo "== ThreadSanitizer build (clang) of the worker pool's tests"
 CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLAB7_THREAD_SANITIZE=ON -DLAB7_WINDOW=OFF -DLAB7_BENCH=OFF >/dev/null
 cmake --build build-tsan --parallel "$jobs" --target lab7_worker_pool_tests
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build-tsan/tests/lab7_worker_pool_tests
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  ctest --test-dir build-tsan --output-on-failure --parallel "$jobs" --no-tests=error -R '^WorkerPoolTest\.'
