@@ -91,6 +91,9 @@ TForm1::TForm1(QWidget* parent)
   connect(Memo1, &ListingView::messageRequested, this, &TForm1::ShowMessage);
   // The memo and the tree window follow each other's selection.
   Memo1->installEventFilter(this);
+  // A right click reaches the memo's viewport, which hands it to the memo
+  // past the memo's filters.
+  Memo1->viewport()->installEventFilter(this);
   connect(Memo1, &ListingView::caretMoved, this, [this](ListingPos at) {
     if (tree_window_ != nullptr && memo_shows_built_ && picture_shows_built_ &&
         !player_lights_memo_) {
@@ -251,6 +254,13 @@ void TForm1::Panel1MouseDown(QObject*, Qt::MouseButton button,
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   const auto type = event->type();
+  if (watched == Memo1->viewport()) {
+    if (type == QEvent::ContextMenu) {
+      ShowMemoMenu(*static_cast<QContextMenuEvent*>(event));
+      return true;
+    }
+    return false;
+  }
   if (watched == Memo1) {
     if (type == QEvent::ContextMenu) {
       ShowMemoMenu(*static_cast<QContextMenuEvent*>(event));

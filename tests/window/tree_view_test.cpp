@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "testing/tree_gen.h"
@@ -269,6 +271,36 @@ class TreeViewTest : public QObject {
     form.ShowTreeWindow();
     QCOMPARE(window->layout().size(), 1u);
     QCOMPARE(view->NameOf(0), QString("X"));
+  }
+
+  // The memo's menu ends with «Показать дерево» however it is opened: a
+  // right click reaches the memo's viewport, the keys the memo itself.
+  void theMemosMenuOffersTheTreeByMouseAndKeys() {
+    window_.reset();
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.StaticText1Click(form.StaticText1);
+    const QPoint at = form.Memo1->viewport()->rect().center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, form.Memo1->viewport()->mapToGlobal(at));
+    struct Opening {
+      const char* how;
+      std::function<void()> open;
+    } openings[] = {
+        {"right click", [&] { QApplication::sendEvent(form.Memo1->viewport(), &click); }},
+        {"Menu key", [&] { QTest::keyClick(form.Memo1, Qt::Key_Menu); }},
+        {"Shift+F10", [&] { QTest::keyClick(form.Memo1, Qt::Key_F10, Qt::ShiftModifier); }},
+    };
+    for (const Opening& opening : openings) {
+      opening.open();
+      QMenu* menu = nullptr;
+      QTRY_VERIFY2((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr,
+                   opening.how);
+      QVERIFY2(!menu->actions().isEmpty(), opening.how);
+      QCOMPARE(menu->actions().last()->text(), QString("Показать дерево"));
+      menu->close();
+      QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    }
   }
 
   // The example's picture, saved as PNG, against the one kept beside this
