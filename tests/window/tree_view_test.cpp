@@ -27,6 +27,7 @@
 #include "window/picture/tree_export.h"
 #include "window/picture/tree_view.h"
 #include "window/picture/tree_window.h"
+#include "window/picture/walk_playback.h"
 
 using lab7::kNoNode;
 
@@ -271,6 +272,30 @@ class TreeViewTest : public QObject {
     form.ShowTreeWindow();
     QCOMPARE(window->layout().size(), 1u);
     QCOMPARE(view->NameOf(0), QString("X"));
+  }
+
+  // A closed window plays no more: a walk played on unseen would go on
+  // selecting the lines it writes in the memo under the user's hands.
+  void closingTheWindowPausesThePlayer() {
+    window_.reset();
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.StaticText1Click(form.StaticText1);
+    form.ShowTreeWindow();
+    TreeWindow* window = form.treeWindow();
+    WalkPlayback* playback = window->playback();
+    playback->prepare();
+    QTRY_VERIFY_WITH_TIMEOUT(playback->StepCount() > 0, 10000);
+    playback->setSpeed(5);
+    playback->play();
+    QVERIFY(playback->playing());
+    window->close();
+    QVERIFY(!playback->playing());
+    const std::uint64_t stopped = playback->step();
+    form.ShowTreeWindow();
+    QVERIFY(!playback->playing());
+    QCOMPARE(playback->step(), stopped);
   }
 
   // The memo's menu ends with «Показать дерево» however it is opened: a

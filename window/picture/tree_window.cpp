@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -132,6 +133,11 @@ TreeWindow::TreeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 TreeWindow::~TreeWindow() { view_->removeOverlay(walk_overlay_.get()); }
+
+void TreeWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  playback_->pause();
+}
 
 bool TreeWindow::ShowTree(const std::string& cp1251) {
   std::unique_ptr<lab7::Ttree> tree;

@@ -71,6 +71,11 @@ class TreeWindow : public QWidget {
   // light it.
   void memoLineWritten(std::uint64_t line, std::uint64_t length);
 
+ protected:
+  // A closed window's player stops: unseen, it would go on lighting the
+  // memo's lines.
+  void hideEvent(QHideEvent* event) override;
+
  private:
   void AskAndSave();
   void ShowSelection();
