@@ -221,6 +221,31 @@ class TreeViewTest : public QObject {
     QCOMPARE(window_->view()->NameOf(window_->view()->litPath()), QString("F"));
   }
 
+  // A long name is told by its first 60 characters and its length, so the
+  // line below the picture keeps the window within the screen: a name with
+  // no space in it cannot wrap, and one with spaces would wrap to a column.
+  void aLongNameKeepsTheWindowsSize() {
+    const QSize before = window_->size();
+    const QString names[] = {QString(5000, QChar(u'Ж')), QString("Ж ").repeated(5000)};
+    std::string texts[2];  // each kept while shown
+    for (int i = 0; i < 2; ++i) {
+      const QString& name = names[i];
+      texts[i] = Cp1251(("(R(" + name + "()())(S()()))").toUtf8().constData());
+      QVERIFY(window_->ShowTree(texts[i]));
+      window_->ShowMemoLine(0);
+      QCOMPARE(window_->selectionLabel()->text(),
+               QString("Узел «%1…» (длина имени %2): глубина 1, детей нет, строка 1 в поле вывода.")
+                   .arg(name.left(60))
+                   .arg(name.size()));
+      QCoreApplication::processEvents();
+      QVERIFY2(window_->minimumSizeHint().width() <= before.width() &&
+                   window_->minimumSizeHint().height() <= before.height(),
+               qPrintable(QString("%1x%2").arg(window_->minimumSizeHint().width())
+                              .arg(window_->minimumSizeHint().height())));
+      QCOMPARE(window_->size(), before);
+    }
+  }
+
   void aRefusedTextLeavesThePicture() {
     const lab7::TreeLayout* shown = window_->view()->layout();
     QVERIFY(!window_->ShowTree(Cp1251("()")));

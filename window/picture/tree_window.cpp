@@ -219,8 +219,17 @@ QString TreeWindow::SelectionText() const {
   const int children =
       (layout_.left(rank) != kNoNode ? 1 : 0) + (layout_.right(rank) != kNoNode ? 1 : 0);
   const char* const counted[] = {"детей нет", "один ребёнок", "двое детей"};
-  QString text = QString("Узел «%1»: глубина %2, %3, строка %4 в поле вывода.")
-                     .arg(view_->NameOf(rank))
+  // A long name by its first characters and its length, as the player's
+  // words give it: the line must not widen the window past the screen.
+  constexpr qsizetype kLongName = 64, kShownChars = 60;
+  QString name = view_->NameOf(rank);
+  if (name.size() > kLongName) {
+    name = QString("%1…» (длина имени %2)").arg(name.left(kShownChars)).arg(name.size());
+  } else {
+    name += "»";
+  }
+  QString text = QString("Узел «%1: глубина %2, %3, строка %4 в поле вывода.")
+                     .arg(name)
                      .arg(layout_.depth(rank))
                      .arg(counted[children])
                      .arg(MemoLineOf(rank) + 1);
