@@ -246,6 +246,24 @@ class TreeViewTest : public QObject {
     }
   }
 
+  // A name is told as it stands, whatever looks like a placeholder in it.
+  void aNameIsToldAsItStands() {
+    struct Case {
+      QString name, told;
+    } cases[] = {
+        {"%2 %3 %4 100%", "%2 %3 %4 100%»"},
+        {"%2" + QString(70, QChar(u'ж')), "%2" + QString(58, QChar(u'ж')) + "…» (длина имени 72)"},
+    };
+    std::string texts[std::size(cases)];  // each kept while shown
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      texts[i] = Cp1251(("(" + cases[i].name + "()())").toUtf8().constData());
+      QVERIFY(window_->ShowTree(texts[i]));
+      window_->ShowMemoLine(0);
+      QCOMPARE(window_->selectionLabel()->text(),
+               "Узел «" + cases[i].told + ": глубина 0, детей нет, строка 1 в поле вывода.");
+    }
+  }
+
   void aRefusedTextLeavesThePicture() {
     const lab7::TreeLayout* shown = window_->view()->layout();
     QVERIFY(!window_->ShowTree(Cp1251("()")));

@@ -224,15 +224,13 @@ QString TreeWindow::SelectionText() const {
   constexpr qsizetype kLongName = 64, kShownChars = 60;
   QString name = view_->NameOf(rank);
   if (name.size() > kLongName) {
-    name = QString("%1…» (длина имени %2)").arg(name.left(kShownChars)).arg(name.size());
+    name = QString("%1…» (длина имени %2)").arg(name.left(kShownChars), QString::number(name.size()));
   } else {
     name += "»";
   }
   QString text = QString("Узел «%1: глубина %2, %3, строка %4 в поле вывода.")
-                     .arg(name)
-                     .arg(layout_.depth(rank))
-                     .arg(counted[children])
-                     .arg(MemoLineOf(rank) + 1);
+                     .arg(name, QString::number(layout_.depth(rank)), counted[children],
+                          QString::number(MemoLineOf(rank) + 1));
   if (view_->litPath() == rank) {
     text += QString(" Путь к нему из корня выделен, это строка %1.").arg(lit_line_ + 1);
   }
