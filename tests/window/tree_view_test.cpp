@@ -59,6 +59,14 @@ QImage Painted(TreeView& view) {
 
 }  // namespace
 
+// Shows the form and builds its example; false if it is not shown.
+bool ShowBuilt(TForm1& form) {
+  form.show();
+  if (!QTest::qWaitForWindowExposed(&form)) return false;
+  form.StaticText1Click(form.StaticText1);
+  return true;
+}
+
 class TreeViewTest : public QObject {
   Q_OBJECT
 
@@ -322,9 +330,7 @@ class TreeViewTest : public QObject {
   void closingTheWindowPausesThePlayer() {
     window_.reset();
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.StaticText1Click(form.StaticText1);
+    QVERIFY(ShowBuilt(form));
     form.ShowTreeWindow();
     TreeWindow* window = form.treeWindow();
     WalkPlayback* playback = window->playback();
@@ -346,9 +352,7 @@ class TreeViewTest : public QObject {
   void theMemosMenuOffersTheTreeByMouseAndKeys() {
     window_.reset();
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.StaticText1Click(form.StaticText1);
+    QVERIFY(ShowBuilt(form));
     const QPoint at = form.Memo1->viewport()->rect().center();
     QContextMenuEvent click(QContextMenuEvent::Mouse, at, form.Memo1->viewport()->mapToGlobal(at));
     struct Opening {
