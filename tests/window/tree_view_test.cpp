@@ -13,7 +13,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <sys/resource.h>
 #include <QtTest>
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -441,6 +443,36 @@ class TreeViewTest : public QObject {
     QCOMPARE(error, QString("Не удалось сохранить «дерево.bmp»: сохраняются только файлы .png, .svg и .pdf."));
     QVERIFY(!window_->Save(dir.filePath("нет/дерево.svg"), &error));
     QVERIFY(error.startsWith("Не удалось сохранить «дерево.svg»: "));
+  }
+
+  // A save that fails part way, here at a file size limit of 64 bytes, says
+  // so and leaves the file it was to replace as it was, in every format.
+  void aFailedSaveKeepsTheFileItWasToReplace() {
+    QTemporaryDir dir;
+    const QByteArray old_picture = "the picture saved before";
+    for (const char* name : {"дерево.png", "дерево.svg", "дерево.pdf"}) {
+      const QString file = dir.filePath(QString::fromUtf8(name));
+      {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(old_picture), old_picture.size());
+      }
+      rlimit before{};
+      QVERIFY(getrlimit(RLIMIT_FSIZE, &before) == 0);
+      rlimit small = before;
+      small.rlim_cur = 64;
+      const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+      QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+      QString error;
+      const bool saved = window_->Save(file, &error);
+      setrlimit(RLIMIT_FSIZE, &before);
+      std::signal(SIGXFSZ, old_handler);
+      QVERIFY2(!saved, name);
+      QVERIFY2(error.startsWith("Не удалось сохранить «"), qPrintable(error));
+      QFile kept(file);
+      QVERIFY(kept.open(QIODevice::ReadOnly));
+      QCOMPARE(kept.readAll(), old_picture);
+    }
   }
 
  private:

@@ -41,6 +41,22 @@ QString Failed(const QString& file, const QString& why) {
   return QString("Не удалось сохранить «%1»: %2").arg(QFileInfo(file).fileName(), why);
 }
 
+// Puts what was written in the file's place, unless the system took less of
+// it: a write cut short by a full disk or a size limit is not always an error
+// that the file reports, and a cut picture must not replace a whole one.
+bool CommitWhole(QSaveFile& out, const QString& file, QString* error) {
+  if (!out.flush() || out.size() != out.pos()) {
+    out.cancelWriting();
+    *error = Failed(file, "файл записан не полностью.");
+    return false;
+  }
+  if (!out.commit()) {
+    *error = Failed(file, out.errorString());
+    return false;
+  }
+  return true;
+}
+
 bool SaveSvg(const lab7::TreeLayout& layout, lab7::LayoutKind kind, const QString& file,
              QString* error) {
   QSaveFile out(file);
@@ -50,11 +66,11 @@ bool SaveSvg(const lab7::TreeLayout& layout, lab7::LayoutKind kind, const QStrin
   }
   Utf8File lines(out);
   lab7::ListSvg(layout, kind, lines);
-  if (lines.failed() || !out.commit()) {
+  if (lines.failed()) {
     *error = Failed(file, out.errorString());
     return false;
   }
-  return true;
+  return CommitWhole(out, file, error);
 }
 
 // The whole tree on one page, at the SVG's geometry, scaled down to the
@@ -64,7 +80,12 @@ bool SavePdf(const TreeView& view, const lab7::TreeLayout& layout, lab7::LayoutK
   const lab7::PictureGeometry g = lab7::GeometryOf(layout, kind);
   constexpr double kLargestPage = 14400;  // points, 200 inches
   const double scale = std::min({1.0, kLargestPage / g.width, kLargestPage / g.height});
-  QPdfWriter pdf(file);
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly)) {
+    *error = Failed(file, out.errorString());
+    return false;
+  }
+  QPdfWriter pdf(&out);
   pdf.setResolution(72);
   pdf.setTitle("Дерево");
   pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -120,7 +141,7 @@ bool SavePdf(const TreeView& view, const lab7::TreeLayout& layout, lab7::LayoutK
     *error = Failed(file, "не удалось записать файл.");
     return false;
   }
-  return true;
+  return CommitWhole(out, file, error);
 }
 
 }  // namespace
@@ -140,11 +161,11 @@ bool SaveTreePicture(TreeView& view, const lab7::TreeLayout& layout, const QStri
     view.Render(painter, image.rect());
     painter.end();
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG")) {
       *error = Failed(file, out.errorString());
       return false;
     }
-    return true;
+    return CommitWhole(out, file, error);
   } catch (const std::bad_alloc&) {
     *error = Failed(file, "не хватило памяти.");
     return false;
