@@ -377,6 +377,10 @@ TEST(Lab7ListTest, HandlesItsOptions) {
       {"jobs without lines", {"-j2"}, "--jobs goes with --lines"},
       {"no jobs", {"--lines", "--jobs=0"}, "from 1 to 1024"},
       {"too many jobs", {"--lines", "-j1025"}, "from 1 to 1024"},
+      {"more jobs than a number holds", {"--lines", "-j", "18446744073709551617"},
+       "--jobs takes a number from 1 to 1024"},
+      {"a step larger than a number holds", {"--svg", "--step=99999999999999999999"},
+       "--step takes a whole number up to 18446744073709551615, not '99999999999999999999'"},
       {"jobs not a number", {"--lines", "-j", "x"}, "'x'"},
       {"jobs without a number", {"--lines", "--jobs"}, "--jobs needs a number"},
   };
