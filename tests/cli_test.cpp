@@ -465,6 +465,31 @@ TEST(Lab7ListTest, ReportsAnInputThatCannotBeRead) {
   }
 }
 
+TEST(Lab7ListTest, ReportsAClosedStandardDescriptorAsAtOneJob) {
+  // A descriptor the caller closed is an error, as at -j 1, in every mode;
+  // the threads' own pipe must not take its number and be read for ever.
+  struct {
+    const char* script;
+    const char* err;
+  } const cases[] = {
+      {"exec \"$0\" \"$@\" <&-",
+       "lab7-list: cannot read standard input: Bad file descriptor\n"},
+      {"exec \"$0\" \"$@\" >&- <<< '(A()())'",
+       "lab7-list: cannot write standard output: Bad file descriptor\n"},
+  };
+  for (const auto& c : cases) {
+    for (const char* mode : {"--json", "--svg", "--trace"}) {
+      for (const char* jobs : {"1", "4"}) {
+        const Finished run =
+            RunFilter({"--lines", mode, "-j", jobs},
+                      {.hang_guard_seconds = 10, .wrapper = {"/bin/bash", "-c", c.script}});
+        EXPECT_EQ(run.status, 2) << c.script << " " << mode << " -j " << jobs;
+        EXPECT_EQ(run.err, c.err) << c.script << " " << mode << " -j " << jobs;
+      }
+    }
+  }
+}
+
 TEST(Lab7ListTest, ReportsAConverterThatCannotBeOpened) {
   // As on a system without the Windows-1251 converter: a clear message and
   // status 2, in every mode, never an abort.
