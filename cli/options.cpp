@@ -77,7 +77,8 @@ std::string UnknownLongOption(std::string_view arg) {
       ++count;
     }
   }
-  if (count > 1) {
+  // "--=x" names no option, though every one begins with its empty name.
+  if (count > 1 && !name.empty()) {
     return "option " + QuotedForMessage("--" + std::string(name)) +
            " is ambiguous; possibilities:" + candidates;
   }

@@ -371,6 +371,7 @@ TEST(Lab7ListTest, HandlesItsOptions) {
       {"ambiguous mode", {"--d", "(A()())"}, "possibilities: '--dot' '--draw'"},
       {"prefix without its value", {"--draw", "--max-d"}, "--max-depth needs a number"},
       {"value for a switch", {"--json=x"}, "option '--json' takes no value"},
+      {"a value without an option's name", {"--=x"}, "unknown option '--=x'"},
       {"unknown short option", {"-x"}, "unknown option '-x'"},
       {"unknown short option after a long one", {"--trace", "-hx"}, "unknown option '-x'"},
       {"control character as a short option", {"--trace", "-\x11"}, "unknown option '-'$'\\021'"},
