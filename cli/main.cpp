@@ -240,9 +240,22 @@ int Run(int argc, char** argv) {
   }
 }
 
+// A standard descriptor that the caller closed stays taken, by one that every
+// read and write refuses (EBADF) as the closed one did: else the first file or
+// pipe this program opens would take its number and be read or written as it.
+void KeepClosedStandardDescriptorsTaken() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number, which is `fd`: those below it are taken.
+    const int taken = open("/dev/null", O_PATH | O_CLOEXEC);
+    if (taken >= 0 && taken != fd) close(taken);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepClosedStandardDescriptorsTaken();
   try {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <charconv>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -76,25 +77,35 @@ std::string UnknownLongOption(std::string_view arg) {
       ++count;
     }
   }
-  if (count > 1) {
+  // "--=x" names no option, though every one begins with its empty name.
+  if (count > 1 && !name.empty()) {
     return "option " + QuotedForMessage("--" + std::string(name)) +
            " is ambiguous; possibilities:" + candidates;
   }
   return "unknown option " + QuotedForMessage(arg);
 }
 
+enum class Count { kTaken, kNotANumber, kTooLarge };
+
 // A whole decimal number, digits only.
-bool ParseCount(std::string_view text, std::size_t& value) {
-  if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+Count ParseCount(std::string_view text, std::size_t& value) {
+  if (text.empty() || text.front() < '0' || text.front() > '9') return Count::kNotANumber;
   const auto [end, error] =
       std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
+  if (end != text.data() + text.size()) return Count::kNotANumber;
+  return error == std::errc() ? Count::kTaken : Count::kTooLarge;
 }
 
 bool CountOption(int code, std::string_view text, std::size_t& value,
                  std::string& error) {
-  if (ParseCount(text, value)) return true;
-  error = NameOf(code, true) + " takes a whole number, not " + QuotedForMessage(text);
+  const Count count = ParseCount(text, value);
+  if (count == Count::kTaken) return true;
+  // Digits beyond what a number holds are still a whole number: say the limit.
+  error = NameOf(code, true) + " takes a whole number" +
+          (count == Count::kTooLarge
+               ? " up to " + std::to_string(std::numeric_limits<std::size_t>::max())
+               : std::string()) +
+          ", not " + QuotedForMessage(text);
   return false;
 }
 
@@ -206,14 +217,16 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
         options.step = step;
         break;
       }
-      case 'j':
-        if (!CountOption(code, optarg, options.jobs, error)) return false;
-        if (options.jobs == 0 || options.jobs > kMaxJobs) {
+      case 'j': {
+        const Count count = ParseCount(optarg, options.jobs);
+        if (count == Count::kNotANumber) return CountOption(code, optarg, options.jobs, error);
+        if (count == Count::kTooLarge || options.jobs == 0 || options.jobs > kMaxJobs) {
           error = "--jobs takes a number from 1 to " + std::to_string(kMaxJobs);
           return false;
         }
         jobs_given = true;
         break;
+      }
       case ':': {
         // The option without its value was the last argument, as typed.
         const bool typed_long = std::string_view(argv[optind - 1]).starts_with("--");

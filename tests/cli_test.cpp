@@ -371,12 +371,17 @@ TEST(Lab7ListTest, HandlesItsOptions) {
       {"ambiguous mode", {"--d", "(A()())"}, "possibilities: '--dot' '--draw'"},
       {"prefix without its value", {"--draw", "--max-d"}, "--max-depth needs a number"},
       {"value for a switch", {"--json=x"}, "option '--json' takes no value"},
+      {"a value without an option's name", {"--=x"}, "unknown option '--=x'"},
       {"unknown short option", {"-x"}, "unknown option '-x'"},
       {"unknown short option after a long one", {"--trace", "-hx"}, "unknown option '-x'"},
       {"control character as a short option", {"--trace", "-\x11"}, "unknown option '-'$'\\021'"},
       {"jobs without lines", {"-j2"}, "--jobs goes with --lines"},
       {"no jobs", {"--lines", "--jobs=0"}, "from 1 to 1024"},
       {"too many jobs", {"--lines", "-j1025"}, "from 1 to 1024"},
+      {"more jobs than a number holds", {"--lines", "-j", "18446744073709551617"},
+       "--jobs takes a number from 1 to 1024"},
+      {"a step larger than a number holds", {"--svg", "--step=99999999999999999999"},
+       "--step takes a whole number up to 18446744073709551615, not '99999999999999999999'"},
       {"jobs not a number", {"--lines", "-j", "x"}, "'x'"},
       {"jobs without a number", {"--lines", "--jobs"}, "--jobs needs a number"},
   };
@@ -458,6 +463,31 @@ TEST(Lab7ListTest, ReportsAnInputThatCannotBeRead) {
     EXPECT_EQ(run.out, "") << mode;
     EXPECT_EQ(run.err, "lab7-list: cannot read standard input: Is a directory\n")
         << mode;
+  }
+}
+
+TEST(Lab7ListTest, ReportsAClosedStandardDescriptorAsAtOneJob) {
+  // A descriptor the caller closed is an error, as at -j 1, in every mode;
+  // the threads' own pipe must not take its number and be read for ever.
+  struct {
+    const char* script;
+    const char* err;
+  } const cases[] = {
+      {"exec \"$0\" \"$@\" <&-",
+       "lab7-list: cannot read standard input: Bad file descriptor\n"},
+      {"exec \"$0\" \"$@\" >&- <<< '(A()())'",
+       "lab7-list: cannot write standard output: Bad file descriptor\n"},
+  };
+  for (const auto& c : cases) {
+    for (const char* mode : {"--json", "--svg", "--trace"}) {
+      for (const char* jobs : {"1", "4"}) {
+        const Finished run =
+            RunFilter({"--lines", mode, "-j", jobs},
+                      {.hang_guard_seconds = 10, .wrapper = {"/bin/bash", "-c", c.script}});
+        EXPECT_EQ(run.status, 2) << c.script << " " << mode << " -j " << jobs;
+        EXPECT_EQ(run.err, c.err) << c.script << " " << mode << " -j " << jobs;
+      }
+    }
   }
 }
 
