@@ -20,63 +20,35 @@
 namespace lab7::cli {
 namespace {
 
-// How the visited mark is drawn: the mark itself is the character 0.
-constexpr std::string_view kDrawnMark = "\xE2\x80\xA2";  // •
-
 // The columns of a text line, in characters.
 constexpr std::size_t kRoutineWidth = 11;
 constexpr std::size_t kActionWidth = 28;
 constexpr std::size_t kCurWidth = 5;
 
-// A text of the trace (a name, a path, a line) is shown whole up to
-// kWholeChars characters; a longer one is cut to its first kCutChars, then
-// "…", and its length is given beside it. Every step's record is then
-// bounded, whatever the tree's names and depth.
-constexpr std::size_t kWholeChars = 64;
-constexpr std::size_t kCutChars = 60;
 // The stack is shown whole down to this depth; a deeper one by its top
 // kStackTop names and its depth.
 constexpr std::size_t kWholeStack = 3;
 constexpr std::size_t kStackTop = 2;
 
-constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // …
-
 // A text of the tree (Windows-1251, each byte a character) as the trace
-// shows it: its mark apart, the rest in UTF-8, cut when long.
-struct ShownText {
-  explicit ShownText(std::string_view cp1251) {
-    marked = !cp1251.empty() && cp1251.front() == VisitedMark;
-    if (marked) cp1251.remove_prefix(1);
-    length = cp1251.size();
-    cut = length > kWholeChars;
-    AppendUtf8(cut ? cp1251.substr(0, kCutChars) : cp1251, utf8);
-    if (cut) utf8.append(kEllipsis);
-  }
-  bool marked;
-  bool cut;
-  std::size_t length;  // in characters, the mark not counted
-  std::string utf8;
-};
+// shows it: its mark apart, the rest in UTF-8, cut when long. Every step's
+// record is then bounded, whatever the tree's names and depth.
+ShownText Shown(std::string_view cp1251) {
+  ShownText shown;
+  shown.marked = !cp1251.empty() && cp1251.front() == VisitedMark;
+  if (shown.marked) cp1251.remove_prefix(1);
+  shown.length = cp1251.size();
+  shown.cut = shown.length > kShownWholeChars;
+  AppendUtf8(shown.cut ? cp1251.substr(0, kShownCutChars) : cp1251, shown.utf8);
+  if (shown.cut) shown.utf8.append(kShownEllipsis);
+  return shown;
+}
 
 // A name, path or line as a JSON value: the mark drawn in front, cut when
 // long (its length is then a field of its own).
-std::string Name(const ShownText& shown) {
-  return shown.marked ? std::string(kDrawnMark) + shown.utf8 : shown.utf8;
-}
-std::string Name(std::string_view cp1251) { return Name(ShownText(cp1251)); }
-
-// «name», as the trace's words quote names, paths and lines; a visited
-// mark is drawn in front, outside the name, and a cut text's length after.
-std::string Quoted(const ShownText& shown) {
-  std::string out;
-  if (shown.marked) out.append(kDrawnMark);
-  out.append("\xC2\xAB");
-  out.append(shown.utf8);
-  out.append("\xC2\xBB");
-  if (shown.cut) out += " (" + GroupedDigits(shown.length) + " characters)";
-  return out;
-}
-std::string Quoted(std::string_view cp1251) { return Quoted(ShownText(cp1251)); }
+std::string Name(std::string_view cp1251) { return MarkedText(Shown(cp1251)); }
+// «name», as the trace's words quote names, paths and lines.
+std::string Quoted(std::string_view cp1251) { return QuotedText(Shown(cp1251)); }
 
 std::size_t Width(std::string_view utf8) {
   std::size_t chars = 0;
@@ -93,11 +65,11 @@ void PadTo(std::string& line, std::size_t column_start, std::size_t width) {
 // words, and the texts it concerns (UTF-8), which JSON gives by name.
 struct StepWords {
   struct Field {
-    Field(std::string_view key, const ShownText& shown) : key(key), value(Name(shown)) {
+    Field(std::string_view key, const ShownText& shown) : key(key), value(MarkedText(shown)) {
       if (shown.cut) length = shown.length;
     }
     Field(std::string_view key, std::string_view cp1251)
-        : Field(key, ShownText(cp1251)) {}
+        : Field(key, Shown(cp1251)) {}
     std::string_view key;
     std::string value;               // UTF-8, cut when long
     std::optional<std::size_t> length;  // the whole text's, when cut
@@ -129,7 +101,7 @@ class StepTracer : public WalkObserver {
     if (action == WalkAction::kCutStarts) {
       if (steps_ < options_.max_steps) {
         // Only as much of the path as its record shows, and its length.
-        path_before_ = ShownText(text);
+        path_before_ = Shown(text);
         marked_before_ = IsVisited(cur->name);
       }
       return;
@@ -214,7 +186,7 @@ class StepTracer : public WalkObserver {
         return {"mark", "mark " + Quoted(cur->name.substr(1)) + " visited"};
       case WalkAction::kPathCut: {
         StepWords cut{"cut",
-                      "CutPath " + Quoted(path_before_) + " \xE2\x86\x92 " +
+                      "CutPath " + QuotedText(path_before_) + " \xE2\x86\x92 " +
                           Quoted(text),
                       {{"before", path_before_}, {"after", text}}};
         if (marked_before_ && !IsVisited(cur->name)) {
@@ -259,7 +231,7 @@ class StepTracer : public WalkObserver {
     });
     if (depth_ > kWholeStack) {
       line += " ";
-      line += kEllipsis;
+      line += kShownEllipsis;
       line += " (depth " + GroupedDigits(depth_) + ")";
     }
     out_.Add(line);
@@ -297,8 +269,8 @@ class StepTracer : public WalkObserver {
     json_.Key("words");
     JsonString(json_, step.words);
     if (cur != nullptr) {
-      const ShownText shown(cur->name);
-      JsonText("cur", Name(shown),
+      const ShownText shown = Shown(cur->name);
+      JsonText("cur", MarkedText(shown),
                shown.cut ? std::optional<std::size_t>(shown.length) : std::nullopt);
     } else {
       json_.Key("cur");
@@ -336,7 +308,7 @@ class StepTracer : public WalkObserver {
   std::uint64_t steps_ = 0;
   std::uint64_t depth_ = 0;          // the stack's, kept from the pushes and pops
   const ptree* last_cur_ = nullptr;  // cur at the step before
-  ShownText path_before_{""};        // the path that CutPath is given
+  ShownText path_before_;            // the path that CutPath is given
   bool marked_before_ = false;       // the node CutPath is given was marked
   rapidjson::StringBuffer buffer_;
   JsonWriter json_;

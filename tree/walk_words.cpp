@@ -1,5 +1,6 @@
 #include "tree/walk_words.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -11,39 +12,26 @@ constexpr std::string_view kCloseQuote = "\xC2\xBB";  // »
 constexpr std::string_view kDrawnMark = "\xE2\x80\xA2";  // •
 constexpr std::string_view kArrow = " \xE2\x86\x92 ";    // →
 constexpr std::string_view kSeparator = " -> ";
-constexpr std::string_view kEllipsis = "\xE2\x80\xA6";   // …
-// A text is shown whole up to kWholeChars characters, else its first
-// kCutChars and the ellipsis.
-constexpr std::size_t kWholeChars = 64;
-constexpr std::size_t kCutChars = 60;
 
-// A name or a path as the trace shows it: its first characters in UTF-8,
-// whether it was cut, and its whole length.
-struct Shown {
-  std::string utf8;
-  bool cut = false;
-  std::uint64_t length = 0;
-  bool marked = false;
-};
-
-Shown NameOf(const WalkPlayer& player, const NodeNames& names, NodeId node) {
-  Shown shown;
+// The node's name as the trace shows it.
+ShownText NameOf(const WalkPlayer& player, const NodeNames& names, NodeId node) {
+  ShownText shown;
   shown.length = player.log().NameLength(node);
-  shown.cut = shown.length > kWholeChars;
+  shown.cut = shown.length > kShownWholeChars;
   shown.marked = player.Marked(node);
-  names.AppendName(node, shown.cut ? kCutChars : kWholeChars, shown.utf8);
-  if (shown.cut) shown.utf8.append(kEllipsis);
+  names.AppendName(node, shown.cut ? kShownCutChars : kShownWholeChars, shown.utf8);
+  if (shown.cut) shown.utf8.append(kShownEllipsis);
   return shown;
 }
 
 // The names of `path`, then `last` if it is a node, joined; only the first
 // characters that show are made.
-Shown PathOf(const WalkPlayer& player, const NodeNames& names, const std::vector<NodeId>& path,
-             NodeId last, std::uint64_t length) {
-  Shown shown;
+ShownText PathOf(const WalkPlayer& player, const NodeNames& names,
+                 const std::vector<NodeId>& path, NodeId last, std::uint64_t length) {
+  ShownText shown;
   shown.length = length;
-  shown.cut = length > kWholeChars;
-  const std::size_t room = shown.cut ? kCutChars : kWholeChars;
+  shown.cut = length > kShownWholeChars;
+  const std::size_t room = shown.cut ? kShownCutChars : kShownWholeChars;
   std::size_t chars = 0;
   const std::size_t n = path.size() + (last != kNoNodeId ? 1 : 0);
   for (std::size_t i = 0; i < n && chars < room; ++i) {
@@ -58,12 +46,22 @@ Shown PathOf(const WalkPlayer& player, const NodeNames& names, const std::vector
     names.AppendName(node, take, shown.utf8);
     chars += take;
   }
-  if (shown.cut) shown.utf8.append(kEllipsis);
+  if (shown.cut) shown.utf8.append(kShownEllipsis);
   return shown;
 }
 
+ShownText Bare(ShownText shown) {
+  shown.marked = false;
+  return shown;
+}
 
-std::string Quoted(const Shown& shown) {
+}  // namespace
+
+std::string MarkedText(const ShownText& shown) {
+  return shown.marked ? std::string(kDrawnMark) + shown.utf8 : shown.utf8;
+}
+
+std::string QuotedText(const ShownText& shown) {
   std::string out;
   if (shown.marked) out.append(kDrawnMark);
   out.append(kOpenQuote);
@@ -72,13 +70,6 @@ std::string Quoted(const Shown& shown) {
   if (shown.cut) out += " (" + GroupedDigits(shown.length) + " characters)";
   return out;
 }
-
-Shown Bare(Shown shown) {
-  shown.marked = false;
-  return shown;
-}
-
-}  // namespace
 
 std::string GroupedDigits(std::uint64_t n) {
   const std::string digits = std::to_string(n);
@@ -91,12 +82,11 @@ std::string GroupedDigits(std::uint64_t n) {
 }
 
 std::string ShownName(const WalkPlayer& player, const NodeNames& names, NodeId node) {
-  const Shown shown = NameOf(player, names, node);
-  return shown.marked ? std::string(kDrawnMark) + shown.utf8 : shown.utf8;
+  return MarkedText(NameOf(player, names, node));
 }
 
 std::string QuotedName(const WalkPlayer& player, const NodeNames& names, NodeId node) {
-  return Quoted(NameOf(player, names, node));
+  return QuotedText(NameOf(player, names, node));
 }
 
 std::string ShownPath(const WalkPlayer& player, const NodeNames& names) {
@@ -109,12 +99,12 @@ std::string StepWords(const WalkPlayer& player, const NodeNames& names) {
   const NodeId cur = player.cur();
   const auto quoted = [&](NodeId node) { return QuotedName(player, names, node); };
   const auto path = [&] {
-    return Quoted(PathOf(player, names, player.path(), kNoNodeId, player.PathLength()));
+    return QuotedText(PathOf(player, names, player.path(), kNoNodeId, player.PathLength()));
   };
   switch (*action) {
     case LoggedStep::kReadName:
       // The name read is the next node's.
-      return "read " + Quoted(Bare(NameOf(player, names, player.made())));
+      return "read " + QuotedText(Bare(NameOf(player, names, player.made())));
     case LoggedStep::kReadEmpty:
       return "read ()";
     case LoggedStep::kReadBlank:
@@ -144,7 +134,7 @@ std::string StepWords(const WalkPlayer& player, const NodeNames& names) {
     case LoggedStep::kPathSet:
       return "path " + path();
     case LoggedStep::kMarkSet:
-      return "mark " + Quoted(Bare(NameOf(player, names, cur))) + " visited";
+      return "mark " + QuotedText(Bare(NameOf(player, names, cur))) + " visited";
     case LoggedStep::kPathCut:
     case LoggedStep::kPathCutUnmarked:
     case LoggedStep::kPathCutShortened:
@@ -157,7 +147,7 @@ std::string StepWords(const WalkPlayer& player, const NodeNames& names) {
           player.PathLength() +
           (shortened ? kSeparator.size() + player.log().NameLength(left) : 0);
       std::string words = "CutPath " +
-                          Quoted(PathOf(player, names, player.path(), left, before_length)) +
+                          QuotedText(PathOf(player, names, player.path(), left, before_length)) +
                           std::string(kArrow) + path();
       if (*action == LoggedStep::kPathCutUnmarked ||
           *action == LoggedStep::kPathCutUnmarkedShortened) {

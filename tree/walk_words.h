@@ -8,10 +8,33 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "tree/walk_player.h"
 
 namespace lab7 {
+
+// A text of more than kShownWholeChars characters is shown by its first
+// kShownCutChars and kShownEllipsis.
+inline constexpr std::size_t kShownWholeChars = 64;
+inline constexpr std::size_t kShownCutChars = 60;
+inline constexpr std::string_view kShownEllipsis = "\xE2\x80\xA6";  // …
+
+// A name, path or line as the words and records show it: its first
+// characters in UTF-8, the ellipsis after them when cut, its whole length in
+// characters and whether it bears the visited mark (not counted in it).
+struct ShownText {
+  std::string utf8;
+  bool cut = false;
+  std::uint64_t length = 0;
+  bool marked = false;
+};
+
+// The text as the records give it: a visited mark drawn as • in front.
+std::string MarkedText(const ShownText& shown);
+// The text as the words quote it: •«text», with " (N characters)" after a
+// cut one.
+std::string QuotedText(const ShownText& shown);
 
 // The nodes' names as the words show them.
 class NodeNames {
