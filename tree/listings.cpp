@@ -6,8 +6,6 @@
 namespace lab7 {
 namespace {
 
-constexpr std::string_view kPathSeparator = " -> ";
-
 std::size_t BareLength(const std::string& name) {
   return IsVisited(name) ? name.size() - 1 : name.size();
 }

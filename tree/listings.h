@@ -2,12 +2,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "tree/output.h"
 #include "tree/tree.h"
 #include "tree/walk_observer.h"
 
 namespace lab7 {
+
+// What joins the names of a path in ListPaths' lines.
+inline constexpr std::string_view kPathSeparator = " -> ";
 
 // Appends the names of all nodes in symmetric order (left, node, right), one
 // per line. `tree` is a complete tree or nullptr (nothing is listed).

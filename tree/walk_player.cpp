@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "tree/listings.h"
+
 namespace lab7 {
 
 WalkPlayer::WalkPlayer(const WalkLog& log)
@@ -21,14 +23,8 @@ void WalkPlayer::Reset() {
   overwritten_ = 0;
 }
 
-namespace {
-
-constexpr std::uint64_t kSeparatorLength = 4;  // " -> "
-
-}  // namespace
-
 void WalkPlayer::PathPush(NodeId node) {
-  if (!path_.empty()) path_length_ += kSeparatorLength;
+  if (!path_.empty()) path_length_ += kPathSeparator.size();
   path_length_ += log_.NameLength(node);
   path_.push_back(node);
   flags_[node] |= kOnPath;
@@ -37,7 +33,7 @@ void WalkPlayer::PathPush(NodeId node) {
 void WalkPlayer::PathPop() {
   const NodeId node = path_.back();
   path_.pop_back();
-  path_length_ -= log_.NameLength(node) + (path_.empty() ? 0 : kSeparatorLength);
+  path_length_ -= log_.NameLength(node) + (path_.empty() ? 0 : kPathSeparator.size());
   flags_[node] &= ~kOnPath;
 }
 

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tree/listings.h"
+
 namespace lab7 {
 namespace {
 
@@ -11,7 +13,6 @@ constexpr std::string_view kOpenQuote = "\xC2\xAB";   // «
 constexpr std::string_view kCloseQuote = "\xC2\xBB";  // »
 constexpr std::string_view kDrawnMark = "\xE2\x80\xA2";  // •
 constexpr std::string_view kArrow = " \xE2\x86\x92 ";    // →
-constexpr std::string_view kSeparator = " -> ";
 
 // The node's name as the trace shows it.
 ShownText NameOf(const WalkPlayer& player, const NodeNames& names, NodeId node) {
@@ -36,8 +37,8 @@ ShownText PathOf(const WalkPlayer& player, const NodeNames& names,
   const std::size_t n = path.size() + (last != kNoNodeId ? 1 : 0);
   for (std::size_t i = 0; i < n && chars < room; ++i) {
     if (i > 0) {
-      const std::size_t take = std::min(kSeparator.size(), room - chars);
-      shown.utf8.append(kSeparator.substr(0, take));
+      const std::size_t take = std::min(kPathSeparator.size(), room - chars);
+      shown.utf8.append(kPathSeparator.substr(0, take));
       chars += take;
       if (chars == room) break;
     }
@@ -145,7 +146,7 @@ std::string StepWords(const WalkPlayer& player, const NodeNames& names) {
       const NodeId left = shortened ? player.LastOverwritten() : kNoNodeId;
       const std::uint64_t before_length =
           player.PathLength() +
-          (shortened ? kSeparator.size() + player.log().NameLength(left) : 0);
+          (shortened ? kPathSeparator.size() + player.log().NameLength(left) : 0);
       std::string words = "CutPath " +
                           QuotedText(PathOf(player, names, player.path(), left, before_length)) +
                           std::string(kArrow) + path();
