@@ -29,14 +29,6 @@ void AppendNumber(std::string& out, std::int64_t value) {
   out.append(digits, end);
 }
 
-void AppendAttribute(std::string& out, std::string_view name, std::int64_t value) {
-  out += ' ';
-  out += name;
-  out += "=\"";
-  AppendNumber(out, value);
-  out += '"';
-}
-
 // The bytes of `text` escaped as RawWriter::Escaped writes it: a name may be
 // as long as the whole input, so room is made for just that.
 std::size_t EscapedSize(std::string_view text) {
@@ -73,6 +65,14 @@ struct RawWriter {
 };
 
 }  // namespace
+
+void AppendAttribute(std::string& out, std::string_view name, std::int64_t value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  AppendNumber(out, value);
+  out += '"';
+}
 
 std::int64_t NodeHalfWidth(const TreeLayout& layout, std::uint32_t rank) {
   return (kCharWidth * CharCount(layout.node(rank)->name) + 12) / 2;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "tree/layout.h"
 #include "tree/output.h"
@@ -26,6 +28,10 @@ struct PictureGeometry {
     return margin + std::int64_t{layout.depth(rank)} * level;
   }
 };
+
+// Appends ` name="value"` to an element being written, as the picture's own
+// elements and its overlays give their coordinates.
+void AppendAttribute(std::string& out, std::string_view name, std::int64_t value);
 
 // Half the width of a node's ellipse, which fits its name.
 std::int64_t NodeHalfWidth(const TreeLayout& layout, std::uint32_t rank);

@@ -4,17 +4,6 @@
 #include <string>
 
 namespace lab7 {
-namespace {
-
-void AppendAttribute(std::string& out, const char* name, std::int64_t value) {
-  out += ' ';
-  out += name;
-  out += "=\"";
-  out += std::to_string(value);
-  out += '"';
-}
-
-}  // namespace
 
 StepSvgOverlay::StepSvgOverlay(const TreeLayout& layout, LayoutKind kind,
                                const WalkPlayer& player)
