@@ -114,8 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"SpaceInName", "(AB C()())", "(AB C()())"},
         // Closing brackets inside a name are dropped.
         ReadCase{"CloseInsideName", "(A)B()())", "(AB()())"},
-        // Names longer than the reader's sixteen-byte look, closing brackets
-        // on either side of where one look ends.
+        // Long names with closing brackets at several places in them.
         ReadCase{"CloseInsideLongNames",
                  "(0123456789abcde)fghijklmnopqrstu)v(0123456789abcdef)g()()))()",
                  "(0123456789abcdefghijklmnopqrstuv(0123456789abcdefg()())())"},
