@@ -12,10 +12,6 @@ constexpr std::string_view kDrawnMark = "\xE2\x80\xA2";  // •
 constexpr std::string_view kArrow = " \xE2\x86\x92 ";    // →
 constexpr std::string_view kSeparator = " -> ";
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";   // …
-// A text is shown whole up to kWholeChars characters, else its first
-// kCutChars and the ellipsis.
-constexpr std::size_t kWholeChars = 64;
-constexpr std::size_t kCutChars = 60;
 
 // A name or a path as the trace shows it: its first characters in UTF-8,
 // whether it was cut, and its whole length.
@@ -29,9 +25,9 @@ struct Shown {
 Shown NameOf(const WalkPlayer& player, const NodeNames& names, NodeId node) {
   Shown shown;
   shown.length = player.log().NameLength(node);
-  shown.cut = shown.length > kWholeChars;
+  shown.cut = shown.length > kWholeTextChars;
   shown.marked = player.Marked(node);
-  names.AppendName(node, shown.cut ? kCutChars : kWholeChars, shown.utf8);
+  names.AppendName(node, shown.cut ? kCutTextChars : kWholeTextChars, shown.utf8);
   if (shown.cut) shown.utf8.append(kEllipsis);
   return shown;
 }
@@ -42,8 +38,8 @@ Shown PathOf(const WalkPlayer& player, const NodeNames& names, const std::vector
              NodeId last, std::uint64_t length) {
   Shown shown;
   shown.length = length;
-  shown.cut = length > kWholeChars;
-  const std::size_t room = shown.cut ? kCutChars : kWholeChars;
+  shown.cut = length > kWholeTextChars;
+  const std::size_t room = shown.cut ? kCutTextChars : kWholeTextChars;
   std::size_t chars = 0;
   const std::size_t n = path.size() + (last != kNoNodeId ? 1 : 0);
   for (std::size_t i = 0; i < n && chars < room; ++i) {

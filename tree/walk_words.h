@@ -13,6 +13,11 @@
 
 namespace lab7 {
 
+// A name, path or line is shown whole up to kWholeTextChars characters, else
+// as its first kCutTextChars and "…".
+constexpr std::size_t kWholeTextChars = 64;
+constexpr std::size_t kCutTextChars = 60;
+
 // The nodes' names as the words show them.
 class NodeNames {
  public:
