@@ -100,13 +100,16 @@ bool LineReader::Ready() {
 }
 
 void LineReader::Fill() {
-  if (start_ > 0) {
+  // The unread bytes move to the front: of a buffer twice as large when less
+  // than half a chunk would be left to read into, else of this one.
+  if (size_ - (end_ - start_) < kChunk / 2) {
+    Resize(size_ * 2);
+  } else if (start_ > 0) {
     std::memmove(bytes_.get(), bytes_.get() + start_, end_ - start_);
     end_ -= start_;
     scan_ -= start_;
     start_ = 0;
   }
-  if (size_ - end_ < kChunk / 2) Resize(size_ * 2);
   ssize_t n;
   do {
     n = read(fd_, bytes_.get() + end_, size_ - end_);

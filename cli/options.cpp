@@ -49,20 +49,21 @@ constexpr option kLongOptions[] = {
 // code 1, whatever POSIXLY_CORRECT says; ':': a missing value is told apart.
 constexpr char kShortOptions[] = "-:hf:j:";
 
-// The option of `code` as the messages name it: "-f", "--max-depth".
-std::string NameOf(int code, bool as_typed_long) {
-  if (code < 256 && !as_typed_long) return std::string{'-', static_cast<char>(code)};
+// The long option of `code`, or nullptr.
+const option* LongOptionOf(int code) {
   for (const option& o : kLongOptions) {
-    if (o.name != nullptr && o.val == code) return std::string("--") + o.name;
+    if (o.name != nullptr && o.val == code) return &o;
   }
-  return std::string{'-', static_cast<char>(code)};
+  return nullptr;
 }
 
-bool IsOptionCode(int code) {
-  for (const option& o : kLongOptions) {
-    if (o.name != nullptr && o.val == code) return true;
+// The option of `code` as the messages name it: "-f", "--max-depth".
+std::string NameOf(int code, bool as_typed_long) {
+  const option* long_option = LongOptionOf(code);
+  if ((code < 256 && !as_typed_long) || long_option == nullptr) {
+    return std::string{'-', static_cast<char>(code)};
   }
-  return false;
+  return std::string("--") + long_option->name;
 }
 
 // Why the long option `arg` ("--name" or "--name=value") was not taken: one
@@ -238,7 +239,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
         if (optopt == 0) {
           // getopt_long has passed over the long option it could not take.
           error = UnknownLongOption(argv[optind - 1]);
-        } else if (IsOptionCode(optopt)) {
+        } else if (LongOptionOf(optopt) != nullptr) {
           // Every short option is known: this is a long one given a value.
           error = "option '" + NameOf(optopt, true) + "' takes no value";
         } else {

@@ -38,8 +38,8 @@ ShownText Shown(std::string_view cp1251) {
   shown.marked = !cp1251.empty() && cp1251.front() == VisitedMark;
   if (shown.marked) cp1251.remove_prefix(1);
   shown.length = cp1251.size();
-  shown.cut = shown.length > kShownWholeChars;
-  AppendUtf8(shown.cut ? cp1251.substr(0, kShownCutChars) : cp1251, shown.utf8);
+  shown.cut = shown.length > kWholeTextChars;
+  AppendUtf8(shown.cut ? cp1251.substr(0, kCutTextChars) : cp1251, shown.utf8);
   if (shown.cut) shown.utf8.append(kShownEllipsis);
   return shown;
 }

@@ -40,6 +40,15 @@ namespace {
 
 using Block = BlockWriter::Block;
 
+// The first line of a batch's `rest`, without its break, which `rest` then
+// loses too; only the input's last line may lack one.
+std::string_view TakeLine(std::string_view& rest) {
+  const std::size_t end = rest.find('\n');
+  const std::string_view line = rest.substr(0, end);
+  rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+  return line;
+}
+
 // Part of a batch's output, in order: bytes for standard output, then the
 // message of the refusal that followed them, if any.
 struct Piece {
@@ -309,9 +318,7 @@ std::size_t Pool::ListHere(const Batch& batch) {
   bool refused = false;
   try {
     while (!rest.empty() && !out_.Failed()) {
-      const std::size_t end = rest.find('\n');
-      const std::string_view line = rest.substr(0, end);
-      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+      const std::string_view line = TakeLine(rest);
       if (WriteAndReportLine(line, number, options_, out_, messages_, refusal)) refused = true;
       ++number;  // only the input's last line may lack its break
     }
@@ -516,9 +523,7 @@ bool Pool::Worker::List(Batch& batch, BlockWriter& sink) {
   std::size_t number = batch.first_line;
   try {
     for (; !rest.empty() && !pool_.stop_.load(std::memory_order_relaxed); ++number) {
-      const std::size_t end = rest.find('\n');
-      const std::string_view line = rest.substr(0, end);
-      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+      const std::string_view line = TakeLine(rest);
       if (WriteLine(line, number, pool_.options_, sink, refusal_) == LineDone::kRefused) {
         batch.refused = true;
         if (!MessageInOutput(pool_.options_)) {

@@ -18,9 +18,9 @@ constexpr std::string_view kArrow = " \xE2\x86\x92 ";    // →
 ShownText NameOf(const WalkPlayer& player, const NodeNames& names, NodeId node) {
   ShownText shown;
   shown.length = player.log().NameLength(node);
-  shown.cut = shown.length > kShownWholeChars;
+  shown.cut = shown.length > kWholeTextChars;
   shown.marked = player.Marked(node);
-  names.AppendName(node, shown.cut ? kShownCutChars : kShownWholeChars, shown.utf8);
+  names.AppendName(node, shown.cut ? kCutTextChars : kWholeTextChars, shown.utf8);
   if (shown.cut) shown.utf8.append(kShownEllipsis);
   return shown;
 }
@@ -31,8 +31,8 @@ ShownText PathOf(const WalkPlayer& player, const NodeNames& names,
                  const std::vector<NodeId>& path, NodeId last, std::uint64_t length) {
   ShownText shown;
   shown.length = length;
-  shown.cut = length > kShownWholeChars;
-  const std::size_t room = shown.cut ? kShownCutChars : kShownWholeChars;
+  shown.cut = length > kWholeTextChars;
+  const std::size_t room = shown.cut ? kCutTextChars : kWholeTextChars;
   std::size_t chars = 0;
   const std::size_t n = path.size() + (last != kNoNodeId ? 1 : 0);
   for (std::size_t i = 0; i < n && chars < room; ++i) {

@@ -14,10 +14,10 @@
 
 namespace lab7 {
 
-// A text of more than kShownWholeChars characters is shown by its first
-// kShownCutChars and kShownEllipsis.
-inline constexpr std::size_t kShownWholeChars = 64;
-inline constexpr std::size_t kShownCutChars = 60;
+// A name, path or line is shown whole up to kWholeTextChars characters, else
+// as its first kCutTextChars and kShownEllipsis.
+constexpr std::size_t kWholeTextChars = 64;
+constexpr std::size_t kCutTextChars = 60;
 inline constexpr std::string_view kShownEllipsis = "\xE2\x80\xA6";  // …
 
 // A name, path or line as the words and records show it: its first

@@ -254,20 +254,13 @@ void TForm1::Panel1MouseDown(QObject*, Qt::MouseButton button,
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   const auto type = event->type();
-  if (watched == Memo1->viewport()) {
-    if (type == QEvent::ContextMenu) {
-      ShowMemoMenu(*static_cast<QContextMenuEvent*>(event));
-      return true;
-    }
-    return false;
-  }
-  if (watched == Memo1) {
+  if (watched == Memo1 || watched == Memo1->viewport()) {
     if (type == QEvent::ContextMenu) {
       ShowMemoMenu(*static_cast<QContextMenuEvent*>(event));
       return true;
     }
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (type == QEvent::KeyPress &&
+    if (watched == Memo1 && type == QEvent::KeyPress &&
         (key->key() == Qt::Key_Menu ||
          (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier))) {
       // From the keyboard the menu opens at the caret, or amid the memo.

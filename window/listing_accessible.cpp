@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "window/accessible_reach.h"
 #include "window/listing_view.h"
 
 namespace {
@@ -69,7 +70,7 @@ QString ListingAccessible::text(int start_offset, int end_offset) const {
   if (end_offset < 0) end_offset = characterCount();  // "to the end", as AT-SPI asks
   const std::uint64_t from = Unsigned(start_offset);
   return view()->TextBetween(
-      from, std::min(Unsigned(end_offset), from + ListingView::kMaxAccessibleChars));
+      from, std::min(Unsigned(end_offset), from + kMaxAccessibleChars));
 }
 
 int ListingAccessible::characterCount() const { return Clamped(view()->OffsetCount()); }
@@ -122,7 +123,7 @@ QString ListingAccessible::SegmentText(std::uint64_t from, std::uint64_t to, int
                                        int* end_offset) const {
   *start_offset = Clamped(from);
   *end_offset = Clamped(to);
-  return view()->TextBetween(from, std::min(to, from + ListingView::kMaxAccessibleChars));
+  return view()->TextBetween(from, std::min(to, from + kMaxAccessibleChars));
 }
 
 QString ListingAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundary,

@@ -37,8 +37,6 @@ class ListingView : public QAbstractScrollArea {
   // The most characters a copy may hold, line breaks included (their UTF-8
   // takes at most three times as many bytes).
   static constexpr std::uint64_t kMaxCopyChars = 268'435'456;
-  // The most characters one accessible text request gives.
-  static constexpr int kMaxAccessibleChars = ::kMaxAccessibleChars;
 
   // The memo's lines: Clear empties the view, Add appends a line. The view
   // shows them once the event loop runs again.

@@ -17,6 +17,7 @@
 
 #include "text/cp1251.h"
 #include "tree/reader.h"
+#include "tree/walk_words.h"
 #include "window/picture/tree_export.h"
 #include "window/picture/tree_view.h"
 #include "window/picture/walk_node_names.h"
@@ -221,10 +222,10 @@ QString TreeWindow::SelectionText() const {
   const char* const counted[] = {"детей нет", "один ребёнок", "двое детей"};
   // A long name by its first characters and its length, as the player's
   // words give it: the line must not widen the window past the screen.
-  constexpr qsizetype kLongName = 64, kShownChars = 60;
   QString name = view_->NameOf(rank);
-  if (name.size() > kLongName) {
-    name = QString("%1…» (длина имени %2)").arg(name.left(kShownChars), QString::number(name.size()));
+  if (name.size() > qsizetype{lab7::kWholeTextChars}) {
+    name = QString("%1…» (длина имени %2)")
+               .arg(name.left(qsizetype{lab7::kCutTextChars}), QString::number(name.size()));
   } else {
     name += "»";
   }
