@@ -24,7 +24,9 @@ const char* Find(const char* from, const char* end, char bracket) {
     token.push_back(EndToken[0]);
     return;
   }
-  if (bytes[pos - 1] == '(' && bytes[pos] == ')') {
+  // Both characters in one test: whether a "()" comes is the least
+  // foreseeable turn of the reader.
+  if (std::memcmp(bytes.data() + (pos - 1), "()", 2) == 0) {
     pos += 2;
     token.push_back(EmptyToken[0]);
     return;
