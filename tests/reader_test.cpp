@@ -85,6 +85,49 @@ TEST(GetTokenTest, ANameAtTheEndTakesTheLastCharacter) {
   EXPECT_EQ(token, EndToken);
 }
 
+// GetToken as a scan of one character a step, for comparison.
+void GetTokenByCharacters(std::string_view S, std::size_t& pos, std::string& token) {
+  token.clear();
+  if (S.size() <= pos) {
+    token = EndToken;
+    return;
+  }
+  if (S[pos - 1] == '(' && S[pos] == ')') {
+    pos += 2;
+    token = EmptyToken;
+    return;
+  }
+  ++pos;
+  for (;;) {
+    if (S[pos - 1] == '(') return;
+    if (S[pos - 1] != ')') token.push_back(S[pos - 1]);
+    if (pos == S.size()) return;
+    ++pos;
+  }
+}
+
+TEST(GetTokenTest, CutsEveryShortTextAsAScanOfOneCharacterAStep) {
+  // Every text of up to eight characters of brackets and two letters, cut
+  // from every position.
+  std::vector<std::string> texts = {""};
+  for (std::size_t at = 0; at < texts.size(); ++at) {
+    if (texts[at].size() < 8) {
+      for (const char c : {'(', ')', 'A', 'B'}) texts.push_back(texts[at] + c);
+    }
+  }
+  ASSERT_EQ(texts.size(), 87'381u);
+  for (const std::string& text : texts) {
+    for (std::size_t start = 1; start <= text.size() + 1; ++start) {
+      std::size_t pos = start, want_pos = start;
+      std::string token = "old", want;
+      GetToken(text, pos, token);
+      GetTokenByCharacters(text, want_pos, want);
+      ASSERT_EQ(token, want) << "«" << text << "» from " << start;
+      ASSERT_EQ(pos, want_pos) << "«" << text << "» from " << start;
+    }
+  }
+}
+
 struct ReadCase {
   const char* name;
   const char* text;
@@ -127,6 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ExtraCloses", "(A(B()()))))(C()())", "(A(B()())(C()()))"},
         // A character right after "()" is passed over.
         ReadCase{"AfterEmptyPassedOver", "(A()x()())", "(A()())"},
+        // Closing brackets before a name are dropped like those inside it.
+        ReadCase{"ClosesBeforeAChildsName", "(A())))B)()())", "(A()(B()()))"},
         ReadCase{"SpaceAfterEmpty", "(A( )()()())", "(A( ()())())"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,19 +1,22 @@
 #include "tree/reader.h"
 
+#include <cstring>
 #include <utility>
 
 namespace lab7 {
 namespace {
 
-// The first bracket of either kind in [from, end), or end.
-const char* FindBracket(const char* from, const char* end) {
-  while (from != end && *from != '(' && *from != ')') ++from;
-  return from;
+// The first `bracket` in [from, end), or end. The C library's search takes
+// many bytes a step.
+const char* Find(const char* from, const char* end, char bracket) {
+  const void* found = std::memchr(from, bracket, static_cast<std::size_t>(end - from));
+  return found == nullptr ? end : static_cast<const char*>(found);
 }
 
-}  // namespace
-
-void GetToken(const TreeText& S, std::size_t& pos, std::string& token) {
+// GetToken's steps. The reader's loop takes them in line: a call per token
+// costs more than most tokens' scans.
+[[gnu::always_inline]] inline void CutToken(const TreeText& S, std::size_t& pos,
+                                            std::string& token) {
   const std::string_view bytes = S.bytes;
   token.clear();
   // The character at pos is the last one, or there is none.
@@ -21,7 +24,9 @@ void GetToken(const TreeText& S, std::size_t& pos, std::string& token) {
     token.push_back(EndToken[0]);
     return;
   }
-  if (bytes[pos - 1] == '(' && bytes[pos] == ')') {
+  // Both characters in one test: whether a "()" comes is the least
+  // foreseeable turn of the reader.
+  if (std::memcmp(bytes.data() + (pos - 1), "()", 2) == 0) {
     pos += 2;
     token.push_back(EmptyToken[0]);
     return;
@@ -31,16 +36,24 @@ void GetToken(const TreeText& S, std::size_t& pos, std::string& token) {
   pos += S.CharLength(pos);
   const char* const end = bytes.data() + bytes.size();
   const char* at = bytes.data() + (pos - 1);
-  const char* bracket;
-  for (;;) {
-    bracket = FindBracket(at, end);
-    token.append(at, bracket);
-    if (bracket == end || *bracket == '(') break;
-    at = bracket + 1;  // a ")" is dropped
+  // Most often a name has no ")" in it and is copied at once; a scan that
+  // meets only ")", as after "()" mostly, leaves the token blank.
+  while (at != end && *at == ')') ++at;
+  const char* const open = at == end || *at == '(' ? at : Find(at, end, '(');
+  while (at != open) {
+    const char* const close = Find(at, open, ')');
+    token.append(at, static_cast<std::size_t>(close - at));
+    at = close == open ? open : close + 1;  // a ")" is dropped
   }
   // pos stands on the "(" that ended the scan, or on the last byte.
-  pos = bracket == end ? bytes.size()
-                       : static_cast<std::size_t>(bracket - bytes.data()) + 1;
+  pos = open == end ? bytes.size()
+                    : static_cast<std::size_t>(open - bytes.data()) + 1;
+}
+
+}  // namespace
+
+void GetToken(const TreeText& S, std::size_t& pos, std::string& token) {
+  CutToken(S, pos, token);
 }
 
 void GetToken(std::string_view S, std::size_t& pos, std::string& token) {
@@ -49,9 +62,10 @@ void GetToken(std::string_view S, std::size_t& pos, std::string& token) {
 
 namespace {
 
-// The one reader, compiled for each kind of observer.
+// The one reader, compiled for each kind of observer. S is its own copy, so
+// that what the token's writes might touch, S is known not to be.
 template <typename Observer>
-void BuildTreeWatched(std::unique_ptr<Ttree>& tree, const TreeText& S,
+void BuildTreeWatched(std::unique_ptr<Ttree>& tree, const TreeText S,
                       MessageDisplay& display, Observer& observer) {
   tree.reset();
   std::unique_ptr<Ttree> built;
@@ -75,7 +89,7 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, const TreeText& S,
   std::string token;
   const auto read = [&] {
     const std::size_t from = pos;
-    GetToken(S, pos, token);
+    CutToken(S, pos, token);
     observer.TokenCut(from, pos);
     step(WalkAction::kTokenRead, token);
   };
