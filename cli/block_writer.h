@@ -56,8 +56,16 @@ class BlockWriter : public LineList {
   // A stream cannot take back what it has written: nothing to clear.
   void Clear() override {}
   void Add(std::string_view line) override {
-    Write(line);
-    Put('\n');
+    // Most lines fit in the block with their line break: one check for both.
+    if (line.size() < kBlockSize - used_) {
+      char* const at = block_.get() + used_;
+      std::memcpy(at, line.data(), line.size());
+      at[line.size()] = '\n';
+      used_ += line.size() + 1;
+    } else {
+      Write(line);
+      Put('\n');
+    }
   }
 
   void Write(std::string_view bytes) {

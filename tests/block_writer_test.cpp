@@ -36,6 +36,28 @@ TEST(BlockWriterTest, WritesEverythingInOrderAcrossBlocks) {
   EXPECT_TRUE(device.taken == expected);
 }
 
+// A line and its line break that end just before, at or just after a
+// block's end, or a line that ends there and leaves its line break to the
+// next block.
+TEST(BlockWriterTest, AddsLinesThatMeetTheEndOfABlock) {
+  for (const std::size_t line_end : {BlockWriter::kBlockSize - 2, BlockWriter::kBlockSize - 1,
+                                     BlockWriter::kBlockSize, BlockWriter::kBlockSize + 1}) {
+    FullDevice device{.room = std::size_t{4} << 20};
+    std::FILE* file = Open(device);
+    const std::string before(line_end - 10, 'a');
+    const std::string line(10, 'b');
+    {
+      BlockWriter out(file);
+      out.Write(before);
+      out.Add(line);
+      out.Add("after");
+      EXPECT_TRUE(out.Flush());
+    }
+    std::fclose(file);
+    EXPECT_TRUE(device.taken == before + line + "\nafter\n") << line_end;
+  }
+}
+
 TEST(BlockWriterTest, StopsTheOutputWithinABlockOfAFailedWrite) {
   // Lines, and one item far wider than a block, after a device that fills.
   for (const std::size_t item : {std::size_t{100}, 3 * BlockWriter::kBlockSize + 1}) {

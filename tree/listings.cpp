@@ -6,10 +6,6 @@
 namespace lab7 {
 namespace {
 
-std::size_t BareLength(const std::string& name) {
-  return IsVisited(name) ? name.size() - 1 : name.size();
-}
-
 // Each listing is one loop, compiled for each kind of observer.
 template <typename Observer>
 void ListInOrderWatched(Ttree* tree, LineList& lines, Observer& observer) {
@@ -55,14 +51,6 @@ void ListInOrder(Ttree* tree, LineList& lines) {
 
 void ListInOrder(Ttree* tree, LineList& lines, WalkObserver& observer) {
   ListInOrderWatched(tree, lines, observer);
-}
-
-void CutPath(std::string& path, ptree* node, const ptree* leaving) {
-  if (IsVisited(node->name)) node->name.erase(0, 1);
-  if (leaving != node) {
-    path.resize(path.size() - kPathSeparator.size() -
-                BareLength(leaving->name));
-  }
 }
 
 namespace {

@@ -35,6 +35,14 @@ void ListPaths(Ttree* tree, LineList& lines, WalkObserver& observer);
 // Every inner node below the root is thus entered twice (a 1,000-node chain
 // takes 1,997 entries). That is how the walk knows where it has been without
 // a depth counter: the listing does not depend on it, and nothing else may.
-void CutPath(std::string& path, ptree* node, const ptree* leaving);
+// Inline: the walk calls it on every step back.
+inline void CutPath(std::string& path, ptree* node, const ptree* leaving) {
+  if (IsVisited(node->name)) node->name.erase(0, 1);
+  if (leaving != node) {
+    const std::size_t bare_length =
+        IsVisited(leaving->name) ? leaving->name.size() - 1 : leaving->name.size();
+    path.resize(path.size() - kPathSeparator.size() - bare_length);
+  }
+}
 
 }  // namespace lab7
