@@ -1,5 +1,7 @@
 #include "cli/filter.h"
 
+#include <utility>
+
 #include "cli/draw.h"
 #include "cli/json_records.h"
 #include "cli/trace.h"
@@ -28,12 +30,14 @@ bool IsBlank(std::string_view line) {
 
 // The picture at step `step` of the walks: they are recorded from the
 // Windows-1251 form of the text, as the window's player records them, and
-// drawn on the tree read from the UTF-8, whose names are as typed.
-bool WriteSvgAtStep(std::string_view utf8, std::uint64_t step, LineList& out,
+// drawn on the tree read from the UTF-8, whose names are as typed. `utf8` is
+// a std::string, emptied once its tree is read, or a view of a kept text.
+template <typename Text>
+bool WriteSvgAtStep(Text&& utf8, std::uint64_t step, LineList& out,
                     std::string& refusal) {
   std::string cp1251;
   RefusedChar refused;
-  if (!EncodeTreeText(utf8, cp1251, refused)) {
+  if (!EncodeTreeText(std::string_view(utf8), cp1251, refused)) {
     refusal = RefusalMessage(refused);
     return false;
   }
@@ -56,7 +60,7 @@ bool WriteSvgAtStep(std::string_view utf8, std::uint64_t step, LineList& out,
               std::to_string(log.StepCount());
     return false;
   }
-  auto tree = ReadTree(utf8, refusal);
+  auto tree = ReadTree(std::forward<Text>(utf8), refusal);
   if (tree == nullptr) return false;
   TreeLayout layout;
   LayOut(*tree, layout);
@@ -122,7 +126,7 @@ bool WriteTree(std::string&& utf8, const Options& options,
                std::optional<std::size_t> line, BlockWriter& out,
                std::string& refusal) {
   if (options.trace) return TraceTree(std::move(utf8), TraceOf(options, line), out, refusal);
-  if (options.step) return WriteSvgAtStep(utf8, *options.step, out, refusal);
+  if (options.step) return WriteSvgAtStep(std::move(utf8), *options.step, out, refusal);
   return WriteReadTree(ReadTree(std::move(utf8), refusal), options, line, out, refusal);
 }
 
