@@ -14,9 +14,9 @@
 
 #include "bench/counting_lines.h"
 #include "testing/tree_gen.h"
-#include "tree/layout.h"
+#include "picture/layout.h"
 #include "tree/reader.h"
-#include "tree/svg.h"
+#include "picture/svg.h"
 
 namespace {
 

@@ -26,11 +26,11 @@
 #include "window/Unit1.h"
 #include "window/listing_view.h"
 #include "window/long_line_edit.h"
-#include "window/picture/tree_view.h"
-#include "window/picture/tree_window.h"
-#include "window/picture/walk_playback.h"
-#include "window/picture/walk_player_panel.h"
-#include "window/picture/walk_stack_column.h"
+#include "window/tree_window/tree_view.h"
+#include "window/tree_window/tree_window.h"
+#include "window/tree_window/walk_playback.h"
+#include "window/tree_window/walk_player_panel.h"
+#include "window/tree_window/walk_stack_column.h"
 
 namespace {
 

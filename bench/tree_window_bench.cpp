@@ -27,8 +27,8 @@
 #include "tree/reader.h"
 #include "window/Unit1.h"
 #include "window/long_line_edit.h"
-#include "window/picture/tree_view.h"
-#include "window/picture/tree_window.h"
+#include "window/tree_window/tree_view.h"
+#include "window/tree_window/tree_window.h"
 
 namespace {
 

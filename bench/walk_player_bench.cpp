@@ -10,8 +10,8 @@
 #include <string>
 
 #include "testing/tree_gen.h"
-#include "tree/walk_log.h"
-#include "tree/walk_player.h"
+#include "walk/walk_log.h"
+#include "walk/walk_player.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include "cli/tree_text.h"
 #include "text/cp1251.h"
 #include "tree/build.h"
-#include "tree/dot.h"
-#include "tree/layout.h"
-#include "tree/svg.h"
-#include "tree/walk_log.h"
-#include "tree/walk_player.h"
-#include "tree/walk_svg.h"
+#include "picture/dot.h"
+#include "picture/layout.h"
+#include "picture/svg.h"
+#include "walk/walk_log.h"
+#include "walk/walk_player.h"
+#include "walk/walk_svg.h"
 
 namespace lab7::cli {
 namespace {

@@ -15,7 +15,7 @@
 #include "tree/listings.h"
 #include "tree/reader.h"
 #include "tree/walk_observer.h"
-#include "tree/walk_words.h"
+#include "walk/walk_words.h"
 
 namespace lab7::cli {
 namespace {

@@ -21,7 +21,7 @@
 #include "testing/trace_checks.h"
 #include "text/cp1251.h"
 #include "tree/build.h"
-#include "tree/dot.h"
+#include "picture/dot.h"
 #include "tree/listings.h"
 
 namespace {

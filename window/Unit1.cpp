@@ -25,7 +25,7 @@
 #include "ui_Unit1.h"
 #include "window/listing_view.h"
 #include "window/long_line_edit.h"
-#include "window/picture/tree_window.h"
+#include "window/tree_window/tree_window.h"
 
 namespace {
 

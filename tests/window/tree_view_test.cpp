@@ -26,10 +26,10 @@
 #include "window/listing_view.h"
 #include "window/long_line_edit.h"
 #include "window/missing_faces.h"
-#include "window/picture/tree_export.h"
-#include "window/picture/tree_view.h"
-#include "window/picture/tree_window.h"
-#include "window/picture/walk_playback.h"
+#include "window/tree_window/tree_export.h"
+#include "window/tree_window/tree_view.h"
+#include "window/tree_window/tree_window.h"
+#include "window/tree_window/walk_playback.h"
 
 using lab7::kNoNode;
 

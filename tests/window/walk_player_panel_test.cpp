@@ -9,11 +9,11 @@
 
 #include "text/cp1251.h"
 #include "tree/reader.h"
-#include "window/picture/walk_node_names.h"
-#include "window/picture/walk_playback.h"
-#include "window/picture/walk_player_panel.h"
-#include "window/picture/walk_stack_column.h"
-#include "window/picture/walk_text_strip.h"
+#include "window/tree_window/walk_node_names.h"
+#include "window/tree_window/walk_playback.h"
+#include "window/tree_window/walk_player_panel.h"
+#include "window/tree_window/walk_stack_column.h"
+#include "window/tree_window/walk_text_strip.h"
 
 namespace {
 

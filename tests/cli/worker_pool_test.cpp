@@ -1,0 +1,375 @@
+#include "cli/worker_pool.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/block_writer.h"
+#include "cli/filter.h"
+#include "cli/input.h"
+#include "testing/tree_gen.h"
+#include "tests/cli/full_device.h"
+#include "text/cp1251.h"
+#include "tree/tree.h"
+
+// The sanitizers bring their own operator new.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define LAB7_SANITIZERS_NEW 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define LAB7_SANITIZERS_NEW 1
+#endif
+#endif
+
+// Out of memory on demand: while armed, a tree's node block of 16,384
+// nodes cannot be had on any thread but the test's own, so a worker that
+// builds a tree of more nodes runs out of memory there.
+namespace {
+std::atomic<bool> fail_node_blocks{false};
+}  // namespace
+
+#ifndef LAB7_SANITIZERS_NEW
+namespace {
+const std::thread::id test_thread = std::this_thread::get_id();
+constexpr std::size_t kFailedBlock = 16'384 * sizeof(lab7::ptree);
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (size == kFailedBlock && fail_node_blocks.load() &&
+      std::this_thread::get_id() != test_thread) {
+    throw std::bad_alloc();
+  }
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#endif
+
+namespace lab7::cli {
+namespace {
+
+// What a run of --lines gave: its result, and standard output with the
+// messages where they came between its bytes (both went to one file).
+struct Listed {
+  LinesDone done = LinesDone::kAllBuilt;
+  std::string output;
+
+  bool operator==(const Listed&) const = default;
+};
+
+void PrintTo(const Listed& listed, std::ostream* os) {
+  *os << "done " << static_cast<int>(listed.done) << ", " << listed.output.size()
+      << " bytes: " << listed.output.substr(0, 400);
+}
+
+std::string ReadBack(std::FILE* file) {
+  std::fflush(file);
+  std::rewind(file);
+  std::string text;
+  char buffer[1 << 16];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+    text.append(buffer, n);
+  }
+  return text;
+}
+
+// A descriptor to read `input` from: a file, or a pipe that a thread fills
+// in pieces of random size, so that the reader often finds nothing there.
+class InputFeed {
+ public:
+  InputFeed(const std::string& input, bool through_pipe, unsigned seed) {
+    if (!through_pipe) {
+      std::FILE* file = std::tmpfile();
+      std::fwrite(input.data(), 1, input.size(), file);
+      std::fflush(file);
+      fd_ = dup(fileno(file));
+      lseek(fd_, 0, SEEK_SET);
+      std::fclose(file);
+      return;
+    }
+    int ends[2];
+    EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    fd_ = ends[0];
+    feeder_ = std::thread([input, seed, to = ends[1]] {
+      std::mt19937 random(seed);
+      for (std::size_t at = 0; at < input.size();) {
+        const std::size_t piece = std::min<std::size_t>(
+            input.size() - at, std::uniform_int_distribution<std::size_t>(1, 700)(random));
+        const ssize_t n = write(to, input.data() + at, piece);
+        if (n <= 0) break;
+        at += static_cast<std::size_t>(n);
+      }
+      close(to);
+    });
+  }
+  InputFeed(const InputFeed&) = delete;
+  InputFeed& operator=(const InputFeed&) = delete;
+  ~InputFeed() {
+    close(fd_);
+    if (feeder_.joinable()) feeder_.join();
+  }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+  std::thread feeder_;
+};
+
+Listed ListOnOneThread(const std::string& input, const Options& options) {
+  InputFeed feed(input, false, 0);
+  std::FILE* file = std::tmpfile();
+  Listed listed;
+  {
+    BlockWriter out(file);
+    LineReader in(feed.fd());
+    listed.done = WriteEachLine(in, options, out, file);
+    EXPECT_TRUE(out.Flush());
+  }
+  listed.output = ReadBack(file);
+  std::fclose(file);
+  return listed;
+}
+
+Listed ListInPool(const std::string& input, const Options& options, std::size_t workers,
+                  const PoolLimits& limits, bool through_pipe, unsigned seed = 1) {
+  InputFeed feed(input, through_pipe, seed);
+  std::FILE* file = std::tmpfile();
+  Listed listed;
+  {
+    BlockWriter out(file);
+    int read_error = 0;
+    listed.done = WriteEachLineInPool(feed.fd(), options, workers, out, file, read_error, limits);
+    EXPECT_EQ(read_error, 0);
+    EXPECT_TRUE(out.Flush());
+  }
+  listed.output = ReadBack(file);
+  std::fclose(file);
+  return listed;
+}
+
+Options LinesOptions(OutputMode mode, bool trace = false) {
+  Options options;
+  options.per_line = true;
+  options.mode = mode;
+  options.trace = trace;
+  options.max_steps = 40;
+  return options;
+}
+
+struct Mode {
+  const char* name;
+  Options options;
+};
+
+const std::vector<Mode>& EveryMode() {
+  static const std::vector<Mode> modes = {
+      {"plain", LinesOptions(OutputMode::kListing)},
+      {"json", LinesOptions(OutputMode::kJson)},
+      {"draw", LinesOptions(OutputMode::kDraw)},
+      {"dot", LinesOptions(OutputMode::kDot)},
+      {"trace", LinesOptions(OutputMode::kListing, true)},
+      {"trace json", LinesOptions(OutputMode::kJson, true)},
+  };
+  return modes;
+}
+
+TEST(WorkerPoolTest, WritesWhatOneThreadWritesForAnyInput) {
+  // Batches of a few lines, and workers with two blocks each, so that the
+  // batches' ends fall everywhere and workers wait on the writer.
+  // Lines of 300 bytes or more are listed on the reader's thread, between
+  // the workers' batches, in the second.
+  const PoolLimits limits[] = {{.batch_bytes = 64, .blocks_per_worker = 2},
+                               {.batch_bytes = 1000, .blocks_per_worker = 3,
+                                .large_line_bytes = 300},
+                               {}};
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    const std::string input = MakeTreeLines(seed, 150);
+    for (const Mode& mode : EveryMode()) {
+      const Listed expected = ListOnOneThread(input, mode.options);
+      for (const std::size_t workers : {2, 3, 8}) {
+        for (const PoolLimits& limit : limits) {
+          for (const bool through_pipe : {false, true}) {
+            EXPECT_EQ(ListInPool(input, mode.options, workers, limit, through_pipe, seed),
+                      expected)
+                << mode.name << ", seed " << seed << ", " << workers << " workers, batches of "
+                << limit.batch_bytes << (through_pipe ? ", through a pipe" : ", from a file");
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(WorkerPoolTest, CutsBatchesAtAnyLineBreak) {
+  const std::string tree = ToUtf8(MakeTreeText(TreeShape::kRandom, 3000));
+  struct {
+    const char* name;
+    std::string input;
+    std::size_t batch_bytes;
+  } const cases[] = {
+      // Two lines of 8 bytes fill a batch exactly, to its last line break.
+      {"a batch ends at a line's end", "(A()())\n(B()())\n(C()())\n(D()())\n(E()())\n", 16},
+      {"a line longer than a batch", "(A()())\n" + tree + "\n(B()())\n", 64},
+      {"a long line first and last, with no break", tree + "\n(A()())\n" + tree, 100},
+      {"no line break at all", "(A(B()())())", 4},
+      {"only line breaks", "\n\n\r\n\n", 2},
+      {"nothing", "", 16},
+  };
+  const Options options = LinesOptions(OutputMode::kListing);
+  for (const auto& c : cases) {
+    const Listed expected = ListOnOneThread(c.input, options);
+    for (const bool through_pipe : {false, true}) {
+      // The long lines on a worker, and on the reader's thread.
+      for (const std::size_t large_line : {std::size_t{1} << 20, std::size_t{1000}}) {
+        EXPECT_EQ(ListInPool(c.input, options, 3,
+                             {.batch_bytes = c.batch_bytes, .large_line_bytes = large_line},
+                             through_pipe),
+                  expected)
+            << c.name << ", lines from " << large_line << " bytes on the reader's thread";
+      }
+    }
+  }
+}
+
+TEST(WorkerPoolTest, StreamsATreeWhoseListingFillsManyBlocks) {
+  // One worker's output far past its blocks: it waits for the writer, and
+  // the next lines' workers wait for it, in order.
+  std::string input;
+  for (int i = 0; i < 4; ++i) {
+    input += ToUtf8(MakeTreeText(TreeShape::kCaterpillar, 1500, i + 1)) + "\n(A()())\n";
+  }
+  // The listing and the JSON records hold every path; the other modes are
+  // far shorter.
+  for (const Mode& mode : {EveryMode()[0], EveryMode()[1]}) {
+    const Listed expected = ListOnOneThread(input, mode.options);
+    ASSERT_GT(expected.output.size(), 8 * BlockWriter::kBlockSize) << mode.name;
+    EXPECT_EQ(ListInPool(input, mode.options, 4, {.batch_bytes = 256, .blocks_per_worker = 2},
+                         true),
+              expected)
+        << mode.name;
+  }
+}
+
+TEST(WorkerPoolTest, StopsReadingAndListingSoonAfterAWriteFails) {
+  // Input without end, through a pipe, into a device that fills: the pool
+  // must stop reading and throw, with the workers stopped, not hang.
+  struct sigaction ignore {}, kept {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &kept);
+  const std::string line = ToUtf8(MakeTreeText(TreeShape::kRandom, 200)) + "\n";
+  for (const Mode& mode : EveryMode()) {
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    std::atomic<std::size_t> fed{0};
+    std::thread feeder([&, to = ends[1]] {
+      // Enough to fail the test, not to hang it, if the pool reads on.
+      while (fed < std::size_t{64} << 20) {
+        const ssize_t n = write(to, line.data(), line.size());
+        if (n <= 0) break;
+        fed += static_cast<std::size_t>(n);
+      }
+      close(to);
+    });
+    FullDevice device{.room = 3 * BlockWriter::kBlockSize};
+    std::FILE* file = Open(device);
+    int error = 0;
+    {
+      BlockWriter out(file);
+      int read_error = 0;
+      const PoolLimits limits{.batch_bytes = 4096, .blocks_per_worker = 2};
+      try {
+        WriteEachLineInPool(ends[0], mode.options, 4, out, file, read_error, limits);
+      } catch (const WriteFailed& failed) {
+        error = failed.error();
+      }
+    }
+    close(ends[0]);  // the feeder's next write fails
+    feeder.join();
+    std::fclose(file);
+    EXPECT_EQ(error, ENOSPC) << mode.name;
+    EXPECT_LE(device.taken.size(), device.room) << mode.name;
+    // What was read: the batches in flight (2 per worker and 2 more) and
+    // what the pipe held, far from all the feeder could give.
+    EXPECT_LT(fed.load(), std::size_t{8} << 20) << mode.name;
+  }
+  sigaction(SIGPIPE, &kept, nullptr);
+}
+
+TEST(WorkerPoolTest, WritesTheAnswersBeforeALineThatRanOutOfMemory) {
+#ifdef LAB7_SANITIZERS_NEW
+  GTEST_SKIP() << "the sanitizer's operator new cannot be replaced";
+#endif
+  // The worker that builds the large tree cannot have its node block; the
+  // lines after it are listed by other workers meanwhile, and not written.
+  std::string before;
+  for (int i = 0; i < 300; ++i) before += ToUtf8(MakeTreeText(TreeShape::kRandom, 30, i)) + "\n";
+  const std::string large = ToUtf8(MakeTreeText(TreeShape::kRandom, 20'000)) + "\n";
+  const std::string after = before;
+  // The feeder of the pipe finds it closed once the pool stops reading.
+  struct sigaction ignore {}, kept {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &kept);
+  for (const Mode& mode : {EveryMode()[0], EveryMode()[1]}) {
+    const Listed expected = ListOnOneThread(before, mode.options);
+    // The large line alone in its batch, and amid others.
+    for (const std::size_t batch_bytes : {std::size_t{4096}, std::size_t{1} << 20}) {
+      for (const bool through_pipe : {false, true}) {
+        InputFeed feed(before + large + after, through_pipe, 1);
+        std::FILE* file = std::tmpfile();
+        bool ran_out = false;
+        {
+          BlockWriter out(file);
+          int read_error = 0;
+          fail_node_blocks = true;
+          try {
+            WriteEachLineInPool(feed.fd(), mode.options, 4, out, file, read_error,
+                                {.batch_bytes = batch_bytes});
+          } catch (const std::bad_alloc&) {
+            ran_out = true;
+          }
+          fail_node_blocks = false;
+        }
+        EXPECT_TRUE(ran_out) << mode.name;
+        EXPECT_EQ(ReadBack(file), expected.output) << mode.name << ", batches of " << batch_bytes;
+        std::fclose(file);
+      }
+    }
+  }
+  sigaction(SIGPIPE, &kept, nullptr);
+}
+
+TEST(WorkerPoolTest, CountsTheCpusThisProcessMayUse) {
+  cpu_set_t set;
+  ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+  EXPECT_EQ(UsableCpus(), static_cast<std::size_t>(CPU_COUNT(&set)));
+  // One CPU less, for a while.
+  if (CPU_COUNT(&set) > 1) {
+    cpu_set_t fewer = set;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &fewer)) {
+        CPU_CLR(cpu, &fewer);
+        break;
+      }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof fewer, &fewer), 0);
+    EXPECT_EQ(UsableCpus(), static_cast<std::size_t>(CPU_COUNT(&set) - 1));
+    sched_setaffinity(0, sizeof set, &set);
+  }
+}
+
+}  // namespace
+}  // namespace lab7::cli

@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""lab7-list --svg writes well-formed SVG (xmllint) with one node element a
+node, in symmetric order, whose texts read back exactly as the names; a
+refused text gets the message and exit status of the other modes, and no
+output.
+Usage: svg_test.py LAB7_LIST LAB7_GENTREE"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ET
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testing"))
+from checks import check, failures  # noqa: E402
+
+SVG = "{http://www.w3.org/2000/svg}"
+
+NAMES = [
+    "A",
+    "Корень №2",
+    "&", "&amp;", "<b>", "a < b > c", "]]>", '"', "'", "x\"y'z",
+    " leading", "trailing ", "two  spaces", "tab\there",
+    "\u00a0nbsp\u00a0", "soft\u00adhyphen", "«ёлка»", "\u2116\u2122",
+]
+
+
+def run(args, text):
+    return subprocess.run(args, input=text.encode(), capture_output=True)
+
+
+def first_lines(args, text, n):
+    """The first n lines a program writes; the rest (a caterpillar's paths
+    run to thousands of millions of characters) is never read."""
+    with tempfile.TemporaryFile() as given:
+        given.write(text.encode())
+        given.seek(0)
+        with subprocess.Popen(args, stdin=given, stdout=subprocess.PIPE) as process:
+            lines = [process.stdout.readline().decode().rstrip("\n") for _ in range(n)]
+            process.kill()
+    return lines
+
+
+def names_of(svg_bytes):
+    root = ET.fromstring(svg_bytes)
+    nodes = [g for g in root.iter(SVG + "g") if g.get("class") == "node"]
+    return [g.find(SVG + "text").text or "" for g in nodes]
+
+
+def well_formed(svg_bytes, work):
+    path = os.path.join(work, "tree.svg")
+    with open(path, "wb") as f:
+        f.write(svg_bytes)
+    checked = subprocess.run(["xmllint", "--noout", path], capture_output=True)
+    return checked.returncode == 0 or checked.stderr.decode()[:300]
+
+
+def node_count(svg_bytes, work):
+    path = os.path.join(work, "tree.svg")
+    with open(path, "wb") as f:
+        f.write(svg_bytes)
+    return subprocess.run(
+        ["xmllint", "--xpath", "count(//*[local-name()='g'][@class='node'])", path],
+        capture_output=True, text=True).stdout.strip()
+
+
+def main():
+    if shutil.which("xmllint") is None:
+        print("xmllint is missing (libxml2-utils)")
+        return 77
+    lab7_list, gentree = sys.argv[1], sys.argv[2]
+    with tempfile.TemporaryDirectory() as work:
+        # Every awkward name, as the root and as both children.
+        for name in NAMES:
+            text = f"({name}({name}x()())(y{name}()()))"
+            out = run([lab7_list, "--svg"], text)
+            check(f"{name!r}: status", out.returncode, 0)
+            check(f"{name!r}: well-formed", well_formed(out.stdout, work), True)
+            check(f"{name!r}: names read back", names_of(out.stdout),
+                  [name + "x", name, "y" + name])
+
+        # Every shape: one node element a node, in symmetric order, which
+        # is the plain listing's first part.
+        for shape in ["balanced", "random", "left_chain", "right_chain", "zigzag", "caterpillar"]:
+            for n in [1, 2, 10, 1000, 100000]:
+                text = subprocess.run([gentree, shape, str(n)], capture_output=True,
+                                      check=True).stdout.decode()
+                svg = run([lab7_list, "--svg"], text).stdout
+                listing = first_lines([lab7_list], text, n)
+                check(f"{shape} {n}: well-formed", well_formed(svg, work), True)
+                check(f"{shape} {n}: node elements", node_count(svg, work), str(n))
+                check(f"{shape} {n}: names in symmetric order", names_of(svg) == listing, True)
+
+        # A refused text, as in the plain mode: its message, status 1, no output.
+        for text in ["", "()", "(A(B", "(A\u200b()())", "(A\x01()())"]:
+            svg = run([lab7_list, "--svg"], text)
+            plain = run([lab7_list], text)
+            check(f"{text!r}: refused as the plain listing refuses it",
+                  (svg.returncode, svg.stderr, svg.stdout), (plain.returncode, plain.stderr, b""))
+
+        # One picture a line under --lines, each followed by an empty line.
+        out = run([lab7_list, "--svg", "--lines"], "(A()())\n(B(C()())())\n").stdout.decode()
+        pictures = [p for p in out.split("\n\n") if p]
+        check("--lines: two pictures", len(pictures), 2)
+        check("--lines: their names", [names_of(p.encode()) for p in pictures], [["A"], ["C", "B"]])
+        check("--svg with --trace is refused",
+              run([lab7_list, "--svg", "--trace", "(A()())"], "").returncode, 2)
+    print(f"svg: {len(failures)} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

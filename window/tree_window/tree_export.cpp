@@ -1,0 +1,173 @@
+#include "window/tree_window/tree_export.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "text/cp1251.h"
+#include "tree/output.h"
+#include "picture/svg.h"
+#include "window/tree_window/tree_view.h"
+
+namespace {
+
+// The SVG's lines, from the window's Windows-1251 into UTF-8: the markup is
+// ASCII, so only the names change.
+class Utf8File : public lab7::LineList {
+ public:
+  explicit Utf8File(QSaveFile& file) : file_(file) {}
+  void Clear() override {}
+  void Add(std::string_view line) override {
+    utf8_.clear();
+    lab7::AppendUtf8(line, utf8_);
+    utf8_ += '\n';
+    if (file_.write(utf8_.data(), qint64(utf8_.size())) != qint64(utf8_.size())) failed_ = true;
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  QSaveFile& file_;
+  std::string utf8_;
+  bool failed_ = false;
+};
+
+QString Failed(const QString& file, const QString& why) {
+  return QString("Не удалось сохранить «%1»: %2").arg(QFileInfo(file).fileName(), why);
+}
+
+// Puts what was written in the file's place, unless the system took less of
+// it: a write cut short by a full disk or a size limit is not always an error
+// that the file reports, and a cut picture must not replace a whole one.
+bool CommitWhole(QSaveFile& out, const QString& file, QString* error) {
+  if (!out.flush() || out.size() != out.pos()) {
+    out.cancelWriting();
+    *error = Failed(file, "файл записан не полностью.");
+    return false;
+  }
+  if (!out.commit()) {
+    *error = Failed(file, out.errorString());
+    return false;
+  }
+  return true;
+}
+
+bool SaveSvg(const lab7::TreeLayout& layout, lab7::LayoutKind kind, const QString& file,
+             QString* error) {
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly)) {
+    *error = Failed(file, out.errorString());
+    return false;
+  }
+  Utf8File lines(out);
+  lab7::ListSvg(layout, kind, lines);
+  if (lines.failed()) {
+    *error = Failed(file, out.errorString());
+    return false;
+  }
+  return CommitWhole(out, file, error);
+}
+
+// The whole tree on one page, at the SVG's geometry, scaled down to the
+// largest page a PDF holds; every node while it fits at full size.
+bool SavePdf(const TreeView& view, const lab7::TreeLayout& layout, lab7::LayoutKind kind,
+             const QString& file, QString* error) {
+  const lab7::PictureGeometry g = lab7::GeometryOf(layout, kind);
+  constexpr double kLargestPage = 14400;  // points, 200 inches
+  const double scale = std::min({1.0, kLargestPage / g.width, kLargestPage / g.height});
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly)) {
+    *error = Failed(file, out.errorString());
+    return false;
+  }
+  QPdfWriter pdf(&out);
+  pdf.setResolution(72);
+  pdf.setTitle("Дерево");
+  pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+  pdf.setPageSize(QPageSize(QSizeF(std::max(1.0, g.width * scale), std::max(1.0, g.height * scale)),
+                            QPageSize::Point));
+  QPainter painter;
+  if (!painter.begin(&pdf)) {
+    *error = Failed(file, "файл не открывается для записи.");
+    return false;
+  }
+  painter.scale(scale, scale);
+  painter.fillRect(QRectF(0, 0, g.width, g.height), QColor(192, 220, 192));
+  painter.setPen(QPen(Qt::black, 1));
+  QFont face = view.font();
+  face.setPixelSize(11);
+  painter.setFont(face);
+  const QFontMetricsF metrics(face);
+  // A tree scaled down to the page is drawn as the window draws it: a node
+  // where the last one drawn on its level is a quarter point away, a level
+  // where the last one drawn is, and names only where they can be read.
+  const double least = 0.25 / scale;
+  const bool named = scale >= 0.3;
+  double last_y = -least;
+  std::vector<QLineF> edges;
+  std::vector<std::uint32_t> drawn;
+  for (std::uint32_t d = 0; d < layout.levels(); ++d) {
+    const auto level = layout.level(d);
+    const double y = g.Y(layout, level.front());
+    if (y - last_y < least) continue;
+    last_y = y;
+    double last_x = -1e300;
+    for (const std::uint32_t r : level) {
+      const double x = g.X(layout, kind, r);
+      if (x - last_x < least) continue;
+      last_x = x;
+      drawn.push_back(r);
+      if (const std::uint32_t p = layout.parent(r); p != lab7::kNoNode) {
+        edges.emplace_back(g.X(layout, kind, p), g.Y(layout, p), x, y);
+      }
+    }
+  }
+  painter.drawLines(edges.data(), int(edges.size()));
+  painter.setBrush(QColor(255, 251, 240));
+  for (const std::uint32_t r : drawn) {
+    const QString name = named ? view.NameOf(r) : QString();
+    const double half = named ? metrics.horizontalAdvance(name) / 2 + 5 : g.node_half_height;
+    const QRectF box(g.X(layout, kind, r) - half, g.Y(layout, r) - g.node_half_height, 2 * half,
+                     2 * g.node_half_height);
+    painter.drawEllipse(box);
+    if (named) painter.drawText(box, Qt::AlignCenter, name);
+  }
+  if (!painter.end()) {
+    *error = Failed(file, "не удалось записать файл.");
+    return false;
+  }
+  return CommitWhole(out, file, error);
+}
+
+}  // namespace
+
+bool SaveTreePicture(TreeView& view, const lab7::TreeLayout& layout, const QString& file,
+                     QString* error) {
+  const QString suffix = QFileInfo(file).suffix().toLower();
+  try {
+    if (suffix == "svg") return SaveSvg(layout, view.kind(), file, error);
+    if (suffix == "pdf") return SavePdf(view, layout, view.kind(), file, error);
+    if (suffix != "png") {
+      *error = Failed(file, "сохраняются только файлы .png, .svg и .pdf.");
+      return false;
+    }
+    QImage image(view.viewport()->size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    view.Render(painter, image.rect());
+    painter.end();
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG")) {
+      *error = Failed(file, out.errorString());
+      return false;
+    }
+    return CommitWhole(out, file, error);
+  } catch (const std::bad_alloc&) {
+    *error = Failed(file, "не хватило памяти.");
+    return false;
+  }
+}

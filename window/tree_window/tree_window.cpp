@@ -1,0 +1,273 @@
+#include "window/tree_window/tree_window.h"
+
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHideEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <new>
+
+#include "text/cp1251.h"
+#include "tree/reader.h"
+#include "walk/walk_words.h"
+#include "window/tree_window/tree_export.h"
+#include "window/tree_window/tree_view.h"
+#include "window/tree_window/walk_node_names.h"
+#include "window/tree_window/walk_overlay.h"
+#include "window/tree_window/walk_playback.h"
+#include "window/tree_window/walk_player_panel.h"
+#include "window/tree_window/walk_stack_column.h"
+
+using lab7::kNoNode;
+
+namespace {
+
+// A window of its own to screen readers, a frame named «Дерево», as a plain
+// widget would not be.
+QAccessibleInterface* TreeWindowAccessibleFactory(const QString& class_name, QObject* object) {
+  if (class_name != QLatin1String("TreeWindow")) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
+}  // namespace
+
+TreeWindow::TreeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  static const bool accessible = (QAccessible::installFactory(TreeWindowAccessibleFactory), true);
+  (void)accessible;
+  setWindowTitle("Дерево");
+  setAccessibleName("Дерево");
+  setObjectName("TreeWindow");
+  // The form's sky blue around the picture, its face on the controls and
+  // the names.
+  setStyleSheet("#TreeWindow { background-color: rgb(166, 202, 240); }\n"
+                "#TreeWindow, #TreeWindow * { font: 11px \"MS Sans Serif\"; }");
+
+  view_ = new TreeView(this);
+  view_->setAccessibleName("Рисунок дерева");
+  tidy_ = new QRadioButton("Ровно", this);
+  order_ = new QRadioButton("По порядку", this);
+  tidy_->setToolTip("Родитель посередине между детьми");
+  order_->setToolTip("Узлы слева направо в симметричном порядке, как в первом списке");
+  tidy_->setChecked(true);
+  auto* kinds = new QButtonGroup(this);
+  kinds->addButton(tidy_);
+  kinds->addButton(order_);
+  zoom_in_ = new QPushButton("+", this);
+  zoom_in_->setAccessibleName("Крупнее");
+  zoom_in_->setToolTip("Крупнее (+)");
+  zoom_out_ = new QPushButton("−", this);
+  zoom_out_->setAccessibleName("Мельче");
+  zoom_out_->setToolTip("Мельче (−)");
+  fit_ = new QPushButton("Вписать", this);
+  save_ = new QPushButton("Сохранить…", this);
+  selection_ = new QLabel(this);
+  selection_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  selection_->setFocusPolicy(Qt::StrongFocus);
+  selection_->setWordWrap(true);
+
+  auto* controls = new QHBoxLayout;
+  controls->addWidget(tidy_);
+  controls->addWidget(order_);
+  controls->addStretch();
+  controls->addWidget(zoom_in_);
+  controls->addWidget(zoom_out_);
+  controls->addWidget(fit_);
+  controls->addWidget(save_);
+  // The player: the stack beside the picture, the controls below it.
+  walk_names_ = std::make_unique<WalkNodeNames>();
+  playback_ = new WalkPlayback(this);
+  walk_overlay_ = std::make_unique<WalkOverlay>(playback_);
+  view_->addOverlay(walk_overlay_.get());
+  stack_column_ = new WalkStackColumn(this);
+  player_panel_ = new WalkPlayerPanel(playback_, walk_names_.get(), this);
+  auto* picture = new QHBoxLayout;
+  picture->addWidget(view_, 1);
+  picture->addWidget(stack_column_);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(4, 4, 4, 4);
+  column->addLayout(controls);
+  column->addLayout(picture, 1);
+  column->addWidget(player_panel_);
+  column->addWidget(selection_);
+  setTabOrder(view_, tidy_);
+  setTabOrder(tidy_, order_);
+  setTabOrder(order_, zoom_in_);
+  setTabOrder(zoom_in_, zoom_out_);
+  setTabOrder(zoom_out_, fit_);
+  setTabOrder(fit_, save_);
+  // The player's controls after the picture's own.
+  setTabOrder(save_, player_panel_->focusOrder().front());
+  setTabOrder(player_panel_->focusOrder().back(), selection_);
+
+  connect(tidy_, &QRadioButton::toggled, this, [this](bool on) {
+    view_->setKind(on ? lab7::LayoutKind::kTidy : lab7::LayoutKind::kSymmetricOrder);
+  });
+  connect(zoom_in_, &QPushButton::clicked, this, [this] { view_->zoomBy(1.25); });
+  connect(zoom_out_, &QPushButton::clicked, this, [this] { view_->zoomBy(0.8); });
+  connect(fit_, &QPushButton::clicked, view_, &TreeView::fit);
+  connect(save_, &QPushButton::clicked, this, &TreeWindow::AskAndSave);
+  connect(view_, &TreeView::selectionChanged, this, &TreeWindow::ShowSelection);
+  connect(view_, &TreeView::nodeActivated, this,
+          [this](std::uint32_t rank) { emit memoLineRequested(MemoLineOf(rank)); });
+  connect(playback_, &WalkPlayback::loaded, this, [this] {
+    // The names and ranks by node cost 16 bytes a node: only once played.
+    if (playback_->StepCount() > 0) {
+      walk_names_->reset(*tree_);
+    } else {
+      walk_names_->clear();
+    }
+    walk_overlay_->reset();
+    ShowStep();
+  });
+  connect(playback_, &WalkPlayback::shown, this, &TreeWindow::ShowStep);
+  resize(900, 640);
+  view_->setFocus();
+  ShowSelection();
+}
+
+TreeWindow::~TreeWindow() { view_->removeOverlay(walk_overlay_.get()); }
+
+void TreeWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  playback_->pause();
+}
+
+bool TreeWindow::ShowTree(const std::string& cp1251) {
+  std::unique_ptr<lab7::Ttree> tree;
+  lab7::TreeLayout layout;
+  try {
+    lab7::KeptMessage refusal;
+    lab7::BuildTree(tree, cp1251, refusal);
+    if (tree == nullptr) return false;
+    lab7::LayOut(*tree, layout);
+  } catch (const std::bad_alloc&) {
+    // The player's text may be the one that failed.
+    playback_->clear();
+    return false;
+  }
+  view_->setLayout(nullptr);
+  walk_names_->clear();
+  layout_ = std::move(layout);
+  tree_ = std::move(tree);
+  std::vector<std::uint32_t>().swap(leaves_);
+  view_->setLayout(&layout_);
+  playback_->setSource(&cp1251);
+  return true;
+}
+
+void TreeWindow::ShowStep() {
+  if (playback_->StepCount() == 0) {
+    stack_column_->setStack(0, {});
+    view_->viewport()->update();
+    return;
+  }
+  const lab7::WalkPlayer& player = playback_->player();
+  const auto& stack = player.stack();
+  QStringList top;
+  const int rows = stack_column_->rowsWanted();
+  for (auto it = stack.rbegin(); it != stack.rend() && top.size() < rows; ++it) {
+    top << QString::fromStdString(lab7::ShownName(player, *walk_names_, *it));
+  }
+  stack_column_->setStack(stack.size(), top);
+  if (const auto line = player.LineWritten()) {
+    emit memoLineWritten(*line, player.routine() == lab7::WalkRoutine::kListInOrder
+                                    ? playback_->log().NameLength(player.cur())
+                                    : player.PathLength());
+  }
+  view_->viewport()->update();
+}
+
+const std::vector<std::uint32_t>& TreeWindow::Leaves() {
+  if (leaves_.empty()) {
+    for (std::uint32_t r = 0; r < layout_.size(); ++r) {
+      if (layout_.left(r) == kNoNode && layout_.right(r) == kNoNode) leaves_.push_back(r);
+    }
+  }
+  return leaves_;
+}
+
+void TreeWindow::ShowMemoLine(std::uint64_t line) {
+  if (layout_.empty()) return;
+  if (line < layout_.size()) {
+    view_->setLitPath(kNoNode);
+    view_->setSelected(static_cast<std::uint32_t>(line));
+    return;
+  }
+  const auto& leaves = Leaves();
+  const std::uint64_t path = line - layout_.size();
+  if (path >= leaves.size()) return;
+  lit_line_ = line;
+  view_->setLitPath(leaves[path]);
+  view_->setSelected(leaves[path]);
+  ShowSelection();
+}
+
+QString TreeWindow::SelectionText() const {
+  const std::uint32_t rank = view_->selected();
+  if (layout_.empty()) return "Дерево ещё не построено.";
+  if (rank == kNoNode) {
+    return QString("Узлов: %1. Щёлкните узел или выберите строку в поле вывода.")
+        .arg(layout_.size());
+  }
+  const int children =
+      (layout_.left(rank) != kNoNode ? 1 : 0) + (layout_.right(rank) != kNoNode ? 1 : 0);
+  const char* const counted[] = {"детей нет", "один ребёнок", "двое детей"};
+  // A long name by its first characters and its length, as the player's
+  // words give it: the line must not widen the window past the screen.
+  QString name = view_->NameOf(rank);
+  if (name.size() > qsizetype{lab7::kWholeTextChars}) {
+    name = QString("%1…» (длина имени %2)")
+               .arg(name.left(qsizetype{lab7::kCutTextChars}), QString::number(name.size()));
+  } else {
+    name += "»";
+  }
+  QString text = QString("Узел «%1: глубина %2, %3, строка %4 в поле вывода.")
+                     .arg(name, QString::number(layout_.depth(rank)), counted[children],
+                          QString::number(MemoLineOf(rank) + 1));
+  if (view_->litPath() == rank) {
+    text += QString(" Путь к нему из корня выделен, это строка %1.").arg(lit_line_ + 1);
+  }
+  return text;
+}
+
+void TreeWindow::ShowSelection() {
+  const QString text = SelectionText();
+  selection_->setText(text);
+  selection_->setAccessibleName(text);
+  view_->setAccessibleDescription(text);
+}
+
+bool TreeWindow::Save(const QString& file, QString* error) {
+  return SaveTreePicture(*view_, layout_, file, error);
+}
+
+void TreeWindow::AskAndSave() {
+  if (layout_.empty()) return;
+  const QStringList filters = {"Рисунок PNG — то, что видно (*.png)",
+                               "Всё дерево, SVG (*.svg)", "Всё дерево, PDF (*.pdf)"};
+  const QStringList suffixes = {"png", "svg", "pdf"};
+  QString filter = filters.front();
+  QString file = QFileDialog::getSaveFileName(this, "Сохранить рисунок", "дерево.png",
+                                              filters.join(";;"), &filter);
+  if (file.isEmpty()) return;
+  // A name typed without an extension takes the chosen type's.
+  if (QFileInfo(file).suffix().isEmpty()) {
+    file += "." + suffixes.value(std::max<qsizetype>(0, filters.indexOf(filter)));
+  }
+  QString error;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool saved = Save(file, &error);
+  QApplication::restoreOverrideCursor();
+  if (!saved) {
+    QMessageBox box(QMessageBox::NoIcon, QString(), error, QMessageBox::Ok, this);
+    box.exec();
+  }
+}
