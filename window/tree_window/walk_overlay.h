@@ -1,14 +1,13 @@
-// The step played, painted over the picture: cur as a ring, the nodes on
-// the stack tinted, ListPaths' path as thick edges and each visited mark as
-// •; while the reader reads, the nodes not made yet are faint. Only what is
-// in sight is painted.
+// The step played, painted over the picture from its marks: cur as a ring,
+// the nodes on the stack tinted, ListPaths' path as thick edges and each
+// visited mark as •; while the reader reads, the nodes not made yet are
+// faint. Only what is in sight is painted.
 #pragma once
 
 #include <QColor>
-#include <cstdint>
-#include <vector>
+#include <memory>
 
-#include "walk/walk_log.h"
+#include "walk/step_marks.h"
 #include "window/tree_window/tree_view.h"
 
 class WalkPlayback;
@@ -17,12 +16,8 @@ class WalkOverlay : public TreeViewOverlay {
  public:
   explicit WalkOverlay(const WalkPlayback* playback) : playback_(playback) {}
 
-  // After a new log: which node of the log each rank of the picture is.
+  // After a new log or player: the marks are made anew when next painted.
   void reset();
-  bool ready() const { return !rank_of_.empty(); }
-  // The picture's rank of a node of the log.
-  std::uint32_t RankOf(lab7::NodeId node) const { return rank_of_[node]; }
-  lab7::NodeId NodeOf(std::uint32_t rank) const { return node_of_[rank]; }
 
   void Paint(QPainter& painter, const TreeView& view) override;
 
@@ -36,6 +31,5 @@ class WalkOverlay : public TreeViewOverlay {
 
  private:
   const WalkPlayback* playback_;
-  std::vector<lab7::NodeId> node_of_;   // by rank
-  std::vector<std::uint32_t> rank_of_;  // by node
+  std::unique_ptr<lab7::StepMarks> marks_;
 };
