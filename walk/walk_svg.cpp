@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "picture/palette.h"
+
 namespace lab7 {
 
 StepSvgOverlay::StepSvgOverlay(const TreeLayout& layout, LayoutKind kind,
@@ -14,7 +16,7 @@ void StepSvgOverlay::UnderNodes(const PictureGeometry& g, LineList& lines) const
   const std::vector<MarkedNode> marked = marks_.MarkedNodes(kind_);
   // The edges up to the nodes that bear `mark`, in a group of `group`'s
   // attributes, when there are `least` such nodes or more.
-  const auto edges = [&](StepMark mark, std::size_t least, const char* group) {
+  const auto edges = [&](StepMark mark, std::size_t least, const std::string& group) {
     std::size_t count = 0;
     for (const MarkedNode& node : marked) count += (node.marks & mark) != 0;
     if (count == 0 || count < least) return;
@@ -33,19 +35,19 @@ void StepSvgOverlay::UnderNodes(const PictureGeometry& g, LineList& lines) const
     lines.Add("</g>");
   };
   edges(kVeilMark, 1,
-        "<g class=\"step-veil\" stroke=\"rgb(192,220,192)\" stroke-opacity=\"0.85\" "
-        "stroke-width=\"3\">");
+        "<g class=\"step-veil\" stroke=\"" + palette::CssRgb(palette::kVeil) +
+            "\" stroke-opacity=\"0.85\" stroke-width=\"3\">");
   // A path of the root alone has no edge.
   edges(kPathMark, 2,
-        "<g class=\"step-path\" stroke=\"rgb(0,128,128)\" stroke-width=\"5\" "
-        "stroke-linecap=\"round\">");
+        "<g class=\"step-path\" stroke=\"" + palette::CssRgb(palette::kPathEdge) +
+            "\" stroke-width=\"5\" stroke-linecap=\"round\">");
 }
 
 void StepSvgOverlay::OverNodes(const PictureGeometry& g, LineList& lines) const {
   const TreeLayout& layout = marks_.layout();
   const std::vector<MarkedNode> marked = marks_.MarkedNodes(kind_);
   const auto ellipse = [&](const char* cls, std::uint32_t rank, std::int64_t grow,
-                           const char* paint) {
+                           const std::string& paint) {
     std::string line = "<ellipse class=\"";
     line += cls;
     line += '"';
@@ -61,12 +63,14 @@ void StepSvgOverlay::OverNodes(const PictureGeometry& g, LineList& lines) const 
   // The stack's nodes, each once however often it is on the stack.
   for (const MarkedNode& node : marked) {
     if ((node.marks & kStackMark) != 0) {
-      ellipse("step-stack", node.rank, 0, "fill=\"rgb(166,202,240)\" fill-opacity=\"0.6\"");
+      ellipse("step-stack", node.rank, 0,
+              "fill=\"" + palette::CssRgb(palette::kStackTint) + "\" fill-opacity=\"0.6\"");
     }
   }
   for (const MarkedNode& node : marked) {
     if ((node.marks & kVisitedMark) == 0) continue;
-    std::string line = "<text class=\"step-mark\" fill=\"rgb(0,128,128)\" stroke=\"none\"";
+    std::string line = "<text class=\"step-mark\" fill=\"" +
+                       palette::CssRgb(palette::kVisitedMark) + "\" stroke=\"none\"";
     AppendAttribute(line, "x",
                     g.X(layout, kind_, node.rank) - NodeHalfWidth(layout, node.rank) - 6);
     AppendAttribute(line, "y", g.Y(layout, node.rank) - g.node_half_height);
@@ -76,11 +80,14 @@ void StepSvgOverlay::OverNodes(const PictureGeometry& g, LineList& lines) const 
   for (const MarkedNode& node : marked) {
     if ((node.marks & kVeilMark) != 0) {
       ellipse("step-veil", node.rank, 2,
-              "fill=\"rgb(192,220,192)\" fill-opacity=\"0.85\" stroke=\"none\"");
+              "fill=\"" + palette::CssRgb(palette::kVeil) +
+                  "\" fill-opacity=\"0.85\" stroke=\"none\"");
     }
   }
   if (const std::uint32_t cur = marks_.CurRank(); cur != kNoNode) {
-    ellipse("step-cur", cur, 4, "fill=\"none\" stroke=\"rgb(240,120,0)\" stroke-width=\"2.5\"");
+    ellipse("step-cur", cur, 4,
+            "fill=\"none\" stroke=\"" + palette::CssRgb(palette::kCurRing) +
+                "\" stroke-width=\"2.5\"");
   }
 }
 

@@ -13,6 +13,7 @@
 #include "text/cp1251.h"
 #include "tree/output.h"
 #include "picture/svg.h"
+#include "window/tree_window/palette_colour.h"
 #include "window/tree_window/tree_view.h"
 
 namespace {
@@ -97,8 +98,8 @@ bool SavePdf(const TreeView& view, const lab7::TreeLayout& layout, lab7::LayoutK
     return false;
   }
   painter.scale(scale, scale);
-  painter.fillRect(QRectF(0, 0, g.width, g.height), QColor(192, 220, 192));
-  painter.setPen(QPen(Qt::black, 1));
+  painter.fillRect(QRectF(0, 0, g.width, g.height), PaletteColour(lab7::palette::kBackground));
+  painter.setPen(QPen(PaletteColour(lab7::palette::kEdge), 1));
   QFont face = view.font();
   face.setPixelSize(11);
   painter.setFont(face);
@@ -128,7 +129,7 @@ bool SavePdf(const TreeView& view, const lab7::TreeLayout& layout, lab7::LayoutK
     }
   }
   painter.drawLines(edges.data(), int(edges.size()));
-  painter.setBrush(QColor(255, 251, 240));
+  painter.setBrush(PaletteColour(lab7::palette::kNodeFill));
   for (const std::uint32_t r : drawn) {
     const QString name = named ? view.NameOf(r) : QString();
     const double half = named ? metrics.horizontalAdvance(name) / 2 + 5 : g.node_half_height;

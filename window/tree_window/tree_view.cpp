@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "text/cp1251.h"
+#include "window/tree_window/palette_colour.h"
 
 namespace {
 
@@ -33,15 +34,13 @@ TreeView::TreeView(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setCursor(Qt::OpenHandCursor);
   horizontalScrollBar()->setSingleStep(kPanStep);
   verticalScrollBar()->setSingleStep(kPanStep);
-  // The form's colours: the memo's money green, black edges and text, cream
-  // nodes as the input box, teal and money green as the title strip.
-  background_ = QColor(192, 220, 192);
-  edge_ = QColor(0, 0, 0);
-  fill_ = QColor(255, 251, 240);
-  text_ = QColor(0, 0, 0);
-  lit_fill_ = QColor(0, 128, 128);
-  lit_text_ = QColor(192, 220, 192);
-  ring_ = QColor(166, 40, 40);
+  background_ = PaletteColour(lab7::palette::kBackground);
+  edge_ = PaletteColour(lab7::palette::kEdge);
+  fill_ = PaletteColour(lab7::palette::kNodeFill);
+  text_ = PaletteColour(lab7::palette::kNodeText);
+  lit_fill_ = PaletteColour(lab7::palette::kLitFill);
+  lit_text_ = PaletteColour(lab7::palette::kLitText);
+  ring_ = PaletteColour(lab7::palette::kSelectionRing);
   face_ = font();
 }
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <new>
 
+#include "picture/palette.h"
 #include "text/cp1251.h"
 #include "tree/reader.h"
 #include "walk/walk_words.h"
@@ -53,8 +54,9 @@ TreeWindow::TreeWindow(QWidget* parent)
   setObjectName("TreeWindow");
   // The form's sky blue around the picture, its face on the controls and
   // the names.
-  setStyleSheet("#TreeWindow { background-color: rgb(166, 202, 240); }\n"
-                "#TreeWindow, #TreeWindow * { font: 11px \"MS Sans Serif\"; }");
+  setStyleSheet(QString::fromStdString("#TreeWindow { background-color: " +
+                                        lab7::palette::CssRgb(lab7::palette::kSurround) + "; }\n"
+                                        "#TreeWindow, #TreeWindow * { font: 11px \"MS Sans Serif\"; }"));
 
   view_ = new TreeView(this);
   view_->setAccessibleName("Рисунок дерева");

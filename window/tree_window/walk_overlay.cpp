@@ -61,7 +61,7 @@ void WalkOverlay::Paint(QPainter& painter, const TreeView& view) {
     QFont bold = painter.font();
     bold.setBold(true);
     painter.setFont(bold);
-    painter.setPen(kPath);
+    painter.setPen(kMark);
     const double r = view.MarkRadius();
     for (const std::uint32_t rank : in_sight) {
       if ((marks_->MarksOf(rank) & lab7::kVisitedMark) == 0) continue;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "walk/step_marks.h"
+#include "window/tree_window/palette_colour.h"
 #include "window/tree_window/tree_view.h"
 
 class WalkPlayback;
@@ -21,13 +22,12 @@ class WalkOverlay : public TreeViewOverlay {
 
   void Paint(QPainter& painter, const TreeView& view) override;
 
-  // cur's ring; the stack's tint, the form's sky blue; the path, teal as
-  // the title strip; a node's own cream; the veil, the memo's green.
-  static inline const QColor kCur{240, 120, 0};
-  static inline const QColor kStacked{166, 202, 240};
-  static inline const QColor kPath{0, 128, 128};
-  static inline const QColor kFill{255, 251, 240};
-  static inline const QColor kVeil{192, 220, 192, 220};
+  static inline const QColor kCur = PaletteColour(lab7::palette::kCurRing);
+  static inline const QColor kStacked = PaletteColour(lab7::palette::kStackTint);
+  static inline const QColor kPath = PaletteColour(lab7::palette::kPathEdge);
+  static inline const QColor kMark = PaletteColour(lab7::palette::kVisitedMark);
+  static inline const QColor kFill = PaletteColour(lab7::palette::kNodeFill);
+  static inline const QColor kVeil = PaletteColour(lab7::palette::kVeil, 220);
 
  private:
   const WalkPlayback* playback_;
