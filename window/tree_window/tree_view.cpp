@@ -306,128 +306,98 @@ void TreeView::focusOutEvent(QFocusEvent* event) {
 
 void TreeView::Render(QPainter& painter, const QRect& area) { PaintPicture(painter, area); }
 
-void TreeView::PaintPicture(QPainter& painter, const QRect& area) {
-  painter.fillRect(area, background_);
-  drawn_.clear();
-  named_.clear();
-  if (layout_ == nullptr) return;
+bool TreeView::SightOf(const QRect& area, Sight& sight) const {
   const double ux = unitPixels(), ly = levelPixels();
   const QPointF origin = ContentOrigin() + QPointF(kMargin, kMargin);
+  sight.origin = origin;
+  sight.ux = ux;
+  sight.ly = ly;
   const double pad = ux / 2 + MarkRadius() + 2;
-  const double x0 = (area.left() - origin.x() - pad) / ux;
-  const double x1 = (area.right() + 1 - origin.x() + pad) / ux;
+  sight.x0 = (area.left() - origin.x() - pad) / ux;
+  sight.x1 = (area.right() + 1 - origin.x() + pad) / ux;
   const double top = std::floor((area.top() - origin.y() - pad) / ly);
   const double bottom = std::ceil((area.bottom() + 1 - origin.y() + pad) / ly);
   const auto levels = static_cast<double>(layout_->levels());
-  if (bottom < 0 || top >= levels) return;
-  const auto d0 = static_cast<std::uint32_t>(std::max(top, 0.0));
-  const auto d1 = static_cast<std::uint32_t>(std::min(bottom, levels - 1));
-  // Levels denser than a pixel row: one level a row, on a grid of levels so
-  // that panning does not make the picture flicker.
-  const std::uint32_t step = ly >= 1 ? 1 : static_cast<std::uint32_t>(std::ceil(1 / ly));
-  const bool edges = ly >= kEdgesFrom;
-  const auto screen_x = [&](std::uint32_t rank) { return origin.x() + XOf(rank) * ux; };
-  const auto screen_y = [&](std::uint32_t depth) { return origin.y() + depth * ly; };
+  if (bottom < 0 || top >= levels) return false;
+  sight.d0 = static_cast<std::uint32_t>(std::max(top, 0.0));
+  sight.d1 = static_cast<std::uint32_t>(std::min(bottom, levels - 1));
+  sight.grid = {origin.x(), ux, ly};
+  sight.step = lab7::LevelStep(sight.grid);
+  sight.first = sight.d0 - sight.d0 % sight.step;
+  sight.edges = ly >= kEdgesFrom;
+  return true;
+}
 
-  // The nodes drawn of one level: all in sight, or the first of each pixel
-  // column where they are denser than a few pixels.
-  const auto sample = [&](std::uint32_t d, std::vector<std::uint32_t>& out) {
-    out.clear();
-    const auto level = layout_->level(d);
-    std::size_t i = layout_->FirstAtOrRightOf(kind_, d, x0);
-    const std::size_t end = layout_->FirstAtOrRightOf(kind_, d, x1);
-    if (ux >= kDense) {
-      out.insert(out.end(), level.begin() + i, level.begin() + end);
-      return;
-    }
-    while (i < end) {
-      out.push_back(level[i]);
-      const double next_column = (std::floor(screen_x(level[i])) + 1 - origin.x()) / ux;
-      // The first node of the next column: galloping from here, as the
-      // nodes a column are few next to the level's.
-      std::size_t step_size = 1, from = i + 1;
-      while (from + step_size < end && XOf(level[from + step_size]) < next_column) {
-        from += step_size;
-        step_size *= 2;
-      }
-      i = static_cast<std::size_t>(
-          std::partition_point(level.begin() + from, level.begin() + std::min(from + step_size, end),
-                               [&](std::uint32_t r) { return XOf(r) < next_column; }) -
-          level.begin());
-    }
-  };
-
-  std::vector<QLineF> lines;
+void TreeView::CollectInSight(const QRect& area, const Sight& sight, std::vector<QLineF>& lines,
+                              std::vector<std::vector<std::uint32_t>>& rows) const {
   std::vector<std::uint32_t> row;
-  std::vector<std::vector<std::uint32_t>> rows;
-  const std::uint32_t first = d0 - d0 % step;
-  for (std::uint32_t d = first; d <= d1 + (edges ? 1 : 0) && d < layout_->levels(); d += step) {
-    sample(d, row);
+  for (std::uint32_t d = sight.first;
+       d <= sight.d1 + (sight.edges ? 1 : 0) && d < layout_->levels(); d += sight.step) {
+    row.clear();
+    lab7::NodesInSight(*layout_, kind_, d, sight.x0, sight.x1, sight.grid, row);
     // Edges only down to a level whose nodes in sight are a few pixels
     // apart: below that they would fill the band between the levels.
     const bool sparse = row.size() * kDense <= double(area.width()) ||
-                        (ux >= kDense && row.size() < 4096);
-    if (edges && d > 0 && sparse) {
-      const double y = screen_y(d), y_up = screen_y(d - 1);
+                        (sight.ux >= kDense && row.size() < 4096);
+    if (sight.edges && d > 0 && sparse) {
+      const double y = sight.ScreenY(d), y_up = sight.ScreenY(d - 1);
       for (const std::uint32_t r : row) {
-        lines.emplace_back(screen_x(r), y, screen_x(layout_->parent(r)), y_up);
+        lines.emplace_back(sight.ScreenX(XOf(r)), y, sight.ScreenX(XOf(layout_->parent(r))), y_up);
       }
       // Edges down from parents in sight to children out of it, and from
       // the nearest parents on either side across the whole view.
       const auto up = layout_->level(d - 1);
-      std::size_t from = layout_->FirstAtOrRightOf(kind_, d - 1, x0);
-      std::size_t to = layout_->FirstAtOrRightOf(kind_, d - 1, x1);
+      std::size_t from = layout_->FirstAtOrRightOf(kind_, d - 1, sight.x0);
+      std::size_t to = layout_->FirstAtOrRightOf(kind_, d - 1, sight.x1);
       from = from > 8 ? from - 8 : 0;
       to = std::min(to + 8, up.size());
       for (std::size_t i = from; i < to; ++i) {
         for (const std::uint32_t c : {layout_->left(up[i]), layout_->right(up[i])}) {
           if (c == kNoNode) continue;
           const double x = XOf(c);
-          if (x >= x0 && x <= x1) continue;  // drawn above
-          lines.emplace_back(screen_x(up[i]), y_up, screen_x(c), y);
+          if (x >= sight.x0 && x <= sight.x1) continue;  // drawn above
+          lines.emplace_back(sight.ScreenX(XOf(up[i])), y_up, sight.ScreenX(x), y);
         }
       }
     }
-    if (d >= d0 && d <= d1) rows.push_back(row);
+    if (d >= sight.d0 && d <= sight.d1) rows.push_back(row);
   }
+}
 
-  painter.setRenderHint(QPainter::Antialiasing, ux >= kDense && lines.size() < 4000);
-  painter.setPen(QPen(edge_, 1));
-  painter.drawLines(lines.data(), int(lines.size()));
-
+void TreeView::PaintStubs(QPainter& painter, const Sight& sight,
+                          const std::vector<std::vector<std::uint32_t>>& rows) const {
   // A lone child's empty side: a short stub, as the text drawing's ∅.
-  if (edges && ly >= 8 && ux >= kDense) {
-    lines.clear();
-    for (const auto& level_row : rows) {
-      for (const std::uint32_t r : level_row) {
-        const bool has_left = layout_->left(r) != kNoNode;
-        const bool has_right = layout_->right(r) != kNoNode;
-        if (has_left == has_right) continue;
-        const double side = has_left ? 1 : -1;
-        const QPointF at(screen_x(r), screen_y(layout_->depth(r)));
-        // Nearly halfway to where a child on that side would be.
-        const QPointF end = at + QPointF(side * ux * 0.2, ly * 0.42);
-        lines.emplace_back(at, end);
-        lines.emplace_back(end - QPointF(3, 0), end + QPointF(3, 0));
-      }
+  std::vector<QLineF> lines;
+  for (const auto& level_row : rows) {
+    for (const std::uint32_t r : level_row) {
+      const bool has_left = layout_->left(r) != kNoNode;
+      const bool has_right = layout_->right(r) != kNoNode;
+      if (has_left == has_right) continue;
+      const double side = has_left ? 1 : -1;
+      const QPointF at(sight.ScreenX(XOf(r)), sight.ScreenY(layout_->depth(r)));
+      // Nearly halfway to where a child on that side would be.
+      const QPointF end = at + QPointF(side * sight.ux * 0.2, sight.ly * 0.42);
+      lines.emplace_back(at, end);
+      lines.emplace_back(end - QPointF(3, 0), end + QPointF(3, 0));
     }
-    painter.drawLines(lines.data(), int(lines.size()));
   }
+  painter.drawLines(lines.data(), int(lines.size()));
+}
 
-  PaintPath(painter);
-
-  // The nodes: named boxes where the names fit, else marks.
+void TreeView::PaintNodes(QPainter& painter, const Sight& sight,
+                          const std::vector<std::vector<std::uint32_t>>& rows) {
+  // Named boxes where the names fit, else marks.
   const double r = MarkRadius();
   painter.setFont(face_);
   const QFontMetricsF metrics(face_);
   const double half_height = metrics.height() / 2 + 2;
+  const bool named = sight.ux >= 12 && sight.ly >= metrics.height() + 6;
   std::vector<QRectF> marks;
   for (const auto& level_row : rows) {
     for (const std::uint32_t rank : level_row) {
       drawn_.push_back(rank);
-      const QPointF at(screen_x(rank), screen_y(layout_->depth(rank)));
+      const QPointF at(sight.ScreenX(XOf(rank)), sight.ScreenY(layout_->depth(rank)));
       double half_width;
-      const bool named = ux >= 12 && ly >= metrics.height() + 6;
       QString name;
       if (named) name = NameOf(rank);
       if (named && NameFits(name, half_width)) {
@@ -444,33 +414,49 @@ void TreeView::PaintPicture(QPainter& painter, const QRect& area) {
       }
     }
   }
-  if (!marks.empty()) {
-    if (r >= 2.5 && marks.size() < 20000) {
-      painter.setRenderHint(QPainter::Antialiasing);
-      painter.setPen(QPen(edge_, 1));
-      painter.setBrush(fill_);
-      for (const QRectF& mark : marks) painter.drawEllipse(mark);
+  if (marks.empty()) return;
+  if (r >= 2.5 && marks.size() < 20000) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(edge_, 1));
+    painter.setBrush(fill_);
+    for (const QRectF& mark : marks) painter.drawEllipse(mark);
+    return;
+  }
+  // Marks that touch on a level are one run, filled at once.
+  std::vector<QRectF> runs;
+  for (const QRectF& mark : marks) {
+    if (!runs.empty() && runs.back().top() == mark.top() &&
+        mark.left() <= runs.back().right() + 0.5 && mark.left() >= runs.back().left()) {
+      runs.back().setRight(std::max(runs.back().right(), mark.right()));
     } else {
-      // Marks that touch on a level are one run, filled at once.
-      std::vector<QRectF> runs;
-      for (const QRectF& mark : marks) {
-        if (!runs.empty() && runs.back().top() == mark.top() &&
-            mark.left() <= runs.back().right() + 0.5 && mark.left() >= runs.back().left()) {
-          runs.back().setRight(std::max(runs.back().right(), mark.right()));
-        } else {
-          runs.push_back(mark);
-        }
-      }
-      painter.setRenderHint(QPainter::Antialiasing, false);
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(edge_);
-      painter.drawRects(runs.data(), int(runs.size()));
+      runs.push_back(mark);
     }
   }
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(edge_);
+  painter.drawRects(runs.data(), int(runs.size()));
+}
+
+void TreeView::PaintPicture(QPainter& painter, const QRect& area) {
+  painter.fillRect(area, background_);
+  drawn_.clear();
+  named_.clear();
+  Sight sight;
+  if (layout_ == nullptr || !SightOf(area, sight)) return;
+  std::vector<QLineF> lines;
+  std::vector<std::vector<std::uint32_t>> rows;
+  CollectInSight(area, sight, lines, rows);
+  painter.setRenderHint(QPainter::Antialiasing, sight.ux >= kDense && lines.size() < 4000);
+  painter.setPen(QPen(edge_, 1));
+  painter.drawLines(lines.data(), int(lines.size()));
+  if (sight.edges && sight.ly >= 8 && sight.ux >= kDense) PaintStubs(painter, sight, rows);
+  PaintPath(painter);
+  PaintNodes(painter, sight, rows);
 
   for (const std::uint32_t rank : lit_) {
     const double d = layout_->depth(rank);
-    if (d >= d0 && d <= d1) PaintTint(painter, rank, lit_fill_);
+    if (d >= sight.d0 && d <= sight.d1) PaintTint(painter, rank, lit_fill_);
   }
   if (selected_ != kNoNode) PaintRing(painter, selected_, ring_);
   for (TreeViewOverlay* overlay : overlays_) overlay->Paint(painter, *this);
