@@ -150,6 +150,9 @@ class ListingView : public QAbstractScrollArea {
   ListingPos LastTop() const;
   void SetTop(ListingPos top);
   void ScrollRows(std::int64_t rows);
+  // The place `by` rows from the caret's, as near the wanted x as the row
+  // allows, the view scrolled along if `scroll`.
+  ListingPos RowsAway(std::int64_t by, bool scroll);
   void EnsureCaretVisible();
   void CaretMoved();
   // Follows a drag to `at`, a row further when it is above or below the memo.
