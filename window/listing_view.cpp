@@ -627,12 +627,12 @@ void ListingView::mousePressEvent(QMouseEvent* event) {
   caret_at_row_end_ = false;
   wanted_x_ = -1;
   const QPoint point = event->position().toPoint();
-  if (triple_click_.isValid() && triple_click_.elapsed() < QApplication::doubleClickInterval() &&
+  if (triple_click_.Within(QApplication::doubleClickInterval()) &&
       (point - triple_click_at_).manhattanLength() < QApplication::startDragDistance() &&
       lineCount() > 0) {
     // A third click selects the line with its line break, as in Qt's text
     // views.
-    triple_click_.invalidate();
+    triple_click_.Clear();
     const ListingPos at = PosAtPoint(point);
     setCaret({at.line, 0});
     setCaret(at.line + 1 < lineCount() ? ListingPos{at.line + 1, 0} : end(), true);
@@ -681,7 +681,7 @@ void ListingView::mouseDoubleClickEvent(QMouseEvent* event) {
   caret_ = {at.line, to};
   setCaret({at.line, to}, true);
   OfferSelection();
-  triple_click_.start();
+  triple_click_.Set();
   triple_click_at_ = event->position().toPoint();
 }
 

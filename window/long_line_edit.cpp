@@ -493,10 +493,10 @@ void LongLineEdit::EndComposition() {
 void LongLineEdit::mousePressEvent(QMouseEvent* event) {
   EndComposition();  // else it would follow the caret to where the click puts it
   const qsizetype at = PositionAtX(event->position().toPoint().x());
-  if (event->button() == Qt::LeftButton && triple_click_.isValid() &&
-      triple_click_.elapsed() < QApplication::doubleClickInterval()) {
+  if (event->button() == Qt::LeftButton &&
+      triple_click_.Within(QApplication::doubleClickInterval())) {
     // A third click selects the whole line, as in any one-line box.
-    triple_click_.invalidate();
+    triple_click_.Clear();
     selectAll();
     return;
   }
@@ -545,7 +545,7 @@ void LongLineEdit::mouseDoubleClickEvent(QMouseEvent* event) {
   model_.PieceAround(QTextBoundaryFinder::Word, PositionAtX(event->position().toPoint().x()),
                      &from, &to);
   setSelection(from, to - from);
-  triple_click_.start();
+  triple_click_.Set();
 }
 
 QMenu* LongLineEdit::createStandardContextMenu() {
