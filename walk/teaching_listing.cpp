@@ -187,12 +187,12 @@ void ListPaths(Ttree* tree) {
     if (cur->left != EmptyLink && !tree->LeftVisited()) {
       stack.Push(cur);
       tree->cur = cur->left;
-      path += " -> " + tree->cur->name;
+      path = path + " -> " + tree->cur->name;
       tree->MarkVisited();
     } else if (cur->right != EmptyLink && !tree->RightVisited()) {
       stack.Push(cur);
       tree->cur = cur->right;
-      path += " -> " + tree->cur->name;
+      path = path + " -> " + tree->cur->name;
       tree->MarkVisited();
     } else {
       if (cur->left == EmptyLink && cur->right == EmptyLink) {
