@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 #include "walk/teaching_listing.h"
+#include "walk/walk_steps.h"
 
 namespace lab7 {
 namespace {
@@ -61,16 +63,15 @@ int StatementsOf(WalkRoutine routine, LoggedStep step) {
       if (IsCut(step)) return 1;
       switch (step) {
         case LoggedStep::kMovedToRoot:
-        case LoggedStep::kMovedLeft:
+        case LoggedStep::kMovedLeft:  // both on the one move to `next`
         case LoggedStep::kMovedRight:
+        case LoggedStep::kMarkSet:
         case LoggedStep::kLineWritten:
         case LoggedStep::kPopped:
           return 1;
         case LoggedStep::kPushed:
         case LoggedStep::kPathSet:
-          return 3;  // the root; going left; going right
-        case LoggedStep::kMarkSet:
-          return 2;  // going left; going right
+          return 2;  // the root; a child
         default:
           return 0;
       }
@@ -78,17 +79,14 @@ int StatementsOf(WalkRoutine routine, LoggedStep step) {
   return 0;
 }
 
-// Which of the routine's statements of its kind step k is, by the steps
-// around it (see StatementsOf for their order).
-std::size_t StatementIndex(const WalkLog& log, std::uint64_t k, WalkRoutine routine) {
-  const LoggedStep step = log.At(k);
-  const std::uint64_t first = log.FirstStepOf(routine);
-  const LoggedStep before = k > first ? log.At(k - 1) : step;
+// Which of the routine's statements of its kind the step is, by the step
+// before it (see StatementsOf for their order).
+std::size_t StatementIndex(WalkRoutine routine, LoggedStep step, std::optional<LoggedStep> before) {
   switch (routine) {
     case WalkRoutine::kBuildTree:
-      if (IsRead(step)) return k == first ? 0 : 1;
+      if (IsRead(step)) return before ? 1 : 0;
       if (step != LoggedStep::kPushed) return 0;
-      switch (before) {
+      switch (before.value_or(step)) {
         case LoggedStep::kAddedRight: return 1;
         case LoggedStep::kPopped: return 2;
         case LoggedStep::kAddedLeft: return 3;
@@ -97,45 +95,25 @@ std::size_t StatementIndex(const WalkLog& log, std::uint64_t k, WalkRoutine rout
     case WalkRoutine::kListInOrder:
       if (step != LoggedStep::kPushed) return 0;
       return before == LoggedStep::kMovedLeft ? 1 : before == LoggedStep::kMovedRight ? 2 : 0;
-    case WalkRoutine::kListPaths: {
-      const LoggedStep after = k < log.StepCount() ? log.At(k + 1) : step;
-      if (step == LoggedStep::kPushed) {
-        return after == LoggedStep::kMovedLeft ? 1 : after == LoggedStep::kMovedRight ? 2 : 0;
-      }
-      if (step == LoggedStep::kPathSet) {
-        return before == LoggedStep::kMovedLeft ? 1 : before == LoggedStep::kMovedRight ? 2 : 0;
-      }
-      if (step == LoggedStep::kMarkSet && k >= first + 2) {
-        return log.At(k - 2) == LoggedStep::kMovedRight ? 1 : 0;
-      }
+    case WalkRoutine::kListPaths:
+      if (step == LoggedStep::kPushed) return before == LoggedStep::kMovedToRoot ? 0 : 1;
+      if (step == LoggedStep::kPathSet) return before == LoggedStep::kPushed ? 0 : 1;
       return 0;
-    }
   }
   return 0;
 }
 
-}  // namespace
-
-std::string_view StepCode(LoggedStep step) {
-  if (IsRead(step)) return "GetToken(S, pos, token);";
-  if (IsCut(step)) return "CutPath(path, ";
-  switch (step) {
-    case LoggedStep::kRootMade: return "new Ttree(";
-    case LoggedStep::kPushed: return "stack.Push(";
-    case LoggedStep::kPopped: return "= stack.Pop();";
-    case LoggedStep::kAddedLeft: return "AddLeft(token);";
-    case LoggedStep::kAddedRight: return "AddRight(token);";
-    case LoggedStep::kLeftEmpty: return "->left = EmptyLink;";
-    case LoggedStep::kRightEmpty: return "->right = EmptyLink;";
-    case LoggedStep::kMovedToRoot: return "tree->cur = tree->root;";
-    case LoggedStep::kMovedLeft: return "cur->left;";
-    case LoggedStep::kMovedRight: return "cur->right;";
-    case LoggedStep::kPathSet: return "path = ";
-    case LoggedStep::kMarkSet: return "MarkVisited();";
-    case LoggedStep::kLineWritten: return "std::cout <<";
-    default: return {};
+// Whether the line holds one of the pieces of `code`, split by " | ".
+bool Holds(std::string_view line, std::string_view code) {
+  while (!code.empty()) {
+    const std::size_t bar = code.find(" | ");
+    if (line.find(code.substr(0, bar)) != std::string_view::npos) return true;
+    code = bar == std::string_view::npos ? std::string_view() : code.substr(bar + 3);
   }
+  return false;
 }
+
+}  // namespace
 
 ListingLines::ListingLines(std::string_view listing) {
   while (!listing.empty()) {
@@ -154,9 +132,9 @@ ListingLines::ListingLines(std::string_view listing) {
     step_lines_[r].resize(kStepKinds);
     for (std::size_t s = 0; s < kStepKinds; ++s) {
       const auto step = static_cast<LoggedStep>(s);
-      const std::string_view code = StepCode(step);
+      const std::string_view code = StepRowOf(step).code;
       for (std::uint32_t line = first_[r]; !code.empty() && line != 0 && line <= last_[r]; ++line) {
-        if (lines_[line - 1].find(code) != std::string_view::npos) {
+        if (Holds(lines_[line - 1], code)) {
           step_lines_[r][s].push_back(line);
         }
       }
@@ -184,11 +162,17 @@ const std::vector<std::uint32_t>& ListingLines::Lines(WalkRoutine routine,
   return step_lines_[Index(routine)][static_cast<std::size_t>(step)];
 }
 
+std::uint32_t ListingLines::LineOf(WalkRoutine routine, LoggedStep step,
+                                   std::optional<LoggedStep> before) const {
+  const std::vector<std::uint32_t>& lines = Lines(routine, step);
+  const std::size_t i = StatementIndex(routine, step, before);
+  return i < lines.size() ? lines[i] : 0;
+}
+
 std::uint32_t ListingLines::LineOf(const WalkLog& log, std::uint64_t k) const {
   const WalkRoutine routine = log.RoutineOf(k);
-  const std::vector<std::uint32_t>& lines = Lines(routine, log.At(k));
-  const std::size_t i = StatementIndex(log, k, routine);
-  return i < lines.size() ? lines[i] : 0;
+  const bool first = k == log.FirstStepOf(routine);
+  return LineOf(routine, log.At(k), first ? std::nullopt : std::optional(log.At(k - 1)));
 }
 
 std::vector<std::uint32_t> ListingLines::StepLines() const {

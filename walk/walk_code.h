@@ -1,12 +1,14 @@
 // Where each logged step stands in the teaching listing: the line of the
 // statement that takes it, inside its own routine. A step's statement is
-// found by the code it holds (StepCode), among the lines of its routine; a
-// routine that takes the same kind of step at several places (its pushes,
-// say) tells them apart by the steps around it. So the lines follow the
-// listing as it is written, and no number is kept by hand.
+// found by the code the step table gives for it (StepRow::code), among the
+// lines of its routine; a routine that takes the same kind of step at
+// several places (its pushes, say) tells them apart by the step before. So
+// the lines follow the listing as it is written, and no number is kept by
+// hand.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -14,10 +16,6 @@
 #include "walk/walk_log.h"
 
 namespace lab7 {
-
-// What the listing's statement of a step holds: a piece of code found on
-// exactly the lines that take such a step in a routine.
-std::string_view StepCode(LoggedStep step);
 
 class ListingLines {
  public:
@@ -33,8 +31,12 @@ class ListingLines {
   // The routine whose lines hold `line`, if any: the one the code pane shows.
   bool RoutineAt(std::uint32_t line, WalkRoutine& routine) const;
 
-  // The line of step k (1 <= k <= log.StepCount()); 0 for a step the listing
-  // has no statement for (none, when Ok()).
+  // The line of a step of `routine` that came after `before` (nothing for
+  // the routine's first step); 0 for a step the routine has no statement
+  // for (none of a walk's, when Ok()).
+  std::uint32_t LineOf(WalkRoutine routine, LoggedStep step,
+                       std::optional<LoggedStep> before) const;
+  // The line of step k (1 <= k <= log.StepCount()).
   std::uint32_t LineOf(const WalkLog& log, std::uint64_t k) const;
 
   // Every line some step can be on: the statements the table names.

@@ -21,6 +21,7 @@
 #include "walk/walk_code.h"
 #include "walk/walk_log.h"
 #include "walk/walk_player.h"
+#include "walk/walk_steps.h"
 
 namespace lab7 {
 namespace {
@@ -135,13 +136,21 @@ TEST(ListingLinesTest, TheExampleRunsTheStatementsInOrder) {
       "stack.Push(tree->cur);",
       "std::string path = tree->cur->name;",
       "stack.Push(cur);",                  // A, going left
-      "tree->cur = cur->left;",
-      "path = path + \" -> \" + tree->cur->name;",
+      "tree->cur = next;",
+      "path = path + \" -> \" + next->name;",
       "tree->MarkVisited();",
   };
   for (std::uint64_t i = 0; i < listing.size(); ++i) {
     EXPECT_EQ(statement(paths + i), listing[i]) << "step " << paths + i;
   }
+}
+
+bool HoldsCode(std::string_view line, std::string_view code) {
+  for (std::size_t bar; !code.empty(); code = bar == std::string_view::npos ? "" : code.substr(bar + 3)) {
+    bar = code.find(" | ");
+    if (line.find(code.substr(0, bar)) != std::string_view::npos) return true;
+  }
+  return false;
 }
 
 // Every step of every tree has a line, inside its own routine, holding the
@@ -158,7 +167,7 @@ TEST(ListingLinesTest, EveryStepHasALineInItsRoutineAndEveryLineIsReached) {
       const WalkRoutine routine = log.RoutineOf(k);
       ASSERT_GT(line, lines.FirstLine(routine)) << "step " << k << " of " << ToUtf8(cp1251);
       ASSERT_LT(line, lines.LastLine(routine)) << "step " << k;
-      ASSERT_NE(text[line - 1].find(StepCode(log.At(k))), std::string_view::npos)
+      ASSERT_TRUE(HoldsCode(text[line - 1], StepRowOf(log.At(k)).code))
           << "step " << k << ": " << text[line - 1];
       reached.insert(line);
     }
