@@ -72,6 +72,14 @@ class TreeLayout {
   friend void LayOut(const Ttree& tree, TreeLayout& layout);
 
  private:
+  // The phases of LayOut, in order. RankNodes numbers the nodes and links
+  // them by rank, and returns the greatest depth; IndexLevels lists each
+  // level's ranks; PlaceTidy turns each node's distance to its children,
+  // in halves of a unit, into the tidy layout's x.
+  std::uint32_t RankNodes(const ptree* root, std::uint32_t count);
+  void IndexLevels(std::uint32_t max_depth);
+  void PlaceTidy(const std::vector<std::int32_t>& offset);
+
   std::vector<const ptree*> node_;
   std::vector<std::uint32_t> depth_, parent_, left_, right_;
   std::vector<std::int32_t> tidy_x2_;
