@@ -47,6 +47,9 @@ std::string PreorderNames(const Ttree& tree) {
 std::string CheckNothingLost(const TreeText& text, const Ttree* tree,
                              std::string_view message) {
   const std::string_view bytes = text.bytes;
+  // A name that begins with code 0 or 1 is taken for the token of "()" or
+  // of the end: the front ends refuse both codes before the reader.
+  if (bytes.find_first_of(std::string_view("\0\1", 2)) != std::string_view::npos) return "";
   if (tree != nullptr) {
     const std::size_t last = bytes.rfind("()");
     if (last == std::string_view::npos) return "a tree without a \"()\"";

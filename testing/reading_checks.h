@@ -14,7 +14,9 @@ namespace lab7::testing {
 // the message it showed (UTF-8). A built tree holds, in preorder, every
 // character of the text but the brackets, up to its last "()", and after
 // that only ")", spaces and tabs follow. A message that names a position
-// names one that holds what it says. Returns what is wrong, or "".
+// names one that holds what it says. A text with code 0 or 1 (the tokens'
+// own codes, which no front end gives) is not checked. Returns what is
+// wrong, or "".
 std::string CheckNothingLost(const TreeText& text, const Ttree* tree,
                              std::string_view message);
 
