@@ -1035,7 +1035,7 @@ TEST(Lab7ListTest, AnswersEachLineBeforeTheNextOneComes) {
        1},
       {{"--lines", "--trace", "--json", "--max-steps=1"},
        {{"()",
-         R"j({"line":1,"step":1,"routine":"BuildTree","action":"read-empty","words":"read ()",)j"
+         R"j({"line":1,"step":1,"routine":"BuildTree","action":"read-empty","code_line":98,"words":"read ()",)j"
          R"j("cur":null,"depth":0,"stack":[]})j" "\n"
          R"({"line":1,"error":"Дерево пустое."})" "\n"}},
        1},
