@@ -239,7 +239,7 @@ TEST(WalkPlayer, FollowsTheTraceOnANodeEnteredTwice) {
 
 TEST(WalkPlayer, FollowsTheTraceOnTexts) {
   for (const char* text : {"(A()())", "(A(B()())())", "(A()(B()()))",
-                           "(A(B C()())())", "(A()x()())", "(A( )()()())",
+                           "(A(B C()())())", "(A()((x()())", "(A( )()()())",
                            "(A(B()())(C()())", "(A(B()()))))(C()())",
                            "(Корень(Лист()())(Ёж()()))"}) {
     CheckAgainstTrace(text);
