@@ -138,7 +138,7 @@ void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines,
   for (std::uint32_t r = 0; r < layout.size(); ++r) {
     if (in_path == 0) edges.Put(kPathStart);
     const std::int64_t x = g.X(layout, kind, r), y = g.Y(layout, r);
-    if (const std::uint32_t p = layout.parent(r); p != kNoNode) {
+    if (const std::uint32_t p = layout.parent(r); p != kNoRank) {
       const std::int64_t px = g.X(layout, kind, p);
       edges.Put('M');
       edges.Number(px);
@@ -149,7 +149,7 @@ void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines,
       edges.Put(' ');
       edges.Number(g.level);
     }
-    const bool has_left = layout.left(r) != kNoNode, has_right = layout.right(r) != kNoNode;
+    const bool has_left = layout.left(r) != kNoRank, has_right = layout.right(r) != kNoRank;
     if (has_left != has_right) {
       // Toward the empty side, with a short bar across its end.
       edges.Put('M');

@@ -22,7 +22,7 @@ std::uint8_t StepMarks::MarksOfNode(NodeId node) const {
 std::uint8_t StepMarks::MarksOf(std::uint32_t rank) const { return MarksOfNode(node_of_[rank]); }
 
 std::uint32_t StepMarks::CurRank() const {
-  return player_.cur() == kNoNodeId ? kNoNode : rank_of_[player_.cur()];
+  return player_.cur() == kNoNodeId ? kNoRank : rank_of_[player_.cur()];
 }
 
 std::vector<MarkedNode> StepMarks::MarkedNodes(LayoutKind kind) const {

@@ -44,7 +44,7 @@ class StepMarks {
 
   // The node of rank `rank`'s marks, a sum of StepMark.
   std::uint8_t MarksOf(std::uint32_t rank) const;
-  // cur's rank, kNoNode before the root is made.
+  // cur's rank, kNoRank before the root is made.
   std::uint32_t CurRank() const;
   // Every node with a mark, in the order the reader made them (so the
   // path's from the root); a painter of the whole tree draws from it.

@@ -23,7 +23,7 @@ void StepSvgOverlay::UnderNodes(const PictureGeometry& g, LineList& lines) const
     lines.Add(group);
     for (const MarkedNode& node : marked) {
       const std::uint32_t parent = layout.parent(node.rank);
-      if ((node.marks & mark) == 0 || parent == kNoNode) continue;
+      if ((node.marks & mark) == 0 || parent == kNoRank) continue;
       std::string line = "<line";
       AppendAttribute(line, "x1", g.X(layout, kind_, parent));
       AppendAttribute(line, "y1", g.Y(layout, parent));
@@ -84,7 +84,7 @@ void StepSvgOverlay::OverNodes(const PictureGeometry& g, LineList& lines) const 
                   "\" fill-opacity=\"0.85\" stroke=\"none\"");
     }
   }
-  if (const std::uint32_t cur = marks_.CurRank(); cur != kNoNode) {
+  if (const std::uint32_t cur = marks_.CurRank(); cur != kNoRank) {
     ellipse("step-cur", cur, 4,
             "fill=\"none\" stroke=\"" + palette::CssRgb(palette::kCurRing) +
                 "\" stroke-width=\"2.5\"");

@@ -86,8 +86,8 @@ TEST_F(StepMarksTest, EachMarkIsAtTheNodeThatBearsIt) {
     }
     EXPECT_EQ(Drawn(), want);
     const std::uint32_t cur = marks_->CurRank();
-    ASSERT_EQ(cur == kNoNode, player_->cur() == kNoNodeId);
-    if (cur != kNoNode) {
+    ASSERT_EQ(cur == kNoRank, player_->cur() == kNoNodeId);
+    if (cur != kNoRank) {
       const Spot at{layout_.x(LayoutKind::kSymmetricOrder, cur), layout_.depth(cur)};
       EXPECT_EQ(at, kWhere.at(NameOfNode(player_->cur())));
     }

@@ -170,7 +170,7 @@ bool SavePdf(const TreeView& view, const lab7::TreeLayout& layout, lab7::LayoutK
     lab7::NodesInSight(layout, kind, d, -1, layout.width(kind) + 1, grid, drawn);
     for (std::size_t i = from; i < drawn.size(); ++i) {
       const std::uint32_t r = drawn[i];
-      if (const std::uint32_t p = layout.parent(r); p != lab7::kNoNode) {
+      if (const std::uint32_t p = layout.parent(r); p != lab7::kNoRank) {
         edges.emplace_back(g.X(layout, kind, p), g.Y(layout, p), g.X(layout, kind, r),
                            g.Y(layout, r));
       }

@@ -14,7 +14,7 @@
 
 namespace {
 
-using lab7::kNoNode;
+using lab7::kNoRank;
 
 constexpr double kMaxUnitFit = 80;     // pixels a unit, fitting a small tree
 constexpr double kMaxLevelFit = 64;    // pixels a level, fitting a shallow tree
@@ -48,8 +48,8 @@ TreeView::~TreeView() = default;
 
 void TreeView::setLayout(const lab7::TreeLayout* layout) {
   layout_ = layout != nullptr && !layout->empty() ? layout : nullptr;
-  selected_ = kNoNode;
-  lit_leaf_ = kNoNode;
+  selected_ = kNoRank;
+  lit_leaf_ = kNoRank;
   lit_.clear();
   fit();
   emit selectionChanged(selected_);
@@ -59,7 +59,7 @@ void TreeView::setKind(lab7::LayoutKind kind) {
   if (kind == kind_) return;
   kind_ = kind;
   fit();
-  if (selected_ != kNoNode) setSelected(selected_, true);
+  if (selected_ != kNoRank) setSelected(selected_, true);
 }
 
 double TreeView::levelPixels() const {
@@ -166,24 +166,24 @@ QString TreeView::NameOf(std::uint32_t rank) const {
 }
 
 void TreeView::setSelected(std::uint32_t rank, bool reveal) {
-  if (layout_ == nullptr || rank >= layout_->size()) rank = kNoNode;
+  if (layout_ == nullptr || rank >= layout_->size()) rank = kNoRank;
   if (rank != selected_) {
     selected_ = rank;
     emit selectionChanged(rank);
   }
-  if (rank != kNoNode && reveal && !NodeInSight(rank)) {
+  if (rank != kNoRank && reveal && !NodeInSight(rank)) {
     ScrollTo(NodeCenter(rank) - ContentOrigin(), QRectF(viewport()->rect()).center());
   }
   viewport()->update();
 }
 
 void TreeView::setLitPath(std::uint32_t leaf) {
-  if (layout_ == nullptr || leaf >= layout_->size()) leaf = kNoNode;
+  if (layout_ == nullptr || leaf >= layout_->size()) leaf = kNoRank;
   lit_leaf_ = leaf;
   lit_.clear();
-  if (leaf != kNoNode) {
+  if (leaf != kNoRank) {
     lit_.resize(std::size_t{layout_->depth(leaf)} + 1);
-    for (std::uint32_t at = leaf; at != kNoNode; at = layout_->parent(at)) {
+    for (std::uint32_t at = leaf; at != kNoRank; at = layout_->parent(at)) {
       lit_[layout_->depth(at)] = at;
     }
   }
@@ -201,15 +201,15 @@ void TreeView::removeOverlay(TreeViewOverlay* overlay) {
 }
 
 std::uint32_t TreeView::NodeAt(QPointF point) const {
-  if (layout_ == nullptr) return kNoNode;
+  if (layout_ == nullptr) return kNoRank;
   const QPointF content = point - ContentOrigin();
   const double depth = std::round((content.y() - kMargin) / levelPixels());
-  if (depth < 0 || depth >= layout_->levels()) return kNoNode;
+  if (depth < 0 || depth >= layout_->levels()) return kNoRank;
   const auto d = static_cast<std::uint32_t>(depth);
   const double x = (content.x() - kMargin) / unitPixels();
   const auto level = layout_->level(d);
   const std::size_t i = layout_->FirstAtOrRightOf(kind_, d, x);
-  std::uint32_t best = kNoNode;
+  std::uint32_t best = kNoRank;
   double best_distance = 0;
   for (std::size_t j = i == 0 ? 0 : i - 1; j < std::min(i + 1, level.size()); ++j) {
     const QPointF at = NodeCenter(level[j]);
@@ -220,7 +220,7 @@ std::uint32_t TreeView::NodeAt(QPointF point) const {
     const double distance = std::hypot(at.x() - point.x(), at.y() - point.y());
     if (std::abs(at.x() - point.x()) <= reach &&
         std::abs(at.y() - point.y()) <= std::max(reach, 10.0) &&
-        (best == kNoNode || distance < best_distance)) {
+        (best == kNoRank || distance < best_distance)) {
       best = level[j];
       best_distance = distance;
     }
@@ -280,7 +280,7 @@ void TreeView::PaintTint(QPainter& painter, std::uint32_t rank, const QColor& co
 void TreeView::PaintEdgeUp(QPainter& painter, std::uint32_t rank, const QColor& colour,
                            double width) const {
   const std::uint32_t parent = layout_->parent(rank);
-  if (parent == kNoNode) return;
+  if (parent == kNoRank) return;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
@@ -359,7 +359,7 @@ void TreeView::CollectInSight(const QRect& area, const Sight& sight, std::vector
       to = std::min(to + 8, up.size());
       for (std::size_t i = from; i < to; ++i) {
         for (const std::uint32_t c : {layout_->left(up[i]), layout_->right(up[i])}) {
-          if (c == kNoNode) continue;
+          if (c == kNoRank) continue;
           const double x = XOf(c);
           if (x >= sight.x0 && x <= sight.x1) continue;  // drawn above
           lines.emplace_back(sight.ScreenX(XOf(up[i])), y_up, sight.ScreenX(x), y);
@@ -376,8 +376,8 @@ void TreeView::PaintStubs(QPainter& painter, const Sight& sight,
   std::vector<QLineF> lines;
   for (const auto& level_row : rows) {
     for (const std::uint32_t r : level_row) {
-      const bool has_left = layout_->left(r) != kNoNode;
-      const bool has_right = layout_->right(r) != kNoNode;
+      const bool has_left = layout_->left(r) != kNoRank;
+      const bool has_right = layout_->right(r) != kNoRank;
       if (has_left == has_right) continue;
       const double side = has_left ? 1 : -1;
       const QPointF at(sight.ScreenX(XOf(r)), sight.ScreenY(layout_->depth(r)));
@@ -463,7 +463,7 @@ void TreeView::PaintPicture(QPainter& painter, const QRect& area) {
     const double d = layout_->depth(rank);
     if (d >= sight.d0 && d <= sight.d1) PaintTint(painter, rank, lit_fill_);
   }
-  if (selected_ != kNoNode) PaintRing(painter, selected_, ring_);
+  if (selected_ != kNoRank) PaintRing(painter, selected_, ring_);
   for (TreeViewOverlay* overlay : overlays_) overlay->Paint(painter, *this);
 }
 
@@ -499,7 +499,7 @@ void TreeView::scrollContentsBy(int, int) { viewport()->update(); }
 void TreeView::keyPressEvent(QKeyEvent* event) {
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   const auto select = [&](std::uint32_t rank) {
-    if (rank != kNoNode) setSelected(rank, true);
+    if (rank != kNoRank) setSelected(rank, true);
   };
   switch (event->key()) {
     case Qt::Key_Plus:
@@ -512,21 +512,21 @@ void TreeView::keyPressEvent(QKeyEvent* event) {
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      if (selected_ != kNoNode) emit nodeActivated(selected_);
+      if (selected_ != kNoRank) emit nodeActivated(selected_);
       return;
     default:
       break;
   }
   if (ctrl && layout_ != nullptr) {
     // The selection walks the tree: up to the parent, down to a child.
-    const std::uint32_t at = selected_ == kNoNode ? layout_->root() : selected_;
+    const std::uint32_t at = selected_ == kNoRank ? layout_->root() : selected_;
     switch (event->key()) {
-      case Qt::Key_Up: select(selected_ == kNoNode ? at : layout_->parent(at)); return;
-      case Qt::Key_Left: select(selected_ == kNoNode ? at : layout_->left(at)); return;
-      case Qt::Key_Right: select(selected_ == kNoNode ? at : layout_->right(at)); return;
+      case Qt::Key_Up: select(selected_ == kNoRank ? at : layout_->parent(at)); return;
+      case Qt::Key_Left: select(selected_ == kNoRank ? at : layout_->left(at)); return;
+      case Qt::Key_Right: select(selected_ == kNoRank ? at : layout_->right(at)); return;
       case Qt::Key_Down:
-        select(selected_ == kNoNode ? at
-               : layout_->left(at) != kNoNode ? layout_->left(at)
+        select(selected_ == kNoRank ? at
+               : layout_->left(at) != kNoRank ? layout_->left(at)
                                                : layout_->right(at));
         return;
       default: break;
@@ -570,7 +570,7 @@ void TreeView::mouseReleaseEvent(QMouseEvent* event) {
   if (dragging_) return;
   const std::uint32_t rank = NodeAt(event->position());
   setSelected(rank, false);
-  if (rank != kNoNode) emit nodeActivated(rank);
+  if (rank != kNoRank) emit nodeActivated(rank);
 }
 
 void TreeView::wheelEvent(QWheelEvent* event) {

@@ -30,7 +30,7 @@
 #include "window/tree_window/walk_stack_column.h"
 #include "window/tree_window/window_place.h"
 
-using lab7::kNoNode;
+using lab7::kNoRank;
 
 namespace {
 
@@ -213,7 +213,7 @@ void TreeWindow::ShowStep() {
 const std::vector<std::uint32_t>& TreeWindow::Leaves() {
   if (leaves_.empty()) {
     for (std::uint32_t r = 0; r < layout_.size(); ++r) {
-      if (layout_.left(r) == kNoNode && layout_.right(r) == kNoNode) leaves_.push_back(r);
+      if (layout_.left(r) == kNoRank && layout_.right(r) == kNoRank) leaves_.push_back(r);
     }
   }
   return leaves_;
@@ -222,7 +222,7 @@ const std::vector<std::uint32_t>& TreeWindow::Leaves() {
 void TreeWindow::ShowMemoLine(std::uint64_t line) {
   if (layout_.empty()) return;
   if (line < layout_.size()) {
-    view_->setLitPath(kNoNode);
+    view_->setLitPath(kNoRank);
     view_->setSelected(static_cast<std::uint32_t>(line));
     return;
   }
@@ -238,12 +238,12 @@ void TreeWindow::ShowMemoLine(std::uint64_t line) {
 QString TreeWindow::SelectionText() const {
   const std::uint32_t rank = view_->selected();
   if (layout_.empty()) return "Дерево ещё не построено.";
-  if (rank == kNoNode) {
+  if (rank == kNoRank) {
     return QString("Узлов: %1. Щёлкните узел или выберите строку в поле вывода.")
         .arg(layout_.size());
   }
   const int children =
-      (layout_.left(rank) != kNoNode ? 1 : 0) + (layout_.right(rank) != kNoNode ? 1 : 0);
+      (layout_.left(rank) != kNoRank ? 1 : 0) + (layout_.right(rank) != kNoRank ? 1 : 0);
   const char* const counted[] = {"детей нет", "один ребёнок", "двое детей"};
   // A long name by its first characters and its length, as the player's
   // words give it: the line must not widen the window past the screen.

@@ -43,7 +43,7 @@ void WalkOverlay::Paint(QPainter& painter, const TreeView& view) {
     const QPointF at = view.NodeCenter(rank);
     veiled.emplace_back(at.x() - half_width, at.y() - half_height, 2 * half_width,
                         2 * half_height);
-    if (layout->parent(rank) != lab7::kNoNode) {
+    if (layout->parent(rank) != lab7::kNoRank) {
       veiled_edges.emplace_back(view.NodeCenter(layout->parent(rank)), at);
     }
   }
@@ -70,7 +70,7 @@ void WalkOverlay::Paint(QPainter& painter, const TreeView& view) {
                        QStringLiteral("•"));
     }
   }
-  if (const std::uint32_t cur = marks_->CurRank(); cur != lab7::kNoNode) {
+  if (const std::uint32_t cur = marks_->CurRank(); cur != lab7::kNoRank) {
     view.PaintRing(painter, cur, kCur);
   }
 }
