@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """lab7-list --svg writes well-formed SVG (xmllint) with one node element a
-node, in symmetric order, whose texts read back exactly as the names; a
-refused text gets the message and exit status of the other modes, and no
-output.
+node, in symmetric order, whose texts read back exactly as the names and
+whose ellipses are as wide as their names (7 pixels a character and 6 on
+each side); a refused text gets the message and exit status of the other
+modes, and no output.
 Usage: svg_test.py LAB7_LIST LAB7_GENTREE"""
 import os
 import shutil
@@ -47,6 +48,18 @@ def names_of(svg_bytes):
     return [g.find(SVG + "text").text or "" for g in nodes]
 
 
+def half_widths(svg_bytes):
+    """Each node's name and its ellipse's rx, and rx as the name wants it."""
+    root = ET.fromstring(svg_bytes)
+    got, want = [], []
+    for g in root.iter(SVG + "g"):
+        if g.get("class") == "node":
+            name = g.find(SVG + "text").text or ""
+            got.append((name, int(g.find(SVG + "ellipse").get("rx"))))
+            want.append((name, (7 * len(name) + 12) // 2))
+    return got, want
+
+
 def well_formed(svg_bytes, work):
     path = os.path.join(work, "tree.svg")
     with open(path, "wb") as f:
@@ -78,6 +91,7 @@ def main():
             check(f"{name!r}: well-formed", well_formed(out.stdout, work), True)
             check(f"{name!r}: names read back", names_of(out.stdout),
                   [name + "x", name, "y" + name])
+            check(f"{name!r}: each ellipse as wide as its name", *half_widths(out.stdout))
 
         # Every shape: one node element a node, in symmetric order, which
         # is the plain listing's first part.
@@ -90,6 +104,9 @@ def main():
                 check(f"{shape} {n}: well-formed", well_formed(svg, work), True)
                 check(f"{shape} {n}: node elements", node_count(svg, work), str(n))
                 check(f"{shape} {n}: names in symmetric order", names_of(svg) == listing, True)
+                if n <= 1000:
+                    got, want = half_widths(svg)
+                    check(f"{shape} {n}: each ellipse as wide as its name", got == want, True)
 
         # A refused text, as in the plain mode: its message, status 1, no output.
         for text in ["", "()", "(A(B", "(A\u200b()())", "(A\x01()())"]:
