@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "window/accessible_reach.h"
+#include "window/keyboard_menu.h"
 #include "window/qt_translations.h"
 #include "window/tab_stops.h"
 
@@ -427,6 +428,13 @@ bool LongLineEdit::event(QEvent* event) {
 }
 
 void LongLineEdit::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+    // The desktop's other key for the context menu, which opens at the caret.
+    const QPoint at = cursorRect().bottomLeft();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, mapToGlobal(at));
+    contextMenuEvent(&menu);
+    return;
+  }
   const bool select = event->modifiers() & Qt::ShiftModifier;
   struct Move {
     QKeySequence::StandardKey key;
@@ -618,7 +626,7 @@ QMenu* LongLineEdit::createStandardContextMenu() {
 void LongLineEdit::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = createStandardContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(event->globalPos());
+  PopUpContextMenu(menu, *event);
 }
 
 void LongLineEdit::inputMethodEvent(QInputMethodEvent* event) {
