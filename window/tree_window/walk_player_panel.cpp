@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -17,6 +19,10 @@
 #include "window/tree_window/walk_text_strip.h"
 
 namespace {
+
+// The standard icon a player button shows, kept to draw it again in new
+// colours.
+constexpr char kIconProperty[] = "lab7StandardIcon";
 
 QString SpeedText(double speed) {
   if (speed < 1) {
@@ -119,7 +125,7 @@ WalkPlayerPanel::WalkPlayerPanel(WalkPlayback* playback, const lab7::NodeNames* 
   connect(playback_, &WalkPlayback::shown, this, &WalkPlayerPanel::showStep);
   connect(playback_, &WalkPlayback::loaded, this, &WalkPlayerPanel::Reload);
   connect(playback_, &WalkPlayback::playingChanged, this, [this](bool playing) {
-    play_->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    SetIcon(play_, playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay);
     play_->setAccessibleName(playing ? tr("Пауза") : tr("Пуск"));
     play_->setToolTip(QStringLiteral("%1 (%2)").arg(play_->accessibleName(),
         QKeySequence(Qt::Key_Space).toString(QKeySequence::NativeText)));
@@ -141,7 +147,7 @@ QToolButton* WalkPlayerPanel::AddButton(QWidget* row, const QString& name, QKeyS
                                         QStyle::StandardPixmap icon,
                                         void (WalkPlayback::*act)()) {
   auto* button = new QToolButton(row);
-  button->setIcon(style()->standardIcon(icon));
+  SetIcon(button, icon);
   button->setAccessibleName(name);
   button->setToolTip(
       QStringLiteral("%1 (%2)").arg(name, key.toString(QKeySequence::NativeText)));
@@ -267,8 +273,24 @@ bool WalkPlayerPanel::PlayerKey(const QKeyEvent& event, bool arrows) {
   return true;
 }
 
+void WalkPlayerPanel::SetIcon(QToolButton* button, QStyle::StandardPixmap icon) {
+  button->setProperty(kIconProperty, int{icon});
+  // The style's icons are drawn dark, and vanish under a dark style sheet:
+  // each is drawn in the button's own text colour instead.
+  const qreal ratio = button->devicePixelRatioF();
+  QPixmap pixmap = button->style()->standardIcon(icon, nullptr, button)
+                       .pixmap(button->iconSize(), ratio);
+  QPainter painter(&pixmap);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  painter.fillRect(QRectF(QPointF(0, 0), QSizeF(pixmap.size()) / ratio),
+                   button->palette().color(button->foregroundRole()));
+  painter.end();
+  button->setIcon(QIcon(pixmap));
+}
+
 bool WalkPlayerPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusIn) playback_->prepare();
+  // The picture's focus records nothing: its own keys need no steps.
+  if (event->type() == QEvent::FocusIn && watched != picture_) playback_->prepare();
   if (event->type() == QEvent::KeyPress && (watched == slider_ || watched == picture_)) {
     if (PlayerKey(*static_cast<QKeyEvent*>(event), watched == slider_)) return true;
   }
@@ -278,6 +300,12 @@ bool WalkPlayerPanel::eventFilter(QObject* watched, QEvent* event) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       static_cast<QToolButton*>(watched)->click();
       return true;
+    }
+  }
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+    auto* button = qobject_cast<QToolButton*>(watched);
+    if (button != nullptr && button->property(kIconProperty).isValid()) {
+      SetIcon(button, QStyle::StandardPixmap(button->property(kIconProperty).toInt()));
     }
   }
   return QWidget::eventFilter(watched, event);
