@@ -17,7 +17,7 @@ constexpr std::size_t kEdgesPerPath = 512;
 
 // Characters, not bytes, of a UTF-8 name; a Windows-1251 one counts a
 // little short, which only narrows its ellipse.
-std::int32_t CharCount(const std::string& name) {
+std::int32_t CharCount(std::string_view name) {
   std::int32_t count = 0;
   for (const char c : name) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return count;
@@ -165,7 +165,7 @@ void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines,
             "text-anchor=\"middle\" fill=\"rgb(255,251,240)\" stroke=\"black\">");
   std::vector<char> node;
   for (std::uint32_t r = 0; r < layout.size(); ++r) {
-    const std::string& name = layout.node(r)->name;
+    const std::string_view name = layout.node(r)->name;
     // A short name has room for its longest escape, "&amp;" for every
     // byte; a long one is counted, not to need five times its size.
     const std::size_t most =

@@ -31,7 +31,8 @@ std::string Canonical(const Ttree& tree) {
     } else if (p == &kUndecidedMarker) {
       out += '?';
     } else {
-      out += '(' + p->name;
+      out += '(';
+      out += p->name;
       todo.push_back(nullptr);
       for (const ptree* link : {p->right, p->left}) {
         todo.push_back(link == nullptr     ? &kUndecidedMarker
