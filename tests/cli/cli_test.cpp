@@ -282,6 +282,54 @@ TEST(Lab7ListTest, RefusesATextThatDoesNotBeginWithABracketInEveryMode) {
   EXPECT_EQ(spaced.out, " A\n A\n");
 }
 
+TEST(Lab7ListTest, RefusesALostNameCharacterAndTextAfterTheTreeInEveryMode) {
+  const std::string after = "Лишний текст после дерева с позиции ";
+  const std::string expected = "В позиции ";
+  const std::string but = " ожидалась «(» или «)», а стоит «";
+  struct {
+    std::string input;
+    std::string message;
+  } const cases[] = {
+      {"(A()B()())", expected + "5" + but + "B»."},
+      {"(A()XY()())", expected + "5" + but + "X»."},
+      // Positions count characters, not bytes.
+      {"(Корень()Ж()())", expected + "10" + but + "Ж»."},
+      {"(A()	()())", expected + "5" + but + "U+0009»."},
+      {"(A() ()())", expected + "5" + but + "U+00A0»."},
+      {"(A()())(B()())", after + "8."},
+      {"(A()())xyz", after + "8."},
+      {"(Ж()())) 	 Ж", after + "12."},
+  };
+  for (const auto& c : cases) {
+    const Finished plain = RunFilter({c.input});
+    EXPECT_EQ(plain.status, 1) << c.input;
+    EXPECT_EQ(plain.out, "") << c.input;
+    EXPECT_EQ(plain.err, "lab7-list: " + c.message + "\n") << c.input;
+    const Finished json = RunFilter({"--json"}, {.input = c.input});
+    EXPECT_EQ(json.status, 1) << c.input;
+    EXPECT_EQ(json.out, R"({"error":")" + c.message + "\"}\n") << c.input;
+    const Finished lines = RunFilter({"--lines"}, {.input = "(A()())\n" + c.input + "\n"});
+    EXPECT_EQ(lines.status, 1) << c.input;
+    EXPECT_EQ(lines.out, "A\nA\n\n\n") << c.input;
+    EXPECT_EQ(lines.err, "lab7-list: line 2: " + c.message + "\n") << c.input;
+    const Finished trace = RunFilter({"--trace", c.input});
+    EXPECT_EQ(trace.status, 1) << c.input;
+    EXPECT_TRUE(trace.out.ends_with("\n" + c.message + "\n")) << trace.out;
+  }
+  // Closing brackets, spaces and tabs after the tree, and brackets right
+  // after "()", read as ever; so do closing brackets inside a name.
+  for (const auto& [input, output] :
+       {std::pair<std::string, std::string>{"(A(B()())(C()())))))", "B\nA\nC\nA -> B\nA -> C\n"},
+        {"(A()()) \t) ", "A\nA\n"},
+        {"(A()((B()()))", "A\nB\nA -> B\n"},
+        {"(A(B()()))(C()())", "B\nA\nC\nA -> B\nA -> C\n"},
+        {"(A)B()())", "AB\nAB\n"}}) {
+    const Finished run = RunFilter({input});
+    EXPECT_EQ(run.status, 0) << input;
+    EXPECT_EQ(run.out, output) << input;
+  }
+}
+
 TEST(Lab7ListTest, RefusesALargeTextAsASmallOne) {
   // A text of megabytes is checked while its tree is read: a refused
   // character still wins over a tree that is whole, cut short or never
@@ -1035,7 +1083,7 @@ TEST(Lab7ListTest, AnswersEachLineBeforeTheNextOneComes) {
        1},
       {{"--lines", "--trace", "--json", "--max-steps=1"},
        {{"()",
-         R"j({"line":1,"step":1,"routine":"BuildTree","action":"read-empty","words":"read ()",)j"
+         R"j({"line":1,"step":1,"routine":"BuildTree","action":"read-empty","code_line":98,"words":"read ()",)j"
          R"j("cur":null,"depth":0,"stack":[]})j" "\n"
          R"({"line":1,"error":"Дерево пустое."})" "\n"}},
        1},
