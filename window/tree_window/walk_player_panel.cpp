@@ -274,7 +274,7 @@ bool WalkPlayerPanel::PlayerKey(const QKeyEvent& event, bool arrows) {
 }
 
 void WalkPlayerPanel::SetIcon(QToolButton* button, QStyle::StandardPixmap icon) {
-  button->setProperty(kIconProperty, int{icon});
+  button->setProperty(kIconProperty, static_cast<int>(icon));
   // The style's icons are drawn dark, and vanish under a dark style sheet:
   // each is drawn in the button's own text colour instead.
   const qreal ratio = button->devicePixelRatioF();
@@ -342,7 +342,7 @@ void WalkPlayerPanel::showStep() {
                        .arg(playback_->StepCount())
                        .arg(QLatin1String(lab7::RoutineName(player.routine()))));
     words = k == 0 ? tr("Шаг 0: ничего ещё не сделано")
-                   : QString::fromStdString(lab7::StepWords(player, *names_));
+                   : QString::fromStdString(lab7::StepWords(player, *names_, /*russian=*/true));
     if (player.routine() == lab7::WalkRoutine::kBuildTree && player.tokens_read() > 0) {
       const std::size_t i = player.tokens_read() - 1;
       text_->setToken(playback_->log().TokenFrom(i), playback_->log().TokenTo(i));
