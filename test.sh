@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the main build
 # (unit, filter, window offscreen, real window under Xvfb, package,
-# valgrind, corpus replay), then an AddressSanitizer +
-# UndefinedBehaviorSanitizer build of the core's tests with a bounded
-# fuzzing run (LAB7_FUZZ_SECONDS, default 60), and a ThreadSanitizer build
-# of the worker pool's tests. Every build runs even when one before it
+# valgrind, corpus replay, the browser's page in headless chromium), then
+# an AddressSanitizer + UndefinedBehaviorSanitizer build of the core's tests
+# with a bounded fuzzing run (LAB7_FUZZ_SECONDS, default 60), and a
+# ThreadSanitizer build of the worker pool's tests. Every build runs even when one before it
 # failed; the run ends with one summary of them all (scripts/test-summary.py),
 # whose last line is "N passed, N failed", and exits 1 if anything failed.
 #   ./test.sh --quick   the main build's unit, filter and offscreen window
@@ -57,13 +57,14 @@ fi
 if ! $quick; then
   if CXX=clang++ build "sanitizer build (clang, ASan + UBSan) with fuzzing" build-asan \
        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAB7_SANITIZE=ON -DLAB7_FUZZ=ON \
-       -DLAB7_WINDOW=OFF -DLAB7_BENCH=OFF -DLAB7_FUZZ_SECONDS="${LAB7_FUZZ_SECONDS:-60}"; then
+       -DLAB7_WINDOW=OFF -DLAB7_BENCH=OFF -DLAB7_WEB=OFF \
+       -DLAB7_FUZZ_SECONDS="${LAB7_FUZZ_SECONDS:-60}"; then
     tests build-asan
   fi
 
   if CXX=clang++ build "ThreadSanitizer build (clang, the worker pool's tests)" build-tsan \
        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAB7_THREAD_SANITIZE=ON -DLAB7_WINDOW=OFF \
-       -DLAB7_BENCH=OFF -- lab7_worker_pool_tests; then
+       -DLAB7_BENCH=OFF -DLAB7_WEB=OFF -- lab7_worker_pool_tests; then
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
       tests build-tsan --no-tests=error -R '^WorkerPoolTest\.'
   fi

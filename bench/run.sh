@@ -73,6 +73,39 @@ PY
   done
 }
 
+# lab7-list beside the plain recursive program (bench/recursive_baseline.cpp)
+# on every shape at 10^6 and 10^7 nodes, one run of each a round in a
+# shuffled order (bench/compare_builds.py; the baseline is the reference, so
+# lab7-list's ratio is its time against the baseline's). The baseline
+# recurses as deep as the tree: a shape that crashes it, or where its
+# output differs from lab7-list's, is skipped and named.
+baseline_figures() {
+  echo "== whole process, output read through a pipe: lab7-list against the plain recursive"
+  echo "   program (goal: at most 0.9x its time on every shape it survives)"
+  local n shape survived
+  for n in 1000000 10000000; do
+    survived=()
+    for shape in balanced random left_chain right_chain zigzag caterpillar; do
+      "$build/testing/lab7-gentree" "$shape" "$n" 42 > "$work/peer.txt"
+      "$build/lab7-list" < "$work/peer.txt" > "$work/peer.out"
+      if "$build/bench/lab7_recursive_baseline" < "$work/peer.txt" 2> /dev/null |
+           cmp -s - "$work/peer.out"; then
+        survived+=("$shape")
+      else
+        echo "  $shape, $n nodes: the recursive program crashes (or differs), skipped"
+      fi
+    done
+    rm -f "$work/peer.txt" "$work/peer.out"
+    if (( ${#survived[@]} > 0 )); then
+      local rounds=20
+      (( n == 10000000 )) && rounds=10
+      LAB7_GENTREE="$build/testing/lab7-gentree" python3 bench/compare_builds.py filter \
+        "$(IFS=,; echo "${survived[*]}")" "$n" "$rounds" \
+        recursive="$build/bench/lab7_recursive_baseline" lab7-list="$build/lab7-list"
+    fi
+  done
+}
+
 # Peak memory of one run: "KIB SECONDS".
 peak_of() {
   { /usr/bin/time -f "%M %e" "$@" > /dev/null; } 2>&1 | tail -n 1
@@ -218,6 +251,7 @@ if $lines_only; then
 fi
 if $filter_only; then
   filter_figures
+  baseline_figures
   trace_and_memory_figures
   svg_figures
   echo
@@ -300,6 +334,7 @@ done
 
 echo
 filter_figures
+baseline_figures
 trace_and_memory_figures
 echo
 lines_figures

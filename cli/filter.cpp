@@ -63,7 +63,7 @@ bool WriteSvgAtStep(Text&& utf8, std::uint64_t step, LineList& out,
   auto tree = ReadTree(std::forward<Text>(utf8), refusal);
   if (tree == nullptr) return false;
   TreeLayout layout;
-  LayOut(*tree, layout);
+  LayOut(*tree, layout, TreeText::Units::kUtf8);
   WalkPlayer player(log);
   player.JumpTo(step);
   ListSvgAtStep(layout, LayoutKind::kTidy, player, out);
@@ -101,7 +101,7 @@ bool WriteReadTree(std::unique_ptr<Ttree> tree, const Options& options,
     case OutputMode::kDot: ListDot(tree.get(), out); break;
     case OutputMode::kSvg: {
       TreeLayout layout;
-      LayOut(*tree, layout);
+      LayOut(*tree, layout, TreeText::Units::kUtf8);
       ListSvg(layout, LayoutKind::kTidy, out);
       break;
     }

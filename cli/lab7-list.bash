@@ -34,7 +34,7 @@ _lab7_list() {
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-f --file= --lines --dot --json --draw --svg
-            --ascii --max-depth= --step= --trace --max-steps= -j --jobs= -h --help --version
+            --ascii --max-depth= --step= --trace --max-steps= --code -j --jobs= -h --help --version
             --' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     fi

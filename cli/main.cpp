@@ -23,6 +23,7 @@
 #include "cli/options.h"
 #include "cli/quote.h"
 #include "cli/worker_pool.h"
+#include "walk/teaching_listing.h"
 
 namespace {
 
@@ -66,6 +67,8 @@ constexpr const char kUsage[] =
     "      --trace        write each step of the reader and both listings in\n"
     "                     place of the output; with --json, as JSON objects\n"
     "      --max-steps=N  with --trace, write the first N steps (default 1000)\n"
+    "      --code         print the reader and both listings as a student would\n"
+    "                     write them, one short C++ program, and exit\n"
     "  -h, --help         display this help and exit\n"
     "      --version      output version information and exit\n"
     "A long option may be shortened to any prefix that no other one shares.\n"
@@ -219,8 +222,11 @@ int Run(int argc, char** argv) {
   if (!lab7::cli::ParseOptions(argc, argv, options, error)) {
     return UsageError(error);
   }
-  if (options.help || options.version) {
-    std::fputs(options.help ? kUsage : kVersion, stdout);
+  if (options.help || options.version || options.code) {
+    const std::string_view text = options.help      ? std::string_view(kUsage)
+                                  : options.version ? std::string_view(kVersion)
+                                                    : lab7::TeachingListing();
+    std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kAllBuilt
                                                             : WriteError();
   }

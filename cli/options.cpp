@@ -25,6 +25,7 @@ enum LongOnly : int {
   kMaxSteps,
   kMaxDepth,
   kStep,
+  kCode,
 };
 
 constexpr option kLongOptions[] = {
@@ -41,6 +42,7 @@ constexpr option kLongOptions[] = {
     {"max-steps", required_argument, nullptr, kMaxSteps},
     {"max-depth", required_argument, nullptr, kMaxDepth},
     {"step", required_argument, nullptr, kStep},
+    {"code", no_argument, nullptr, kCode},
     {"jobs", required_argument, nullptr, 'j'},
     {nullptr, 0, nullptr, 0},
 };
@@ -179,6 +181,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
         break;
       case 'h': options.help = true; break;
       case kVersion: options.version = true; break;
+      case kCode: options.code = true; break;
       case kLines: options.per_line = true; break;
       case kDot:
       case kJson:

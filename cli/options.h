@@ -22,6 +22,7 @@ struct Options {
   std::size_t jobs = 0;            // --jobs, -j, for --lines; 0: one a CPU
   bool help = false;
   bool version = false;
+  bool code = false;               // --code: the teaching listing, then exit
   bool ascii = false;              // --ascii, for --draw
   bool text_given = false;         // TEXT on the command line, not "-"
   std::string text;                // UTF-8, when text_given

@@ -15,6 +15,8 @@
 #include "tree/listings.h"
 #include "tree/reader.h"
 #include "tree/walk_observer.h"
+#include "walk/walk_log.h"
+#include "walk/walk_steps.h"
 #include "walk/walk_words.h"
 
 namespace lab7::cli {
@@ -61,25 +63,13 @@ void PadTo(std::string& line, std::size_t column_start, std::size_t width) {
   if (used < width) line.append(width - used, ' ');
 }
 
-// A step as both forms write it: an action code for tools, the same in plain
-// words, and the texts it concerns (UTF-8), which JSON gives by name.
-struct StepWords {
-  struct Field {
-    Field(std::string_view key, const ShownText& shown) : key(key), value(MarkedText(shown)) {
-      if (shown.cut) length = shown.length;
-    }
-    Field(std::string_view key, std::string_view cp1251)
-        : Field(key, Shown(cp1251)) {}
-    std::string_view key;
-    std::string value;               // UTF-8, cut when long
-    std::optional<std::size_t> length;  // the whole text's, when cut
-  };
-  StepWords(std::string_view code, std::string words,
-            std::vector<Field> fields = {})
-      : code(code), words(std::move(words)), fields(std::move(fields)) {}
-  std::string_view code;
+// A step as both forms write it: its row of the table (an action code for
+// tools), its words, and the texts it concerns (UTF-8), which JSON gives by
+// name.
+struct StepRecord {
+  const StepRow* row;
+  StepTexts texts;
   std::string words;
-  std::vector<Field> fields;
 };
 
 using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
@@ -102,6 +92,7 @@ class StepTracer : public WalkObserver {
       if (steps_ < options_.max_steps) {
         // Only as much of the path as its record shows, and its length.
         path_before_ = Shown(text);
+        path_before_size_ = text.size();
         marked_before_ = IsVisited(cur->name);
       }
       return;
@@ -142,68 +133,51 @@ class StepTracer : public WalkObserver {
   }
 
  private:
-  StepWords Describe(WalkAction action, const ptree* cur, const TStack& stack,
-                     std::string_view text) const {
-    switch (action) {
-      case WalkAction::kTokenRead:
-        if (text.empty()) return {"read-blank", "read a blank token"};
-        if (text.front() == EndToken[0]) {
-          return {"read-end", "read the end of the text"};
-        }
-        if (text.front() == EmptyToken[0]) return {"read-empty", "read ()"};
-        return {"read-name", "read " + Quoted(text), {{"token", text}}};
-      case WalkAction::kRootMade:
-        return {"make-root", "make the tree, root " + Quoted(cur->name)};
-      case WalkAction::kPushed: {
-        const ptree* top = nullptr;
-        stack.ForEachFromTop(1, [&top](const ptree* item) { top = item; });
-        return {"push", "push " + Quoted(top->name)};
-      }
-      case WalkAction::kPopped:
-        return {"pop", "pop " + Quoted(cur->name) + " into cur"};
-      case WalkAction::kAddedLeft:
-        return {"add-left",
-                "add " + Quoted(cur->name) + " left of " + Quoted(last_cur_->name),
-                {{"parent", last_cur_->name}}};
-      case WalkAction::kAddedRight:
-        return {"add-right",
-                "add " + Quoted(cur->name) + " right of " + Quoted(last_cur_->name),
-                {{"parent", last_cur_->name}}};
-      case WalkAction::kLeftEmpty:
-        return {"empty-left", "set the left of " + Quoted(cur->name) + " to ()"};
-      case WalkAction::kRightEmpty:
-        return {"empty-right",
-                "set the right of " + Quoted(cur->name) + " to ()"};
-      case WalkAction::kMovedToRoot:
-        return {"cur-root", "cur to the root " + Quoted(cur->name)};
-      case WalkAction::kMovedLeft:
-        return {"cur-left", "cur to the left child " + Quoted(cur->name)};
-      case WalkAction::kMovedRight:
-        return {"cur-right", "cur to the right child " + Quoted(cur->name)};
-      case WalkAction::kPathSet:
-        return {"path", "path " + Quoted(text), {{"path", text}}};
-      case WalkAction::kMarkSet:
-        return {"mark", "mark " + Quoted(cur->name.substr(1)) + " visited"};
-      case WalkAction::kPathCut: {
-        StepWords cut{"cut",
-                      "CutPath " + QuotedText(path_before_) + " \xE2\x86\x92 " +
-                          Quoted(text),
-                      {{"before", path_before_}, {"after", text}}};
-        if (marked_before_ && !IsVisited(cur->name)) {
-          cut.words += ", unmarks " + Quoted(cur->name);
-          cut.fields.emplace_back("unmarks", cur->name);
-        }
-        return cut;
-      }
-      case WalkAction::kLineWritten:
-        return {"write", "write " + Quoted(text), {{"text", text}}};
-      case WalkAction::kCutStarts:
-        break;
+  StepRecord Describe(WalkAction action, const ptree* cur, const TStack& stack,
+                      std::string_view text) const {
+    const bool cut = action == WalkAction::kPathCut;
+    const bool unmarked = cut && marked_before_ && !IsVisited(cur->name);
+    const bool shortened = cut && text.size() < path_before_size_;
+    StepRecord record{&StepRowOf(LoggedStepOf(action, text, unmarked, shortened)), {}, {}};
+    for (std::size_t i = 0; i < kStepSlotCount; ++i) {
+      const auto slot = static_cast<StepSlot>(i);
+      if (SlotUsed(*record.row, slot)) record.texts[i] = SlotText(slot, cur, stack, text);
     }
-    return {"?", "?"};
+    record.words = FillWords(record.row->english, record.texts);
+    return record;
   }
 
-  void Write(WalkRoutine routine, const StepWords& step, const ptree* cur,
+  // The slot's text at this step.
+  ShownText SlotText(StepSlot slot, const ptree* cur, const TStack& stack,
+                     std::string_view text) const {
+    switch (slot) {
+      case StepSlot::kCur:
+      case StepSlot::kUnmarks:
+        return Shown(cur->name);
+      case StepSlot::kName: {
+        ShownText bare = Shown(cur->name);
+        bare.marked = false;
+        return bare;
+      }
+      case StepSlot::kTop: {
+        const ptree* top = nullptr;
+        stack.ForEachFromTop(1, [&top](const ptree* item) { top = item; });
+        return Shown(top->name);
+      }
+      case StepSlot::kParent:
+        return Shown(last_cur_->name);
+      case StepSlot::kBefore:
+        return path_before_;
+      case StepSlot::kToken:
+      case StepSlot::kPath:
+      case StepSlot::kAfter:
+      case StepSlot::kText:
+        return Shown(text);
+    }
+    return {};
+  }
+
+  void Write(WalkRoutine routine, const StepRecord& step, const ptree* cur,
              const TStack& stack) {
     if (options_.json) {
       WriteJson(routine, step, cur, stack);
@@ -254,7 +228,7 @@ class StepTracer : public WalkObserver {
     }
   }
 
-  void WriteJson(WalkRoutine routine, const StepWords& step, const ptree* cur,
+  void WriteJson(WalkRoutine routine, const StepRecord& step, const ptree* cur,
                  const TStack& stack) {
     StartJson();
     json_.Key("step");
@@ -262,9 +236,11 @@ class StepTracer : public WalkObserver {
     json_.Key("routine");
     JsonString(json_, RoutineName(routine));
     json_.Key("action");
-    JsonString(json_, step.code);
-    for (const StepWords::Field& field : step.fields) {
-      JsonText(field.key, field.value, field.length);
+    JsonString(json_, step.row->action);
+    for (const StepSlot slot : FieldSlots(*step.row)) {
+      const ShownText& shown = step.texts[static_cast<std::size_t>(slot)];
+      JsonText(SlotName(slot), MarkedText(shown),
+               shown.cut ? std::optional<std::size_t>(shown.length) : std::nullopt);
     }
     json_.Key("words");
     JsonString(json_, step.words);
@@ -309,6 +285,7 @@ class StepTracer : public WalkObserver {
   std::uint64_t depth_ = 0;          // the stack's, kept from the pushes and pops
   const ptree* last_cur_ = nullptr;  // cur at the step before
   ShownText path_before_;            // the path that CutPath is given
+  std::size_t path_before_size_ = 0;  // and its length, in characters
   bool marked_before_ = false;       // the node CutPath is given was marked
   rapidjson::StringBuffer buffer_;
   JsonWriter json_;

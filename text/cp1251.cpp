@@ -5,14 +5,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -254,20 +253,65 @@ bool EncodeByLookup(std::string_view utf8, std::string& cp1251) {
   return true;
 }
 
+// The code points with no visible form, first and last, rising: generated
+// at build time from ICU's character classes (text/char_classes_gen.cpp),
+// so that a build without ICU names the same characters by their code.
+struct CodeRange {
+  char32_t first, last;
+};
+constexpr CodeRange kNoVisibleForm[] = {
+#include "char_classes.inc"
+};
+
+// Decodes the UTF-8 character at `at`, of which `length` (1 to 4) bytes are
+// there: its code point and byte count, or none with the count of bytes of
+// an ill-formed sequence that belong together, its longest start that could
+// begin a character (Unicode's "maximal subpart", as ICU's decoder takes it).
+struct DecodedChar {
+  std::optional<char32_t> code;
+  std::size_t bytes;
+};
+DecodedChar DecodeUtf8(const unsigned char* at, std::size_t length) {
+  const unsigned char lead = at[0];
+  if (lead < 0x80) return {lead, 1};
+  std::size_t need;
+  char32_t code;
+  unsigned char low = 0x80, high = 0xBF;  // the second byte's bounds
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    need = 1, code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    need = 2, code = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    need = 3, code = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+  } else {
+    return {std::nullopt, 1};
+  }
+  std::size_t i = 1;
+  for (; i <= need; ++i) {
+    if (i >= length) return {std::nullopt, i};
+    const unsigned char next = at[i];
+    if (i == 1 ? (next < low || next > high) : (next & 0xC0) != 0x80) {
+      return {std::nullopt, i};
+    }
+    code = code << 6 | (next & 0x3F);
+  }
+  return {code, i};
+}
+
 // The character that begins at `offset` of `utf8`, which is short of its
-// end: a code point with its bytes, or the bytes that are not UTF-8 there
-// (as many as ICU's decoder passes over).
+// end: a code point with its bytes, or the bytes that are not UTF-8 there.
 RefusedChar CharAt(std::string_view utf8, std::size_t offset) {
-  const auto* at = reinterpret_cast<const std::uint8_t*>(utf8.data() + offset);
-  const auto length =
-      static_cast<std::int32_t>(std::min<std::size_t>(4, utf8.size() - offset));
-  std::int32_t i = 0;
-  UChar32 c;
-  U8_NEXT(at, i, length, c);
+  const DecodedChar c =
+      DecodeUtf8(reinterpret_cast<const unsigned char*>(utf8.data() + offset),
+                 std::min<std::size_t>(4, utf8.size() - offset));
   RefusedChar refused;
   refused.offset = offset;
-  refused.bytes.assign(utf8.substr(offset, static_cast<std::size_t>(i)));
-  if (c >= 0) refused.code = static_cast<char32_t>(c);
+  refused.bytes.assign(utf8.substr(offset, c.bytes));
+  refused.code = c.code;
   return refused;
 }
 
@@ -361,21 +405,10 @@ bool CheckTreeText(std::string_view utf8, RefusedChar& refused) {
 }
 
 bool HasNoVisibleForm(char32_t c) {
-  const auto code = static_cast<UChar32>(c);
-  // Marks too: one alone combines with whatever stands before it, the
-  // message's own «.
-  constexpr std::uint32_t kInvisible = U_GC_CC_MASK | U_GC_CF_MASK | U_GC_ZL_MASK |
-                                       U_GC_ZP_MASK | U_GC_CO_MASK | U_GC_CN_MASK |
-                                       U_GC_MN_MASK | U_GC_ME_MASK;
-  const std::uint32_t category = U_GET_GC_MASK(code);
-  if ((category & kInvisible) != 0) return true;
-  if ((category & U_GC_ZS_MASK) != 0) return c != U' ';
-  // Letters and symbols drawn as blanks: the Hangul fillers and the empty
-  // Braille pattern.
-  constexpr char32_t kBlankLetters[] = {0x115F, 0x1160, 0x3164, 0xFFA0, 0x2800};
-  return u_hasBinaryProperty(code, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
-         std::find(std::begin(kBlankLetters), std::end(kBlankLetters), c) !=
-             std::end(kBlankLetters);
+  const auto after = std::upper_bound(
+      std::begin(kNoVisibleForm), std::end(kNoVisibleForm), c,
+      [](char32_t code, const CodeRange& range) { return code < range.first; });
+  return after != std::begin(kNoVisibleForm) && c <= std::prev(after)->last;
 }
 
 std::string ShownForm(const RefusedChar& refused) {

@@ -9,6 +9,36 @@
 
 namespace lab7 {
 
+LoggedStep LoggedStepOf(WalkAction action, std::string_view token, bool unmarked,
+                        bool shortened) {
+  switch (action) {
+    case WalkAction::kTokenRead:
+      if (token.empty()) return LoggedStep::kReadBlank;
+      if (token.front() == EndToken[0]) return LoggedStep::kReadEnd;
+      if (token.front() == EmptyToken[0]) return LoggedStep::kReadEmpty;
+      return LoggedStep::kReadName;
+    case WalkAction::kRootMade: return LoggedStep::kRootMade;
+    case WalkAction::kPushed: return LoggedStep::kPushed;
+    case WalkAction::kPopped: return LoggedStep::kPopped;
+    case WalkAction::kAddedLeft: return LoggedStep::kAddedLeft;
+    case WalkAction::kAddedRight: return LoggedStep::kAddedRight;
+    case WalkAction::kLeftEmpty: return LoggedStep::kLeftEmpty;
+    case WalkAction::kRightEmpty: return LoggedStep::kRightEmpty;
+    case WalkAction::kMovedToRoot: return LoggedStep::kMovedToRoot;
+    case WalkAction::kMovedLeft: return LoggedStep::kMovedLeft;
+    case WalkAction::kMovedRight: return LoggedStep::kMovedRight;
+    case WalkAction::kPathSet: return LoggedStep::kPathSet;
+    case WalkAction::kMarkSet: return LoggedStep::kMarkSet;
+    case WalkAction::kPathCut:
+      return unmarked ? (shortened ? LoggedStep::kPathCutUnmarkedShortened
+                                   : LoggedStep::kPathCutUnmarked)
+                      : (shortened ? LoggedStep::kPathCutShortened : LoggedStep::kPathCut);
+    case WalkAction::kLineWritten: return LoggedStep::kLineWritten;
+    case WalkAction::kCutStarts: break;
+  }
+  return LoggedStep::kLineWritten;
+}
+
 WalkRoutine WalkLog::RoutineOf(std::uint64_t k) const {
   if (k >= FirstStepOf(WalkRoutine::kListPaths)) return WalkRoutine::kListPaths;
   if (k >= FirstStepOf(WalkRoutine::kListInOrder)) return WalkRoutine::kListInOrder;
@@ -103,15 +133,7 @@ void WalkRecorder::Step(WalkRoutine routine, WalkAction action,
     case WalkAction::kTokenRead:
       // Each token read was cut just before.
       if (log_.token_to_.size() != ++tokens_read_) faithful_ = false;
-      if (text.empty()) {
-        Add(LoggedStep::kReadBlank);
-      } else if (text.front() == EndToken[0]) {
-        Add(LoggedStep::kReadEnd);
-      } else if (text.front() == EmptyToken[0]) {
-        Add(LoggedStep::kReadEmpty);
-      } else {
-        Add(LoggedStep::kReadName);
-      }
+      Add(LoggedStepOf(action, text, false, false));
       break;
     case WalkAction::kRootMade:
       NewNode(cur, false);
@@ -169,10 +191,7 @@ void WalkRecorder::Step(WalkRoutine routine, WalkAction action,
       }
       const bool unmarked = cut_node_marked_ && !IsVisited(cur->name);
       const bool shortened = text.size() < cut_path_size_;
-      Add(unmarked ? (shortened ? LoggedStep::kPathCutUnmarkedShortened
-                                : LoggedStep::kPathCutUnmarked)
-                   : (shortened ? LoggedStep::kPathCutShortened
-                                : LoggedStep::kPathCut));
+      Add(LoggedStepOf(action, text, unmarked, shortened));
       break;
     }
     case WalkAction::kLineWritten:

@@ -48,6 +48,12 @@ enum class LoggedStep : std::uint8_t {
   kLineWritten,
 };
 
+// The kind of logged step a walk's step is: `token` is the token a
+// kTokenRead read; for kPathCut, whether the cut took cur's mark off and
+// whether it shortened the path. Not for kCutStarts, which is no step.
+LoggedStep LoggedStepOf(WalkAction action, std::string_view token, bool unmarked,
+                        bool shortened);
+
 // The trace of the three walks of one built tree. Steps are numbered from 1,
 // as lab7-list --trace numbers them; step 0 is before the first.
 class WalkLog {

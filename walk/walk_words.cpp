@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tree/listings.h"
+#include "walk/walk_steps.h"
 
 namespace lab7 {
 namespace {
@@ -12,7 +13,6 @@ namespace {
 constexpr std::string_view kOpenQuote = "\xC2\xAB";   // «
 constexpr std::string_view kCloseQuote = "\xC2\xBB";  // »
 constexpr std::string_view kDrawnMark = "\xE2\x80\xA2";  // •
-constexpr std::string_view kArrow = " \xE2\x86\x92 ";    // →
 
 // The node's name as the trace shows it.
 ShownText NameOf(const WalkPlayer& player, const NodeNames& names, NodeId node) {
@@ -94,72 +94,59 @@ std::string ShownPath(const WalkPlayer& player, const NodeNames& names) {
   return PathOf(player, names, player.path(), kNoNodeId, player.PathLength()).utf8;
 }
 
+namespace {
+
+// The slot's text at the step the player stands on.
+ShownText SlotText(const WalkPlayer& player, const NodeNames& names, StepSlot slot) {
+  const NodeId cur = player.cur();
+  const auto path = [&] {
+    return PathOf(player, names, player.path(), kNoNodeId, player.PathLength());
+  };
+  switch (slot) {
+    case StepSlot::kCur:
+    case StepSlot::kUnmarks:
+      return NameOf(player, names, cur);
+    case StepSlot::kName:
+      return Bare(NameOf(player, names, cur));
+    case StepSlot::kTop:
+      return NameOf(player, names, player.stack().back());
+    case StepSlot::kParent:
+      return NameOf(player, names, player.log().Parent(cur));
+    case StepSlot::kToken:
+      // The name read is the next node's.
+      return Bare(NameOf(player, names, player.made()));
+    case StepSlot::kPath:
+    case StepSlot::kAfter:
+      return path();
+    case StepSlot::kBefore: {
+      // This path and, after a shortening cut, the node the pop left.
+      const LoggedStep step = *player.action();
+      const bool shortened = step == LoggedStep::kPathCutShortened ||
+                             step == LoggedStep::kPathCutUnmarkedShortened;
+      const NodeId left = shortened ? player.LastOverwritten() : kNoNodeId;
+      const std::uint64_t length =
+          player.PathLength() +
+          (shortened ? kPathSeparator.size() + player.log().NameLength(left) : 0);
+      return PathOf(player, names, player.path(), left, length);
+    }
+    case StepSlot::kText:
+      return player.routine() == WalkRoutine::kListInOrder ? NameOf(player, names, cur) : path();
+  }
+  return {};
+}
+
+}  // namespace
+
 std::string StepWords(const WalkPlayer& player, const NodeNames& names) {
   const auto action = player.action();
   if (!action) return {};
-  const NodeId cur = player.cur();
-  const auto quoted = [&](NodeId node) { return QuotedName(player, names, node); };
-  const auto path = [&] {
-    return QuotedText(PathOf(player, names, player.path(), kNoNodeId, player.PathLength()));
-  };
-  switch (*action) {
-    case LoggedStep::kReadName:
-      // The name read is the next node's.
-      return "read " + QuotedText(Bare(NameOf(player, names, player.made())));
-    case LoggedStep::kReadEmpty:
-      return "read ()";
-    case LoggedStep::kReadBlank:
-      return "read a blank token";
-    case LoggedStep::kReadEnd:
-      return "read the end of the text";
-    case LoggedStep::kRootMade:
-      return "make the tree, root " + quoted(cur);
-    case LoggedStep::kPushed:
-      return "push " + quoted(player.stack().back());
-    case LoggedStep::kPopped:
-      return "pop " + quoted(cur) + " into cur";
-    case LoggedStep::kAddedLeft:
-      return "add " + quoted(cur) + " left of " + quoted(player.log().Parent(cur));
-    case LoggedStep::kAddedRight:
-      return "add " + quoted(cur) + " right of " + quoted(player.log().Parent(cur));
-    case LoggedStep::kLeftEmpty:
-      return "set the left of " + quoted(cur) + " to ()";
-    case LoggedStep::kRightEmpty:
-      return "set the right of " + quoted(cur) + " to ()";
-    case LoggedStep::kMovedToRoot:
-      return "cur to the root " + quoted(cur);
-    case LoggedStep::kMovedLeft:
-      return "cur to the left child " + quoted(cur);
-    case LoggedStep::kMovedRight:
-      return "cur to the right child " + quoted(cur);
-    case LoggedStep::kPathSet:
-      return "path " + path();
-    case LoggedStep::kMarkSet:
-      return "mark " + QuotedText(Bare(NameOf(player, names, cur))) + " visited";
-    case LoggedStep::kPathCut:
-    case LoggedStep::kPathCutUnmarked:
-    case LoggedStep::kPathCutShortened:
-    case LoggedStep::kPathCutUnmarkedShortened: {
-      const bool shortened = *action == LoggedStep::kPathCutShortened ||
-                             *action == LoggedStep::kPathCutUnmarkedShortened;
-      // The path before the cut: this one and the node the pop left.
-      const NodeId left = shortened ? player.LastOverwritten() : kNoNodeId;
-      const std::uint64_t before_length =
-          player.PathLength() +
-          (shortened ? kPathSeparator.size() + player.log().NameLength(left) : 0);
-      std::string words = "CutPath " +
-                          QuotedText(PathOf(player, names, player.path(), left, before_length)) +
-                          std::string(kArrow) + path();
-      if (*action == LoggedStep::kPathCutUnmarked ||
-          *action == LoggedStep::kPathCutUnmarkedShortened) {
-        words += ", unmarks " + quoted(cur);
-      }
-      return words;
-    }
-    case LoggedStep::kLineWritten:
-      return "write " + (player.routine() == WalkRoutine::kListInOrder ? quoted(cur) : path());
+  const StepRow& row = StepRowOf(*action);
+  StepTexts texts;
+  for (std::size_t i = 0; i < kStepSlotCount; ++i) {
+    const auto slot = static_cast<StepSlot>(i);
+    if (SlotUsed(row, slot)) texts[i] = SlotText(player, names, slot);
   }
-  return {};
+  return FillWords(row.english, texts);
 }
 
 }  // namespace lab7

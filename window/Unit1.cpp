@@ -197,7 +197,8 @@ void TForm1::RefreshTreeWindow() {
 }
 
 void TForm1::ShowTreeWindow() {
-  if (tree_window_ == nullptr) {
+  const bool first = tree_window_ == nullptr;
+  if (first) {
     // A child window: closing the form still ends the program.
     tree_window_ = new TreeWindow(this);
     connect(tree_window_, &TreeWindow::memoLineRequested, this, [this](std::uint64_t line) {
@@ -220,7 +221,11 @@ void TForm1::ShowTreeWindow() {
   if (!picture_shows_built_ && !built_text_.empty()) {
     picture_shows_built_ = tree_window_->ShowTree(built_text_);
   }
-  tree_window_->show();
+  if (first) {
+    tree_window_->OpenBeside(*this);
+  } else {
+    tree_window_->show();
+  }
   tree_window_->raise();
   tree_window_->activateWindow();
   if (memo_shows_built_ && picture_shows_built_) tree_window_->ShowMemoLine(Memo1->caret().line);

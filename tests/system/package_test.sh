@@ -39,6 +39,10 @@ usr/share/man/man1/lab7-list.1.gz
 usr/share/man/man1/lab7.1.gz
 usr/share/metainfo/io.github.lab7.lab7.metainfo.xml
 LIST
+# The browser's page, where emscripten built it.
+if grep -qx 'LAB7_WEB:BOOL=ON' "$build/CMakeCache.txt"; then
+  echo usr/share/lab7/lab7.html >> "$work/expected.txt"
+fi
 sort -o "$work/expected.txt" "$work/expected.txt"
 diff -u "$work/expected.txt" "$work/files.txt" || { echo "the package's files differ"; exit 1; }
 

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace lab7 {
 namespace {
@@ -99,6 +100,42 @@ TEST(ShownFormTest, NamesByItsCodeEveryCharacterThatCannotBeSeenAlone) {
   }
   // Most of the code space is unassigned or private use.
   EXPECT_GT(by_code, 800'000u);
+}
+
+TEST(EncodeTreeTextTest, TakesBytesThatAreNotUtf8AsIcusDecoderDoes) {
+  // Every lead byte from 0x80 with every next byte, then bytes that end,
+  // continue or break a sequence at each of its edges, and the text's end
+  // after each: the refused character is the code point, or the ill-formed
+  // bytes that belong together, that ICU's decoder reads there.
+  const unsigned char kLater[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90,
+                                  0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
+  std::vector<std::string> tails = {""};
+  for (unsigned char a : kLater) {
+    tails.push_back(std::string(1, static_cast<char>(a)));
+    for (unsigned char b : kLater) tails.push_back(tails.back().substr(0, 1) + char(b));
+  }
+  for (int lead = 0x80; lead < 0x100; ++lead) {
+    for (int next = -1; next < 0x100; ++next) {
+      std::string start = "(A" + std::string(1, static_cast<char>(lead));
+      if (next >= 0) start += static_cast<char>(next);
+      for (const std::string& tail : tails) {
+        if (next < 0 && !tail.empty()) break;
+        const std::string text = start + tail;
+        const auto* at = reinterpret_cast<const std::uint8_t*>(text.data());
+        std::int32_t i = 2;
+        UChar32 c;
+        U8_NEXT(at, i, static_cast<std::int32_t>(text.size()), c);
+        std::string cp1251;
+        RefusedChar refused;
+        if (EncodeTreeText(text, cp1251, refused)) continue;  // a Windows-1251 letter
+        if (refused.offset != 2) continue;  // refused later, after a letter
+        ASSERT_EQ(refused.bytes, text.substr(2, static_cast<std::size_t>(i - 2)))
+            << std::hex << lead << " " << next << " +" << tail.size();
+        ASSERT_EQ(refused.code.has_value(), c >= 0);
+        if (c >= 0) ASSERT_EQ(*refused.code, static_cast<char32_t>(c));
+      }
+    }
+  }
 }
 
 struct RefusedCase {

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "testing/tree_gen.h"
+#include "tests/window/stepped_clock.h"
 #include "text/cp1251.h"
 #include "tree/reader.h"
 #include "window/Unit1.h"
@@ -338,12 +339,15 @@ class TreeViewTest : public QObject {
     WalkPlayback* playback = window->playback();
     playback->prepare();
     QTRY_VERIFY_WITH_TIMEOUT(playback->StepCount() > 0, 10000);
+    SteppedClock clock;
     playback->setSpeed(5);
     playback->play();
     QVERIFY(playback->playing());
     window->close();
     QVERIFY(!playback->playing());
     const std::uint64_t stopped = playback->step();
+    clock.Step(10'000);
+    playback->Tick();
     form.ShowTreeWindow();
     QVERIFY(!playback->playing());
     QCOMPARE(playback->step(), stopped);

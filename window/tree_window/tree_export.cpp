@@ -7,6 +7,8 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -17,22 +19,62 @@
 
 namespace {
 
+// Why the last call on `file` failed. The file's own text is not always set
+// when its buffer's write fails; the system's is.
+QString SystemReason(const QFileDevice& file) {
+  return errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
+}
+
+// Hands every byte on to `file`, or fails. A full disk takes what fits of a
+// write and refuses only the next one: the rest of a write cut short is
+// asked for again, so that the refusal, with the system's reason, reaches
+// the file, which then will not commit. The PDF engine writes its pages in
+// one call and does not look at what the call took.
+class WholeWrites : public QIODevice {
+ public:
+  explicit WholeWrites(QSaveFile& file) : file_(file) { open(QIODevice::WriteOnly); }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    for (qint64 done = 0; done < size;) {
+      errno = 0;
+      const qint64 wrote = file_.write(data + done, size - done);
+      if (wrote <= 0) {
+        if (reason_.isEmpty()) reason_ = SystemReason(file_);
+        setErrorString(reason_);
+        return -1;
+      }
+      done += wrote;
+    }
+    return size;
+  }
+
+ public:
+  // Why the first write failed, or empty.
+  const QString& reason() const { return reason_; }
+
+ private:
+  QSaveFile& file_;
+  QString reason_;
+};
+
 // The SVG's lines, from the window's Windows-1251 into UTF-8: the markup is
 // ASCII, so only the names change.
 class Utf8File : public lab7::LineList {
  public:
-  explicit Utf8File(QSaveFile& file) : file_(file) {}
+  explicit Utf8File(QIODevice& file) : file_(file) {}
   void Clear() override {}
   void Add(std::string_view line) override {
+    if (failed_) return;
     utf8_.clear();
     lab7::AppendUtf8(line, utf8_);
     utf8_ += '\n';
     if (file_.write(utf8_.data(), qint64(utf8_.size())) != qint64(utf8_.size())) failed_ = true;
   }
-  bool failed() const { return failed_; }
 
  private:
-  QSaveFile& file_;
+  QIODevice& file_;
   std::string utf8_;
   bool failed_ = false;
 };
@@ -42,10 +84,21 @@ QString Failed(const QString& file, const QString& why) {
 }
 
 // Puts what was written in the file's place, unless the system took less of
-// it: a write cut short by a full disk or a size limit is not always an error
-// that the file reports, and a cut picture must not replace a whole one.
-bool CommitWhole(QSaveFile& out, const QString& file, QString* error) {
-  if (!out.flush() || out.size() != out.pos()) {
+// it: a cut picture must not replace a whole one.
+bool CommitWhole(QSaveFile& out, const WholeWrites& whole, const QString& file,
+                 QString* error) {
+  if (!whole.reason().isEmpty()) {
+    out.cancelWriting();
+    *error = Failed(file, whole.reason());
+    return false;
+  }
+  errno = 0;
+  if (!out.flush()) {
+    *error = Failed(file, SystemReason(out));
+    out.cancelWriting();
+    return false;
+  }
+  if (out.size() != out.pos()) {
     out.cancelWriting();
     *error = Failed(file, "файл записан не полностью.");
     return false;
@@ -64,13 +117,10 @@ bool SaveSvg(const lab7::TreeLayout& layout, lab7::LayoutKind kind, const QStrin
     *error = Failed(file, out.errorString());
     return false;
   }
-  Utf8File lines(out);
+  WholeWrites whole(out);
+  Utf8File lines(whole);
   lab7::ListSvg(layout, kind, lines);
-  if (lines.failed()) {
-    *error = Failed(file, out.errorString());
-    return false;
-  }
-  return CommitWhole(out, file, error);
+  return CommitWhole(out, whole, file, error);
 }
 
 // The whole tree on one page, at the SVG's geometry, scaled down to the
@@ -85,7 +135,8 @@ bool SavePdf(const TreeView& view, const lab7::TreeLayout& layout, lab7::LayoutK
     *error = Failed(file, out.errorString());
     return false;
   }
-  QPdfWriter pdf(&out);
+  WholeWrites whole(out);
+  QPdfWriter pdf(&whole);
   pdf.setResolution(72);
   pdf.setTitle("Дерево");
   pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -137,11 +188,12 @@ bool SavePdf(const TreeView& view, const lab7::TreeLayout& layout, lab7::LayoutK
     painter.drawEllipse(box);
     if (named) painter.drawText(box, Qt::AlignCenter, name);
   }
-  if (!painter.end()) {
+  if (!painter.end() && whole.reason().isEmpty()) {
+    out.cancelWriting();
     *error = Failed(file, "не удалось записать файл.");
     return false;
   }
-  return CommitWhole(out, file, error);
+  return CommitWhole(out, whole, file, error);
 }
 
 }  // namespace
@@ -161,11 +213,17 @@ bool SaveTreePicture(TreeView& view, const lab7::TreeLayout& layout, const QStri
     view.Render(painter, image.rect());
     painter.end();
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG")) {
+    if (!out.open(QIODevice::WriteOnly)) {
       *error = Failed(file, out.errorString());
       return false;
     }
-    return CommitWhole(out, file, error);
+    WholeWrites whole(out);
+    if (!image.save(&whole, "PNG") && whole.reason().isEmpty()) {
+      out.cancelWriting();
+      *error = Failed(file, out.errorString());
+      return false;
+    }
+    return CommitWhole(out, whole, file, error);
   } catch (const std::bad_alloc&) {
     *error = Failed(file, "не хватило памяти.");
     return false;

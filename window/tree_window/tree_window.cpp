@@ -11,7 +11,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <new>
 
@@ -25,6 +27,7 @@
 #include "window/tree_window/walk_playback.h"
 #include "window/tree_window/walk_player_panel.h"
 #include "window/tree_window/walk_stack_column.h"
+#include "window/tree_window/window_place.h"
 
 using lab7::kNoNode;
 
@@ -39,7 +42,10 @@ QAccessibleInterface* TreeWindowAccessibleFactory(const QString& class_name, QOb
 
 }  // namespace
 
-TreeWindow::TreeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+// A dialog's type, with a picture window's buttons: X11 window managers are
+// told whose window it is (WM_TRANSIENT_FOR) only for a dialog.
+TreeWindow::TreeWindow(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
   static const bool accessible = (QAccessible::installFactory(TreeWindowAccessibleFactory), true);
   (void)accessible;
   setWindowTitle("Дерево");
@@ -128,9 +134,26 @@ TreeWindow::TreeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     ShowStep();
   });
   connect(playback_, &WalkPlayback::shown, this, &TreeWindow::ShowStep);
-  resize(900, 640);
+  resize(kWantedSize);
   view_->setFocus();
   ShowSelection();
+}
+
+void TreeWindow::OpenBeside(QWidget& owner) {
+  winId();
+  owner.winId();
+  windowHandle()->setTransientParent(owner.windowHandle());
+  if (QScreen* screen = owner.screen()) {
+    // The window manager's frame is known only once the window is mapped:
+    // room is left for a title bar and borders.
+    const QMargins frame(8, 32, 8, 8);
+    const QRect place = PlaceBeside(owner.frameGeometry(), kWantedSize,
+                                    minimumSizeHint().expandedTo(kLeastUsefulSize),
+                                    screen->availableGeometry(), frame);
+    resize(place.size().shrunkBy(frame));
+    move(place.topLeft());
+  }
+  show();
 }
 
 TreeWindow::~TreeWindow() { view_->removeOverlay(walk_overlay_.get()); }

@@ -4,6 +4,7 @@
 // builds its own tree from the same text, so the build command stays as it is.
 #pragma once
 
+#include <QSize>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -37,6 +38,11 @@ class TreeWindow : public QWidget {
   // refused or memory runs out. The text must stay as it is until the next
   // call (the form keeps it): the player reads its walks from it.
   bool ShowTree(const std::string& cp1251);
+
+  // Opens the window beside `owner`, where the screen has room for it, and
+  // within the screen's available area, as `owner`'s transient window, so
+  // that window managers keep the two together.
+  void OpenBeside(QWidget& owner);
 
   // The memo's caret stands on `line` (0-based) of the listing of this
   // tree: a line of the symmetric listing selects its node, a path line
@@ -77,6 +83,11 @@ class TreeWindow : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  // The size the window opens at where the screen has room for it.
+  static constexpr QSize kWantedSize{900, 640};
+  // Less than this, and a side of the screen has no room for the window.
+  static constexpr QSize kLeastUsefulSize{480, 360};
+
   void AskAndSave();
   void ShowSelection();
   // Shows the step played: the picture, the stack and the memo's line.

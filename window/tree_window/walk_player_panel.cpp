@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QShortcut>
 #include <QSlider>
 #include <QToolButton>
@@ -16,6 +18,10 @@
 #include "window/tree_window/walk_text_strip.h"
 
 namespace {
+
+// The standard icon a player button shows, kept to draw it again in new
+// colours.
+constexpr char kIconProperty[] = "lab7StandardIcon";
 
 QString SpeedText(double speed) {
   if (speed < 1) {
@@ -96,7 +102,7 @@ WalkPlayerPanel::WalkPlayerPanel(WalkPlayback* playback, const lab7::NodeNames* 
   connect(playback_, &WalkPlayback::shown, this, &WalkPlayerPanel::showStep);
   connect(playback_, &WalkPlayback::loaded, this, &WalkPlayerPanel::Reload);
   connect(playback_, &WalkPlayback::playingChanged, this, [this](bool playing) {
-    play_->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    SetIcon(play_, playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay);
     play_->setAccessibleName(playing ? tr("Пауза") : tr("Пуск"));
     play_->setToolTip(QStringLiteral("%1 (%2)").arg(play_->accessibleName(),
         QKeySequence(Qt::Key_Space).toString(QKeySequence::NativeText)));
@@ -108,7 +114,7 @@ QToolButton* WalkPlayerPanel::AddButton(QWidget* row, const QString& name, QKeyS
                                         QStyle::StandardPixmap icon,
                                         void (WalkPlayback::*act)()) {
   auto* button = new QToolButton(row);
-  button->setIcon(style()->standardIcon(icon));
+  SetIcon(button, icon);
   button->setAccessibleName(name);
   button->setToolTip(
       QStringLiteral("%1 (%2)").arg(name, key.toString(QKeySequence::NativeText)));
@@ -124,8 +130,29 @@ QToolButton* WalkPlayerPanel::AddButton(QWidget* row, const QString& name, QKeyS
   return button;
 }
 
+void WalkPlayerPanel::SetIcon(QToolButton* button, QStyle::StandardPixmap icon) {
+  button->setProperty(kIconProperty, int{icon});
+  // The style's icons are drawn dark, and vanish under a dark style sheet:
+  // each is drawn in the button's own text colour instead.
+  const qreal ratio = button->devicePixelRatioF();
+  QPixmap pixmap = button->style()->standardIcon(icon, nullptr, button)
+                       .pixmap(button->iconSize(), ratio);
+  QPainter painter(&pixmap);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  painter.fillRect(QRectF(QPointF(0, 0), QSizeF(pixmap.size()) / ratio),
+                   button->palette().color(button->foregroundRole()));
+  painter.end();
+  button->setIcon(QIcon(pixmap));
+}
+
 bool WalkPlayerPanel::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) playback_->prepare();
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+    auto* button = qobject_cast<QToolButton*>(watched);
+    if (button != nullptr && button->property(kIconProperty).isValid()) {
+      SetIcon(button, QStyle::StandardPixmap(button->property(kIconProperty).toInt()));
+    }
+  }
   return QWidget::eventFilter(watched, event);
 }
 

@@ -51,6 +51,8 @@ class WalkPlayerPanel : public QWidget {
 
  private:
   void Reload();
+  // Shows the style's `icon` on `button`, in the button's text colour.
+  static void SetIcon(QToolButton* button, QStyle::StandardPixmap icon);
   QToolButton* AddButton(QWidget* row, const QString& name, QKeySequence key,
                          QStyle::StandardPixmap icon, void (WalkPlayback::*act)());
 

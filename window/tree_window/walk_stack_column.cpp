@@ -39,6 +39,22 @@ void WalkStackColumn::setStack(std::uint64_t depth, const QStringList& top_names
   update();
 }
 
+namespace {
+
+// The top row's band: a shade between the base and the text, so that the
+// text stays readable on it under any style sheet or theme (a sheet that
+// darkens the base leaves the alternate base as light as before).
+QColor TopBand(const QPalette& palette) {
+  const QColor base = palette.base().color();
+  const QColor text = palette.text().color();
+  constexpr float kShare = 0.18f;  // of the text's colour
+  return QColor::fromRgbF(base.redF() + (text.redF() - base.redF()) * kShare,
+                          base.greenF() + (text.greenF() - base.greenF()) * kShare,
+                          base.blueF() + (text.blueF() - base.blueF()) * kShare);
+}
+
+}  // namespace
+
 QSize WalkStackColumn::sizeHint() const {
   return {fontMetrics().horizontalAdvance(QLatin1Char('M')) * 12 + 2 * kPad,
           fontMetrics().height() * 12};
@@ -68,7 +84,7 @@ void WalkStackColumn::paintEvent(QPaintEvent*) {
       depth_ <= static_cast<std::uint64_t>(rows) ? depth_ : std::max(0, rows - 1);
   for (std::uint64_t i = 0; i < shown && i < static_cast<std::uint64_t>(names_.size()); ++i) {
     const QRect cell(kPad, row * static_cast<int>(i + 1), width, row);
-    if (i == 0) painter.fillRect(cell.adjusted(-kPad, 0, kPad, 0), palette().alternateBase());
+    if (i == 0) painter.fillRect(cell.adjusted(-kPad, 0, kPad, 0), TopBand(palette()));
     painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter,
                      metrics.elidedText(names_[static_cast<int>(i)], Qt::ElideMiddle, width));
   }

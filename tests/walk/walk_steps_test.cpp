@@ -1,0 +1,81 @@
+// The table of steps: every row whole, every slot its patterns and fields
+// name a real one; and the words a pattern fills.
+#include "walk/walk_steps.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace lab7 {
+namespace {
+
+// The names between braces in the pattern, each checked to be a slot's.
+void ExpectSlotsKnown(std::string_view pattern) {
+  for (std::size_t open = pattern.find('{'); open != std::string_view::npos;
+       open = pattern.find('{', open + 1)) {
+    const std::size_t close = pattern.find('}', open);
+    ASSERT_NE(close, std::string_view::npos) << pattern;
+    const std::string_view name = pattern.substr(open + 1, close - open - 1);
+    bool known = false;
+    for (std::size_t i = 0; i < kStepSlotCount; ++i) {
+      known = known || SlotName(static_cast<StepSlot>(i)) == name;
+    }
+    EXPECT_TRUE(known) << "{" << name << "} in " << pattern;
+  }
+}
+
+TEST(StepTableTest, EveryRowIsWholeAndNamesOnlySlots) {
+  for (const StepRow& row : kStepTable) {
+    SCOPED_TRACE(std::string(row.english));
+    EXPECT_FALSE(row.action.empty());
+    EXPECT_FALSE(row.english.empty());
+    ExpectSlotsKnown(row.english);
+    // Each field is a slot's name, and the words quote what the record gives.
+    std::size_t names = row.fields.empty() ? 0 : 1;
+    for (const char c : row.fields) names += c == ' ';
+    EXPECT_EQ(FieldSlots(row).size(), names) << row.fields;
+    for (const StepSlot slot : FieldSlots(row)) {
+      EXPECT_NE(row.english.find("{" + std::string(SlotName(slot)) + "}"), std::string_view::npos)
+          << SlotName(slot);
+      EXPECT_TRUE(SlotUsed(row, slot));
+    }
+  }
+}
+
+TEST(StepTableTest, CutsTellTheirUnmarkingAlone) {
+  EXPECT_EQ(StepRowOf(LoggedStep::kPathCut).english,
+            StepRowOf(LoggedStep::kPathCutShortened).english);
+  EXPECT_EQ(StepRowOf(LoggedStep::kPathCutUnmarked).english,
+            StepRowOf(LoggedStep::kPathCutUnmarkedShortened).english);
+  EXPECT_TRUE(SlotUsed(StepRowOf(LoggedStep::kPathCutUnmarked), StepSlot::kUnmarks));
+  EXPECT_FALSE(SlotUsed(StepRowOf(LoggedStep::kPathCut), StepSlot::kUnmarks));
+}
+
+TEST(StepTableTest, FillWordsQuotesEachSlot) {
+  StepTexts texts;
+  auto& cur = texts[static_cast<std::size_t>(StepSlot::kCur)];
+  cur.utf8 = "A";
+  cur.length = 1;
+  cur.marked = true;
+  auto& before = texts[static_cast<std::size_t>(StepSlot::kBefore)];
+  before.utf8 = "A -> BBBB\xE2\x80\xA6";
+  before.cut = true;
+  before.length = 12345;
+  auto& after = texts[static_cast<std::size_t>(StepSlot::kAfter)];
+  after.utf8 = "A";
+  after.length = 1;
+  struct Case {
+    std::string_view pattern, words;
+  } cases[] = {
+      {"pop {cur} into cur", "pop \xE2\x80\xA2\xC2\xAB" "A\xC2\xBB into cur"},
+      {"{before} \xE2\x86\x92 {after}",
+       "\xC2\xAB" "A -> BBBB\xE2\x80\xA6\xC2\xBB (12,345 characters) \xE2\x86\x92 \xC2\xAB" "A\xC2\xBB"},
+      {"read ()", "read ()"},
+      {"{unknown} stays, {cur} too", "{unknown} stays, \xE2\x80\xA2\xC2\xAB" "A\xC2\xBB too"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FillWords(c.pattern, texts), c.words) << c.pattern;
+}
+
+}  // namespace
+}  // namespace lab7

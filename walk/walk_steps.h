@@ -1,0 +1,157 @@
+// The table of the walks' steps: for each kind of step the log keeps, the
+// action name tools read it by (lab7-list --trace --json's "action"), the
+// texts its JSON record gives by name, and its words. The trace and the
+// player's words both come from it, so they cannot tell a step apart.
+//
+// Adding a column: give StepRow a member, with a default that means "not
+// given" (an empty string_view); set it in every row of kStepTable, on a line
+// of its own at the end of the row; and say in walk_steps_test.cpp what every
+// row must have in it. A column of words is a pattern: each {slot} stands for
+// one of StepSlot's texts, quoted as the words quote names, and SlotsUsed()
+// must then also read the new column. Rows stay in LoggedStep's order (a
+// static_assert checks it), as StepRowOf indexes them by the log's byte.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "walk/walk_log.h"
+#include "walk/walk_words.h"
+
+namespace lab7 {
+
+// A text a step concerns, as a pattern names it between braces.
+enum class StepSlot : std::uint8_t {
+  kCur,      // cur's name: {cur}
+  kName,     // cur's name without its visited mark: {name}
+  kTop,      // the stack's top: {top}
+  kParent,   // the node cur was on before it was added: {parent}
+  kToken,    // the name read: {token}
+  kPath,     // ListPaths' path: {path}
+  kBefore,   // the path CutPath was given: {before}
+  kAfter,    // the path it left: {after}
+  kUnmarks,  // the node whose mark the cut took off, cur: {unmarks}
+  kText,     // the line written: {text}
+};
+inline constexpr std::size_t kStepSlotCount = 10;
+
+// The slot's name in patterns and, as a JSON field, its key.
+std::string_view SlotName(StepSlot slot);
+
+struct StepRow {
+  LoggedStep step;
+  // lab7-list --trace --json's "action"; the four kinds of cut are one.
+  std::string_view action = {};
+  // The slots the JSON record gives as fields of their own, by SlotName, in
+  // this order, split by spaces.
+  std::string_view fields = {};
+  // The words, in English: lab7-list --trace's, and the player's.
+  std::string_view english = {};
+};
+
+inline constexpr StepRow kStepTable[] = {
+    {.step = LoggedStep::kReadName,
+     .action = "read-name",
+     .fields = "token",
+     .english = "read {token}"},
+    {.step = LoggedStep::kReadEmpty,
+     .action = "read-empty",
+     .english = "read ()"},
+    {.step = LoggedStep::kReadBlank,
+     .action = "read-blank",
+     .english = "read a blank token"},
+    {.step = LoggedStep::kReadEnd,
+     .action = "read-end",
+     .english = "read the end of the text"},
+    {.step = LoggedStep::kRootMade,
+     .action = "make-root",
+     .english = "make the tree, root {cur}"},
+    {.step = LoggedStep::kPushed,
+     .action = "push",
+     .english = "push {top}"},
+    {.step = LoggedStep::kPopped,
+     .action = "pop",
+     .english = "pop {cur} into cur"},
+    {.step = LoggedStep::kAddedLeft,
+     .action = "add-left",
+     .fields = "parent",
+     .english = "add {cur} left of {parent}"},
+    {.step = LoggedStep::kAddedRight,
+     .action = "add-right",
+     .fields = "parent",
+     .english = "add {cur} right of {parent}"},
+    {.step = LoggedStep::kLeftEmpty,
+     .action = "empty-left",
+     .english = "set the left of {cur} to ()"},
+    {.step = LoggedStep::kRightEmpty,
+     .action = "empty-right",
+     .english = "set the right of {cur} to ()"},
+    {.step = LoggedStep::kMovedToRoot,
+     .action = "cur-root",
+     .english = "cur to the root {cur}"},
+    {.step = LoggedStep::kMovedLeft,
+     .action = "cur-left",
+     .english = "cur to the left child {cur}"},
+    {.step = LoggedStep::kMovedRight,
+     .action = "cur-right",
+     .english = "cur to the right child {cur}"},
+    {.step = LoggedStep::kPathSet,
+     .action = "path",
+     .fields = "path",
+     .english = "path {path}"},
+    {.step = LoggedStep::kMarkSet,
+     .action = "mark",
+     .english = "mark {name} visited"},
+    {.step = LoggedStep::kPathCut,
+     .action = "cut",
+     .fields = "before after",
+     .english = "CutPath {before} \xE2\x86\x92 {after}"},
+    {.step = LoggedStep::kPathCutUnmarked,
+     .action = "cut",
+     .fields = "before after unmarks",
+     .english = "CutPath {before} \xE2\x86\x92 {after}, unmarks {unmarks}"},
+    {.step = LoggedStep::kPathCutShortened,
+     .action = "cut",
+     .fields = "before after",
+     .english = "CutPath {before} \xE2\x86\x92 {after}"},
+    {.step = LoggedStep::kPathCutUnmarkedShortened,
+     .action = "cut",
+     .fields = "before after unmarks",
+     .english = "CutPath {before} \xE2\x86\x92 {after}, unmarks {unmarks}"},
+    {.step = LoggedStep::kLineWritten,
+     .action = "write",
+     .fields = "text",
+     .english = "write {text}"},
+};
+
+constexpr bool StepTableInLogOrder() {
+  for (std::size_t i = 0; i < std::size(kStepTable); ++i) {
+    if (static_cast<std::size_t>(kStepTable[i].step) != i) return false;
+  }
+  return static_cast<std::size_t>(LoggedStep::kLineWritten) + 1 == std::size(kStepTable);
+}
+static_assert(StepTableInLogOrder(), "kStepTable's rows follow LoggedStep");
+
+inline const StepRow& StepRowOf(LoggedStep step) {
+  return kStepTable[static_cast<std::size_t>(step)];
+}
+
+// The texts of a step's slots, as the words and records show them.
+using StepTexts = std::array<ShownText, kStepSlotCount>;
+
+// Whether the row's patterns or fields name the slot: the texts a caller
+// must give for a step of the row.
+bool SlotUsed(const StepRow& row, StepSlot slot);
+
+// The pattern with each {slot} quoted from `texts`: •«name», with a cut
+// text's length after it.
+std::string FillWords(std::string_view pattern, const StepTexts& texts);
+
+// The slots the row's JSON record gives as fields, in order.
+std::vector<StepSlot> FieldSlots(const StepRow& row);
+
+}  // namespace lab7
