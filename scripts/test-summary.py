@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """One verdict over every CTest run of ./test.sh.
 
-  scripts/test-summary.py NAME=BUILD_DIR...
+  scripts/test-summary.py [--built] NAME=BUILD_DIR...
 
 Reads BUILD_DIR/junit.xml (ctest --output-junit) for each named build, and
 the tests' labels (their tiers) from ctest --show-only=json-v1. Prints, for
 each build, its tiers with what passed, failed and was skipped; then every
 skip with its reason and every failure with the command that runs it again;
 and last `N passed, N failed` (`, N skipped` when any was). A build with no
-junit.xml did not build, and counts as one failure. Exit status 1 when
+junit.xml did not build, and one whose ctest ran no test ran none: each
+counts as one failure. Exit status 1 when
 anything failed, else 0.
 """
 
@@ -82,28 +83,35 @@ def counts_text(counts):
 
 
 def main(argv):
-    builds = []
+    builds, built_only = [], False
     for arg in argv:
+        if arg == "--built":
+            built_only = True
+            continue
         name, sep, build_dir = arg.partition("=")
         if not sep or not name or not build_dir:
-            print("usage: test-summary.py NAME=BUILD_DIR...", file=sys.stderr)
+            print("usage: test-summary.py [--built] NAME=BUILD_DIR...", file=sys.stderr)
             return 2
-        builds.append((name, build_dir))
+        builds.append((name, build_dir, built_only))
+        built_only = False
     if not builds:
-        print("usage: test-summary.py NAME=BUILD_DIR...", file=sys.stderr)
+        print("usage: test-summary.py [--built] NAME=BUILD_DIR...", file=sys.stderr)
         return 2
 
     total = {"passed": 0, "failed": 0, "skipped": 0}
-    skips, failures, unbuilt = [], [], []
+    skips, failures, none_ran = [], [], []
     print("== summary")
-    for name, build_dir in builds:
+    for name, build_dir, built_only in builds:
         print(f"{name} ({build_dir.rstrip('/')}/)")
+        if built_only:
+            print("  built; it has no tests")
+            continue
         junit = os.path.join(build_dir, "junit.xml")
         try:
             cases = ET.parse(junit).getroot().iter("testcase")
         except (OSError, ET.ParseError):
             print("  no test ran: the build failed")
-            unbuilt.append(name)
+            none_ran.append(name)
             total["failed"] += 1
             continue
         labels = labels_of(build_dir)
@@ -120,7 +128,10 @@ def main(argv):
             elif result == "failed":
                 failures.append((build_dir, test))
         if not tiers:
-            print("  no tests")
+            # ctest found none to run: a filter or a build that lost them.
+            print("  no test ran")
+            none_ran.append(name)
+            total["failed"] += 1
         width = max((len(tier) for tier in tiers), default=0)
         for tier in sorted(tiers):
             print(f"  {tier:<{width}}  {counts_text(tiers[tier])}")
@@ -129,10 +140,10 @@ def main(argv):
         print("skipped, and why:")
         for build_dir, test, reason in skips:
             print(f"  {build_dir}: {test}: {reason}")
-    if failures or unbuilt:
+    if failures or none_ran:
         print("failed:")
-        for name in unbuilt:
-            print(f"  {name}: did not build (its output is above)")
+        for name in none_ran:
+            print(f"  {name}: no test ran (its output is above)")
         for build_dir, test in failures:
             again = shlex.join(["ctest", "--test-dir", build_dir,
                                 "--output-on-failure", "-R",

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """scripts/test-summary.py on real ctest runs: a small project whose tests
-pass, fail, cannot start, and skip as GoogleTest and scripts skip; its
-verdict line, each skip's reason, the tiers, the exit status.
+pass, fail, cannot start, and skip as GoogleTest and scripts skip, a build
+with no results and a run that found no test; its verdict line, each skip's
+reason, the tiers, the exit status.
 
   test_summary_test.py SOURCE_DIR
 """
@@ -35,7 +36,7 @@ def run(args, **kwargs):
     return subprocess.run(args, capture_output=True, text=True, **kwargs)
 
 
-def make_build(work, name, faults):
+def make_build(work, name, faults, only=None):
     source = os.path.join(work, name + "-src")
     build = os.path.join(work, name)
     os.makedirs(source)
@@ -45,7 +46,7 @@ def make_build(work, name, faults):
                       "-DWITH_FAULTS=" + ("ON" if faults else "OFF")])
     assert configured.returncode == 0, configured.stderr
     run(["ctest", "--test-dir", build, "--output-junit",
-         os.path.join(build, "junit.xml")])
+         os.path.join(build, "junit.xml")] + (["-R", only] if only else []))
     return build
 
 
@@ -62,6 +63,7 @@ def main():
         faulty = make_build(work, "faulty", faults=True)
         unbuilt = os.path.join(work, "unbuilt")
         os.makedirs(unbuilt)
+        empty = make_build(work, "empty", faults=False, only="^NoSuchTest$")
 
         # Only passes and skips: status 0, and the skips counted and told.
         result = run([summary, "clean build=" + clean])
@@ -77,15 +79,15 @@ def main():
               "  filter  0 passed, 1 skipped" in lines and
               "  unit    2 passed, 1 skipped" in lines)
 
-        # A failure, a test that cannot start, a build with no results:
-        # every one counted as failed, with the command that runs it again.
+        # A failure, a test that cannot start, a build with no results, a run
+        # of no test: every one counted as failed, with the command that runs it again.
         result = run([summary, "clean build=" + clean, "faulty build=" + faulty,
-                      "unbuilt build=" + unbuilt])
+                      "unbuilt build=" + unbuilt, "empty build=" + empty])
         lines = result.stdout.splitlines()
         print(result.stdout, end="")
         check("a failure exits 1", result.returncode == 1)
-        check("failures counted, the unbuilt build among them",
-              lines[-1] == "4 passed, 3 failed, 4 skipped")
+        check("failures counted, the unbuilt and the empty builds among them",
+              lines[-1] == "4 passed, 4 failed, 4 skipped")
         check("the failed test is named with its command",
               any(line.startswith(f"  {faulty}: Fails ") and
                   f"ctest --test-dir {faulty} --output-on-failure -R '^Fails$'" in line
@@ -93,9 +95,19 @@ def main():
         check("a test that cannot start is a failure",
               any(line.startswith(f"  {faulty}: CannotStart ") for line in lines))
         check("the unbuilt build is a failure",
-              "  unbuilt build: did not build (its output is above)" in lines)
+              "  unbuilt build: no test ran (its output is above)" in lines)
+        check("a ctest run that ran no test is a failure",
+              "  empty build: no test ran (its output is above)" in lines)
         check("the faulty build's tier counts its failures",
               "  filter  0 passed, 2 failed, 1 skipped" in lines)
+
+        # A build with no tests that built: named, not counted.
+        result = run([summary, "clean build=" + clean, "--built", "release build=" + unbuilt])
+        lines = result.stdout.splitlines()
+        check("a build with no tests exits 0", result.returncode == 0)
+        check("a build with no tests is told as built",
+              lines[lines.index(f"release build ({unbuilt}/)") + 1] == "  built; it has no tests")
+        check("a build with no tests adds no count", lines[-1] == "2 passed, 0 failed, 2 skipped")
 
         result = run([summary])
         check("no build is a usage error", result.returncode == 2)
