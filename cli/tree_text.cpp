@@ -30,6 +30,13 @@ std::string RefusalMessage(const RefusedChar& refused) {
          ToUtf8(InvalidCharMessageSuffix);
 }
 
+std::string MessageOfUtf8Text(const KeptMessage& display) {
+  std::string message = ToUtf8(display.before_quoted());
+  message += display.quoted();
+  AppendUtf8(display.after_quoted(), message);
+  return message;
+}
+
 std::unique_ptr<Ttree> ReadTree(std::string_view utf8, std::string& refusal) {
   std::unique_ptr<Ttree> tree;
   RefusedChar refused;
@@ -39,7 +46,7 @@ std::unique_ptr<Ttree> ReadTree(std::string_view utf8, std::string& refusal) {
   }
   KeptMessage display;
   BuildTree(tree, Utf8Text(utf8), display);
-  if (tree == nullptr) refusal = ToUtf8(display.text());
+  if (tree == nullptr) refusal = MessageOfUtf8Text(display);
   return tree;
 }
 
