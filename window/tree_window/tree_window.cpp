@@ -20,6 +20,7 @@
 #include "text/cp1251.h"
 #include "tree/reader.h"
 #include "walk/walk_words.h"
+#include "window/announcer.h"
 #include "window/tree_window/tree_export.h"
 #include "window/tree_window/tree_view.h"
 #include "window/tree_window/walk_node_names.h"
@@ -94,6 +95,9 @@ TreeWindow::TreeWindow(QWidget* parent)
   view_->addOverlay(walk_overlay_.get());
   stack_column_ = new WalkStackColumn(this);
   player_panel_ = new WalkPlayerPanel(playback_, walk_names_.get(), this);
+  player_panel_->takeKeysOf(view_);
+  connect(player_panel_, &WalkPlayerPanel::stackRequested, this,
+          [this] { Announce(this, stack_column_->spokenText()); });
   auto* picture = new QHBoxLayout;
   picture->addWidget(view_, 1);
   picture->addWidget(stack_column_);
@@ -247,7 +251,7 @@ QString TreeWindow::SelectionText() const {
   // words give it: the line must not widen the window past the screen.
   // Only the characters shown are converted: a name may be as long as the
   // text. A Windows-1251 name has a character a byte.
-  const std::string& bytes = layout_.node(rank)->name;
+  const std::string_view bytes = layout_.node(rank)->name;
   QString name;
   if (bytes.size() > lab7::kWholeTextChars) {
     name = QString("%1…» (длина имени %2)")
