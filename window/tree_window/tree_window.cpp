@@ -247,7 +247,7 @@ QString TreeWindow::SelectionText() const {
   // words give it: the line must not widen the window past the screen.
   // Only the characters shown are converted: a name may be as long as the
   // text. A Windows-1251 name has a character a byte.
-  const std::string& bytes = layout_.node(rank)->name;
+  const std::string_view bytes = layout_.node(rank)->name;
   QString name;
   if (bytes.size() > lab7::kWholeTextChars) {
     name = QString("%1…» (длина имени %2)")
