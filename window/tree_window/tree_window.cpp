@@ -20,6 +20,7 @@
 #include "text/cp1251.h"
 #include "tree/reader.h"
 #include "walk/walk_words.h"
+#include "window/announcer.h"
 #include "window/tree_window/tree_export.h"
 #include "window/tree_window/tree_view.h"
 #include "window/tree_window/walk_node_names.h"
@@ -94,6 +95,9 @@ TreeWindow::TreeWindow(QWidget* parent)
   view_->addOverlay(walk_overlay_.get());
   stack_column_ = new WalkStackColumn(this);
   player_panel_ = new WalkPlayerPanel(playback_, walk_names_.get(), this);
+  player_panel_->takeKeysOf(view_);
+  connect(player_panel_, &WalkPlayerPanel::stackRequested, this,
+          [this] { Announce(this, stack_column_->spokenText()); });
   auto* picture = new QHBoxLayout;
   picture->addWidget(view_, 1);
   picture->addWidget(stack_column_);
