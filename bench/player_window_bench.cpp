@@ -2,7 +2,8 @@
 // shape: recording the steps, a single step with the player's own widgets
 // painted (the picture's redrawn frame is timed apart), jumps, playing at
 // full speed with the picture redrawn each frame, and a click on pause while
-// it plays, from the moment the click is queued until playing stops.
+// it plays, from the moment the click is queued until playing stops; and
+// steps on a tree with a name of four million characters.
 // Run under an X server (bench/run.sh starts Xvfb):
 //   QT_QPA_PLATFORM=xcb build-release/bench/lab7_player_window_bench
 #include <benchmark/benchmark.h>
@@ -168,6 +169,56 @@ void BM_Player(benchmark::State& state, lab7::TreeShape shape) {
   state.counters["play_frames_shown"] = double(frames) / shown;
   state.counters["pause_max_ms"] = Percentile(pause_ms, 1.0);
 }
+
+// A three-node tree whose root's name has four million characters, shown in
+// the form and «Дерево»: each step by the Right key or Left on the slider,
+// with everything it changed painted (the picture, the memo, the words), and
+// a resize of «Дерево» painted.
+void BM_PlayerLongName(benchmark::State& state) {
+  const std::string cp1251 = "(" + std::string(4'000'000, 'x') + "(L()())(R()()))";
+  TForm1 form;
+  form.setMessageShower([&](const QString& m) { qFatal("%s", qPrintable(m)); });
+  form.Edit1->setText(QString::fromStdString(lab7::ToUtf8(cp1251)));
+  form.show();
+  if (!QTest::qWaitForWindowExposed(&form)) qFatal("the window was not shown");
+  form.StaticText1Click(form.StaticText1);
+  form.ShowTreeWindow();
+  TreeWindow* window = form.treeWindow();
+  if (!QTest::qWaitForWindowExposed(window)) qFatal("the picture was not shown");
+  WalkPlayback* playback = window->playback();
+  QSlider* slider = window->playerPanel()->slider();
+  slider->setFocus();
+  playback->prepare();
+  while (playback->StepCount() == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QCoreApplication::processEvents();
+  std::vector<double> step_ms, resize_ms;
+  for (auto _ : state) {
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left}) {
+      for (std::uint64_t k = 0; k + 1 < playback->StepCount(); ++k) {
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(slider, key);
+        window->repaint();
+        form.repaint();
+        step_ms.push_back(timer.nsecsElapsed() / 1e6);
+      }
+    }
+    for (int i = 0; i < 10; ++i) {
+      QElapsedTimer timer;
+      timer.start();
+      window->resize(window->width() + (i % 2 == 0 ? 40 : -40), window->height());
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      window->repaint();
+      resize_ms.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    state.SetIterationTime(Percentile(step_ms, 0.5) / 1e3);
+  }
+  state.counters["steps"] = double(step_ms.size());
+  state.counters["step_p50_ms"] = Percentile(step_ms, 0.5);
+  state.counters["step_max_ms"] = Percentile(step_ms, 1.0);
+  state.counters["resize_max_ms"] = Percentile(resize_ms, 1.0);
+}
+BENCHMARK(BM_PlayerLongName)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -290,6 +290,11 @@ for shape in Balanced Random LeftChain RightChain ZigZag Caterpillar; do
     "$build/bench/lab7_player_window_bench" --benchmark_filter="BM_Player/$shape/" 2>&1 |
     grep -E '^BM_|ERROR'
 done
+echo "   a step by the keys on a tree with a name of 4,000,000 characters, everything it"
+echo "   changed painted (goal: 2 ms), and a resize painted"
+xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb \
+  "$build/bench/lab7_player_window_bench" --benchmark_filter="BM_PlayerLongName" 2>&1 |
+  grep -E '^BM_|ERROR'
 echo
 echo "== the walks' log and player alone at 10^6 nodes (Google Benchmark)"
 "$build/bench/lab7_walk_player_bench" 2>&1 | grep -E '^BM_|ERROR'

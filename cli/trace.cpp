@@ -15,6 +15,7 @@
 #include "tree/listings.h"
 #include "tree/reader.h"
 #include "tree/walk_observer.h"
+#include "walk/walk_code.h"
 #include "walk/walk_log.h"
 #include "walk/walk_steps.h"
 #include "walk/walk_words.h"
@@ -101,7 +102,14 @@ class StepTracer : public WalkObserver {
     if (action == WalkAction::kPopped) --depth_;
     ++steps_;
     if (steps_ <= options_.max_steps) {
-      Write(routine, Describe(action, cur, stack, text), cur, stack);
+      const StepRecord record = Describe(action, cur, stack, text);
+      // A walk's first step has none before it in the listing.
+      const bool first = steps_ == 1 || routine != last_routine_;
+      code_line_ = TeachingListingLines().LineOf(
+          routine, record.row->step, first ? std::nullopt : std::optional(last_step_));
+      last_step_ = record.row->step;
+      last_routine_ = routine;
+      Write(routine, record, cur, stack);
     }
     last_cur_ = cur;
   }
@@ -237,6 +245,8 @@ class StepTracer : public WalkObserver {
     JsonString(json_, RoutineName(routine));
     json_.Key("action");
     JsonString(json_, step.row->action);
+    json_.Key("code_line");
+    json_.Uint(code_line_);
     for (const StepSlot slot : FieldSlots(*step.row)) {
       const ShownText& shown = step.texts[static_cast<std::size_t>(slot)];
       JsonText(SlotName(slot), MarkedText(shown),
@@ -284,6 +294,10 @@ class StepTracer : public WalkObserver {
   std::uint64_t steps_ = 0;
   std::uint64_t depth_ = 0;          // the stack's, kept from the pushes and pops
   const ptree* last_cur_ = nullptr;  // cur at the step before
+  // The step written before, and the teaching listing's line of this one.
+  LoggedStep last_step_ = LoggedStep::kReadName;
+  WalkRoutine last_routine_ = WalkRoutine::kBuildTree;
+  std::uint32_t code_line_ = 0;
   ShownText path_before_;            // the path that CutPath is given
   std::size_t path_before_size_ = 0;  // and its length, in characters
   bool marked_before_ = false;       // the node CutPath is given was marked

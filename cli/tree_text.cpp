@@ -30,16 +30,29 @@ std::string RefusalMessage(const RefusedChar& refused) {
          ToUtf8(InvalidCharMessageSuffix);
 }
 
-std::unique_ptr<Ttree> ReadTree(std::string_view utf8, std::string& refusal) {
-  std::unique_ptr<Ttree> tree;
+std::string MessageOfUtf8Text(const KeptMessage& display) {
+  std::string message = ToUtf8(display.before_quoted());
+  message += display.quoted();
+  AppendUtf8(display.after_quoted(), message);
+  return message;
+}
+
+bool ReadTreeInto(std::unique_ptr<Ttree>& tree, std::string_view utf8, std::string& refusal) {
   RefusedChar refused;
   if (!CheckTreeText(utf8, refused)) {
+    tree.reset();
     refusal = RefusalMessage(refused);
-    return tree;
+    return false;
   }
   KeptMessage display;
   BuildTree(tree, Utf8Text(utf8), display);
-  if (tree == nullptr) refusal = ToUtf8(display.text());
+  if (tree == nullptr) refusal = MessageOfUtf8Text(display);
+  return tree != nullptr;
+}
+
+std::unique_ptr<Ttree> ReadTree(std::string_view utf8, std::string& refusal) {
+  std::unique_ptr<Ttree> tree;
+  ReadTreeInto(tree, utf8, refusal);
   return tree;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "text/cp1251.h"
+#include "tree/output.h"
 #include "tree/tree.h"
 
 namespace lab7::cli {
@@ -23,6 +24,14 @@ namespace lab7::cli {
 std::unique_ptr<Ttree> ReadTree(std::string&& utf8, std::string& refusal);
 // The same for a text that the caller keeps, such as a line of --lines.
 std::unique_ptr<Ttree> ReadTree(std::string_view utf8, std::string& refusal);
+// The same, read into `tree`, whose memory the new tree takes over
+// (BuildTree): one small tree after another takes no allocation. False on a
+// refusal, `tree` then empty.
+bool ReadTreeInto(std::unique_ptr<Ttree>& tree, std::string_view utf8, std::string& refusal);
+
+// The message (UTF-8) that the reader showed on `display` for a UTF-8 text,
+// whose quoted character is UTF-8 already.
+std::string MessageOfUtf8Text(const KeptMessage& display);
 
 // The message (UTF-8) that refuses a text for the character `refused`:
 // "Недопустимый символ: «X».".

@@ -22,6 +22,7 @@
 #include "cli/options.h"
 #include "cli/quote.h"
 #include "cli/tree_text.h"
+#include "testing/reading_checks.h"
 #include "testing/trace_checks.h"
 
 namespace {
@@ -355,6 +356,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   CheckQuoting(bytes);
   if (!plain.built) {
+    Require(lab7::testing::CheckNothingLost(lab7::Utf8Text(text), nullptr, plain.refusal).empty(),
+            "a refusal names where it is");
     for (const Written* mode : {&plain, &dot, &svg, &cut, &drawn, &ascii}) {
       Require(mode->out.empty(), "a refused text has no output");
     }
@@ -369,6 +372,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string refusal;
   const auto tree = lab7::cli::ReadTree(std::string(text), refusal);
   Require(tree != nullptr, "what lists, reads");
+  Require(lab7::testing::CheckNothingLost(lab7::Utf8Text(text), tree.get(), "").empty(),
+          "nothing of the text is lost without a word");
   const std::size_t nodes = CountNodes(*tree);
   CheckJson(json.out, Lines(plain.out), std::nullopt);
   CheckDot(dot.out, nodes);

@@ -17,6 +17,8 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include "cli/tree_text.h"
+#include "testing/reading_checks.h"
 #include "testing/recorder.h"
 #include "testing/trace_checks.h"
 #include "text/cp1251.h"
@@ -135,12 +137,16 @@ void CheckUtf8Reading(std::string_view utf8) {
   lab7::BuildTree(from_utf8, lab7::Utf8Text(utf8), read_utf8);
   lab7::BuildTree(from_cp1251, cp1251, read_cp1251);
   Require(read_utf8.count() == read_cp1251.count() &&
-              read_utf8.text() == read_cp1251.text(),
+              lab7::cli::MessageOfUtf8Text(read_utf8) == lab7::ToUtf8(read_cp1251.text()),
           "both readers show the same message");
   Require((from_utf8 == nullptr) == (from_cp1251 == nullptr),
           "both readers build, or neither does");
   Require(from_utf8 == nullptr || SameTree(*from_utf8, *from_cp1251),
           "both readers build the same tree");
+  Require(lab7::testing::CheckNothingLost(lab7::Utf8Text(utf8), from_utf8.get(),
+                                          lab7::cli::MessageOfUtf8Text(read_utf8))
+              .empty(),
+          "nothing of the text is lost without a word");
 }
 
 // The same bytes read as code points of three bytes each, from every plane
@@ -188,6 +194,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   lab7::testing::Recorder out, dot;
   std::unique_ptr<lab7::Ttree> tree;
   lab7::BuildTree(tree, text, display);
+  Require(lab7::testing::CheckNothingLost(lab7::Windows1251Text(text), tree.get(),
+                                          lab7::ToUtf8(display.text()))
+              .empty(),
+          "nothing of the text is lost without a word");
   if (tree == nullptr) {
     Require(display.count() == 1, "a refusal shows exactly one message");
     lab7::ListInOrderThenPaths(nullptr, out);
@@ -198,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   Require(display.count() == 0, "a build shows no message");
   const Expected expected = Survey(*tree);
-  const std::string root = tree->root->name;
+  const std::string root(tree->root->name);
   lab7::ListDot(tree.get(), dot);
   Require(dot.lines.size() == 3 + 3 * expected.nodes + expected.empty_links + 1,
           "the graph has every node, edge and empty subtree");

@@ -285,8 +285,9 @@ void TreeLayout::PlaceTidy(const std::vector<std::int32_t>& offset) {
   tidy_width2_ = most - least;
 }
 
-void LayOut(const Ttree& tree, TreeLayout& layout) {
+void LayOut(const Ttree& tree, TreeLayout& layout, TreeText::Units name_units) {
   layout = TreeLayout();
+  layout.name_units_ = name_units;
   if (tree.root == nullptr) return;
   const std::size_t count = tree.NodeCount();
   assert(count < kChildrenDone);

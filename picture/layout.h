@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "tree/reader.h"
 #include "tree/tree.h"
 
 namespace lab7 {
@@ -66,10 +67,14 @@ class TreeLayout {
   // The index in level(depth) of its first node whose x is not below `x`.
   std::size_t FirstAtOrRightOf(LayoutKind kind, std::uint32_t depth, double x) const;
 
+  // What one character of the names is: a picture measures a name by its
+  // characters, not its bytes.
+  TreeText::Units name_units() const { return name_units_; }
+
   // The bytes the layout holds, for its owner's accounting.
   std::size_t MemoryBytes() const;
 
-  friend void LayOut(const Ttree& tree, TreeLayout& layout);
+  friend void LayOut(const Ttree& tree, TreeLayout& layout, TreeText::Units name_units);
 
  private:
   // The phases of LayOut, in order. RankNodes numbers the nodes and links
@@ -87,10 +92,13 @@ class TreeLayout {
   std::vector<std::uint32_t> level_nodes_;
   std::uint32_t root_ = kNoNode;
   std::int32_t tidy_width2_ = 0;
+  TreeText::Units name_units_ = TreeText::Units::kWindows1251;
 };
 
 // Lays out the complete tree `tree` (fewer than 2^31 nodes) in both layouts
-// into `layout`, which keeps pointers to its nodes.
-void LayOut(const Ttree& tree, TreeLayout& layout);
+// into `layout`, which keeps pointers to its nodes; its names are in
+// `name_units` (the window's Windows-1251, or the filter's UTF-8).
+void LayOut(const Ttree& tree, TreeLayout& layout,
+            TreeText::Units name_units = TreeText::Units::kWindows1251);
 
 }  // namespace lab7

@@ -1,6 +1,7 @@
 #include "picture/svg.h"
 
 #include <algorithm>
+#include <climits>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -15,9 +16,12 @@ constexpr std::int32_t kMaxUnit = 160;
 constexpr std::int32_t kMinUnit = 28;
 constexpr std::size_t kEdgesPerPath = 512;
 
-// Characters, not bytes, of a UTF-8 name; a Windows-1251 one counts a
-// little short, which only narrows its ellipse.
-std::int32_t CharCount(const std::string& name) {
+// Characters, not bytes, of a name, so that a name is as wide in the
+// window's Windows-1251 picture as in the filter's UTF-8 one.
+std::int32_t CharCount(std::string_view name, TreeText::Units units) {
+  if (units == TreeText::Units::kWindows1251) {
+    return static_cast<std::int32_t>(std::min<std::size_t>(name.size(), INT32_MAX));
+  }
   std::int32_t count = 0;
   for (const char c : name) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return count;
@@ -75,16 +79,17 @@ void AppendAttribute(std::string& out, std::string_view name, std::int64_t value
 }
 
 std::int64_t NodeHalfWidth(const TreeLayout& layout, std::uint32_t rank) {
-  return (kCharWidth * CharCount(layout.node(rank)->name) + 12) / 2;
+  return (std::int64_t{kCharWidth} * CharCount(layout.node(rank)->name, layout.name_units()) + 12) / 2;
 }
 
 PictureGeometry GeometryOf(const TreeLayout& layout, LayoutKind kind) {
   std::int32_t longest = 1;
   for (std::uint32_t r = 0; r < layout.size(); ++r) {
-    longest = std::max(longest, CharCount(layout.node(r)->name));
+    longest = std::max(longest, CharCount(layout.node(r)->name, layout.name_units()));
   }
   PictureGeometry g;
-  const std::int32_t unit = std::clamp(kCharWidth * longest + 12, kMinUnit, kMaxUnit);
+  const auto unit = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      std::int64_t{kCharWidth} * longest + 12, kMinUnit, kMaxUnit));
   g.half_unit = (unit + 1) / 2;
   g.level = 48;
   g.margin = g.half_unit + 8;
@@ -165,7 +170,7 @@ void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines,
             "text-anchor=\"middle\" fill=\"rgb(255,251,240)\" stroke=\"black\">");
   std::vector<char> node;
   for (std::uint32_t r = 0; r < layout.size(); ++r) {
-    const std::string& name = layout.node(r)->name;
+    const std::string_view name = layout.node(r)->name;
     // A short name has room for its longest escape, "&amp;" for every
     // byte; a long one is counted, not to need five times its size.
     const std::size_t most =

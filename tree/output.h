@@ -27,6 +27,17 @@ class MessageDisplay {
  public:
   virtual ~MessageDisplay() = default;
   virtual void Show(std::string_view text) = 0;
+  // Shows a text that quotes one character of the tree text being read:
+  // `before` and `after` are Windows-1251, `quoted` is the character as that
+  // text holds it (UTF-8 when it is UTF-8). Unless overridden, shows the
+  // three joined, which is the whole text in Windows-1251 when the tree text
+  // is Windows-1251.
+  virtual void ShowQuoting(std::string_view before, std::string_view quoted,
+                           std::string_view after) {
+    std::string text;
+    text.append(before).append(quoted).append(after);
+    Show(text);
+  }
 };
 
 // A message display that keeps the text for its owner to show later (once
@@ -36,15 +47,38 @@ class KeptMessage : public MessageDisplay {
  public:
   void Show(std::string_view text) override {
     text_.assign(text);
+    quoted_at_ = quoted_length_ = 0;
     ++count_;
   }
-  // The last text shown (Windows-1251), empty when none was.
+  void ShowQuoting(std::string_view before, std::string_view quoted,
+                   std::string_view after) override {
+    text_.assign(before).append(quoted).append(after);
+    quoted_at_ = before.size();
+    quoted_length_ = quoted.size();
+    ++count_;
+  }
+  // The last text shown, empty when none was: Windows-1251, but for the
+  // character it quotes, which is in the units of the tree text read.
   const std::string& text() const { return text_; }
+  // The last text in three parts: before the quoted character (the whole
+  // text when it quotes none), the character, and after it.
+  std::string_view before_quoted() const {
+    return std::string_view(text_).substr(0, quoted_length_ == 0 ? text_.size() : quoted_at_);
+  }
+  std::string_view quoted() const {
+    return std::string_view(text_).substr(quoted_at_, quoted_length_);
+  }
+  std::string_view after_quoted() const {
+    return quoted_length_ == 0 ? std::string_view()
+                               : std::string_view(text_).substr(quoted_at_ + quoted_length_);
+  }
   // How many texts were shown.
   std::size_t count() const { return count_; }
 
  private:
   std::string text_;
+  std::size_t quoted_at_ = 0;
+  std::size_t quoted_length_ = 0;
   std::size_t count_ = 0;
 };
 

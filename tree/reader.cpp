@@ -1,6 +1,7 @@
 #include "tree/reader.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace lab7 {
@@ -14,25 +15,29 @@ const char* Find(const char* from, const char* end, char bracket) {
 }
 
 // GetToken's steps. The reader's loop takes them in line: a call per token
-// costs more than most tokens' scans.
-[[gnu::always_inline]] inline void CutToken(const TreeText& S, std::size_t& pos,
-                                            std::string& token) {
+// costs more than most tokens' scans. The token is EndToken, EmptyToken,
+// empty (blank), or a name cut into `room(n)`, room for at most n bytes.
+// Returns false when the character passed over is not a bracket, so that it
+// would be lost from the name.
+template <typename Room>
+[[gnu::always_inline]] inline bool CutToken(const TreeText& S, std::size_t& pos,
+                                            std::string_view& token, Room&& room) {
   const std::string_view bytes = S.bytes;
-  token.clear();
   // The character at pos is the last one, or there is none.
   if (bytes.size() <= pos || bytes.size() < pos + S.CharLength(pos)) {
-    token.push_back(EndToken[0]);
-    return;
+    token = EndToken;
+    return true;
   }
   // Both characters in one test: whether a "()" comes is the least
   // foreseeable turn of the reader.
   if (std::memcmp(bytes.data() + (pos - 1), "()", 2) == 0) {
     pos += 2;
-    token.push_back(EmptyToken[0]);
-    return;
+    token = EmptyToken;
+    return true;
   }
   // The character at pos (normally the "(" opening a node) is passed over.
   // The name runs up to the next "(" or the end, less any ")" in it.
+  const char passed_over = bytes[pos - 1];
   pos += S.CharLength(pos);
   const char* const end = bytes.data() + bytes.size();
   const char* at = bytes.data() + (pos - 1);
@@ -40,20 +45,80 @@ const char* Find(const char* from, const char* end, char bracket) {
   // meets only ")", as after "()" mostly, leaves the token blank.
   while (at != end && *at == ')') ++at;
   const char* const open = at == end || *at == '(' ? at : Find(at, end, '(');
+  char* const name = at == open ? nullptr : room(static_cast<std::size_t>(open - at));
+  char* to = name;
   while (at != open) {
     const char* const close = Find(at, open, ')');
-    token.append(at, static_cast<std::size_t>(close - at));
+    std::memcpy(to, at, static_cast<std::size_t>(close - at));
+    to += close - at;
     at = close == open ? open : close + 1;  // a ")" is dropped
   }
+  token = std::string_view(name, static_cast<std::size_t>(to - name));
   // pos stands on the "(" that ended the scan, or on the last byte.
   pos = open == end ? bytes.size()
                     : static_cast<std::size_t>(open - bytes.data()) + 1;
+  return passed_over == '(' || passed_over == ')';
+}
+
+// The position, counted in characters from 1, of the character at the
+// 1-based byte position `pos`.
+std::size_t CharPosition(const TreeText& S, std::size_t pos) {
+  if (S.units == TreeText::Units::kWindows1251) return pos;
+  std::size_t position = 1;
+  for (const char c : S.bytes.substr(0, pos - 1)) {
+    position += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }
+  return position;
+}
+
+// The character at `pos` is not a bracket, and the next token would lose it.
+void ShowPassedOver(const TreeText& S, std::size_t pos, MessageDisplay& display) {
+  std::string before(PassedOverCharMessagePrefix);
+  before += std::to_string(CharPosition(S, pos));
+  before += PassedOverCharMessageMiddle;
+  const std::string_view c = S.bytes.substr(pos - 1, S.CharLength(pos));
+  // TAB, the no-break space and the soft hyphen have no visible form; their
+  // codes are their Windows-1251 bytes.
+  const bool utf8 = S.units == TreeText::Units::kUtf8;
+  const char* const code = c == "\t"                              ? "U+0009"
+                           : c == (utf8 ? "\xC2\xA0" : "\xA0") ? "U+00A0"
+                           : c == (utf8 ? "\xC2\xAD" : "\xAD") ? "U+00AD"
+                                                                : nullptr;
+  if (code != nullptr) {
+    before += code;
+    before += PassedOverCharMessageSuffix;
+    display.Show(before);
+  } else {
+    display.ShowQuoting(before, c, PassedOverCharMessageSuffix);
+  }
+}
+
+// Whether what follows the complete tree, from the 1-based byte position
+// `pos` on, holds only closing brackets, spaces and tabs; if not, shows
+// where the rest begins.
+bool CheckRest(const TreeText& S, std::size_t pos, MessageDisplay& display) {
+  const std::size_t extra = S.bytes.find_first_not_of(") \t", pos - 1);
+  if (extra == std::string_view::npos) return true;
+  std::string message(TextAfterTreeMessagePrefix);
+  message += std::to_string(CharPosition(S, extra + 1));
+  message += TextAfterTreeMessageSuffix;
+  display.Show(message);
+  return false;
 }
 
 }  // namespace
 
 void GetToken(const TreeText& S, std::size_t& pos, std::string& token) {
-  CutToken(S, pos, token);
+  std::string_view cut;
+  CutToken(S, pos, cut, [&token](std::size_t size) {
+    token.resize(size);
+    return token.data();
+  });
+  if (cut.data() == token.data()) {
+    token.resize(cut.size());
+  } else {
+    token.assign(cut);
+  }
 }
 
 void GetToken(std::string_view S, std::size_t& pos, std::string& token) {
@@ -67,13 +132,15 @@ namespace {
 template <typename Observer>
 void BuildTreeWatched(std::unique_ptr<Ttree>& tree, const TreeText S,
                       MessageDisplay& display, Observer& observer) {
-  tree.reset();
-  std::unique_ptr<Ttree> built;
+  // The tree given, if any, lends its memory to the new one.
+  std::unique_ptr<Ttree> built = std::move(tree);
+  // The tree as a watcher sees it: none until the root is made.
+  Ttree* shown = nullptr;
   // Every node on the stack has an undecided right link; the top one is the
   // node whose first undecided link the next token decides.
   TStack stack;
   const auto step = [&](WalkAction action, std::string_view text = {}) {
-    observer.Step(WalkRoutine::kBuildTree, action, built.get(), stack, text);
+    observer.Step(WalkRoutine::kBuildTree, action, shown, stack, text);
   };
   if (S.bytes.empty()) {
     display.Show(EnterTreeMessage);
@@ -85,15 +152,29 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, const TreeText S,
     display.Show(NoOpeningBracketMessage);
     return;
   }
+  if (built == nullptr) {
+    built = std::make_unique<Ttree>();
+  } else {
+    built->Clear();
+  }
   std::size_t pos = 1;
-  std::string token;
+  // A name is cut where the tree keeps it: the node made of it takes it as
+  // it stands.
+  std::string_view token;
+  const auto room = [&built](std::size_t size) { return built->NameRoom(size); };
+  // Cuts the next token; false, with the message shown, when it would lose
+  // the character it passes over.
   const auto read = [&] {
     const std::size_t from = pos;
-    CutToken(S, pos, token);
+    if (!CutToken(S, pos, token, room)) {
+      ShowPassedOver(S, from, display);
+      return false;
+    }
     observer.TokenCut(from, pos);
     step(WalkAction::kTokenRead, token);
+    return true;
   };
-  read();
+  read();  // the text begins with "("
   if (token.empty()) {
     display.Show(NoRootNameMessage);
     return;
@@ -107,13 +188,14 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, const TreeText S,
     return;
   }
 
-  built = std::make_unique<Ttree>(std::move(token));
+  built->MakeRoot(token);
+  shown = built.get();
   step(WalkAction::kRootMade);
   stack.Push(built->cur);
   step(WalkAction::kPushed);
   while (stack.NotEmpty()) {
     do {
-      read();
+      if (!read()) return;
     } while (token.empty());
     if (token.front() == EndToken[0]) {
       display.Show(IncompleteTreeMessage);
@@ -127,7 +209,7 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, const TreeText S,
         built->cur->right = EmptyLink;
         step(WalkAction::kRightEmpty);
       } else {
-        built->AddRight(std::move(token));
+        built->AddRight(token);
         step(WalkAction::kAddedRight);
         stack.Push(built->cur);
         step(WalkAction::kPushed);
@@ -139,13 +221,14 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, const TreeText S,
         built->cur->left = EmptyLink;
         step(WalkAction::kLeftEmpty);
       } else {
-        built->AddLeft(std::move(token));
+        built->AddLeft(token);
         step(WalkAction::kAddedLeft);
         stack.Push(built->cur);
         step(WalkAction::kPushed);
       }
     }
   }
+  if (!CheckRest(S, pos, display)) return;
   tree = std::move(built);
 }
 

@@ -1,6 +1,7 @@
 // The bracket-notation reader: "(" name left right ")", where a subtree is a
 // tree of the same form or "()". Only the order of names and "()" matters;
-// other closing brackets are dropped, and text after the tree is not read.
+// other closing brackets are dropped, and after the tree only closing
+// brackets, spaces and tabs may follow.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +38,22 @@ inline constexpr std::string_view NoOpeningBracketMessage =
 inline constexpr std::string_view IncompleteTreeMessage =
     "\xc4\xe5\xf0\xe5\xe2\xee \xe2\xe2\xe5\xe4\xe5\xed\xee \xed\xe5 "
     "\xef\xee\xeb\xed\xee\xf1\xf2\xfc\xfe.";
+// "В позиции N ожидалась «(» или «)», а стоит «X».": after "()" the next
+// character is passed over, so one that belongs to a name would be lost.
+// N counts characters from 1; X is the character, or its code ("U+0009")
+// when it has no visible form of its own.
+inline constexpr std::string_view PassedOverCharMessagePrefix =
+    "\xc2 \xef\xee\xe7\xe8\xf6\xe8\xe8 ";
+inline constexpr std::string_view PassedOverCharMessageMiddle =
+    " \xee\xe6\xe8\xe4\xe0\xeb\xe0\xf1\xfc \xab(\xbb \xe8\xeb\xe8 \xab)\xbb, "
+    "\xe0 \xf1\xf2\xee\xe8\xf2 \xab";
+inline constexpr std::string_view PassedOverCharMessageSuffix = "\xbb.";
+// "Лишний текст после дерева с позиции N.": the tree is complete, and what
+// follows from N on is more than closing brackets, spaces and tabs.
+inline constexpr std::string_view TextAfterTreeMessagePrefix =
+    "\xcb\xe8\xf8\xed\xe8\xe9 \xf2\xe5\xea\xf1\xf2 \xef\xee\xf1\xeb\xe5 "
+    "\xe4\xe5\xf0\xe5\xe2\xe0 \xf1 \xef\xee\xe7\xe8\xf6\xe8\xe8 ";
+inline constexpr std::string_view TextAfterTreeMessageSuffix = ".";
 // The front ends refuse a character that the reader cannot hold with
 // "Недопустимый символ: «X».", X being that character as the text
 // converter shows it.
@@ -83,8 +100,13 @@ void GetToken(const TreeText& S, std::size_t& pos, std::string& token);
 void GetToken(std::string_view S, std::size_t& pos, std::string& token);
 
 // Reads S into a new tree in `tree`. A text that is empty, does not begin
-// with "(", begins with "()", has no root name or ends before every link is
-// decided is refused with one message on `display`, and `tree` is left empty.
+// with "(", begins with "()", has no root name, has a character other than
+// a bracket right after a "()", ends before every link is decided, or has
+// more than ")", spaces and tabs after the complete tree is refused with one
+// message on `display`, and `tree` is left empty. A message that quotes a
+// character of S comes through ShowQuoting, the character in S's units.
+// A tree already in `tree` goes, and its memory serves the new one: one
+// small tree after another then takes no allocation.
 void BuildTree(std::unique_ptr<Ttree>& tree, const TreeText& S,
                MessageDisplay& display);
 // The same for Windows-1251 text.

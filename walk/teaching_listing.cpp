@@ -184,15 +184,16 @@ void ListPaths(Ttree* tree) {
   std::string path = tree->cur->name;
   while (stack.NotEmpty()) {
     ptree* cur = tree->cur;
+    ptree* next = nullptr;  // куда идти: к непомеченному ребёнку
     if (cur->left != EmptyLink && !tree->LeftVisited()) {
-      stack.Push(cur);
-      tree->cur = cur->left;
-      path += " -> " + tree->cur->name;
-      tree->MarkVisited();
+      next = cur->left;
     } else if (cur->right != EmptyLink && !tree->RightVisited()) {
+      next = cur->right;
+    }
+    if (next != nullptr) {
       stack.Push(cur);
-      tree->cur = cur->right;
-      path += " -> " + tree->cur->name;
+      tree->cur = next;
+      path = path + " -> " + next->name;
       tree->MarkVisited();
     } else {
       if (cur->left == EmptyLink && cur->right == EmptyLink) {

@@ -112,6 +112,32 @@ qsizetype LineEditModel::PreviousWord(qsizetype at) const {
   return from + PreviousWordStop(text_.mid(from, at - from), at - from);
 }
 
+std::optional<qsizetype> LineEditModel::MoveTarget(const KeyMove& move,
+                                                  bool right_to_left) const {
+  const qsizetype at = cursor_;
+  switch (move.move) {
+    case CaretMove::kPreviousChar:
+      return !move.select && hasSelection() ? selectionStart()
+             : right_to_left                ? NextChar(at)
+                                            : PreviousChar(at);
+    case CaretMove::kNextChar:
+      return !move.select && hasSelection() ? selectionEnd()
+             : right_to_left                ? PreviousChar(at)
+                                            : NextChar(at);
+    case CaretMove::kPreviousWord: return right_to_left ? NextWord(at) : PreviousWord(at);
+    case CaretMove::kNextWord: return right_to_left ? PreviousWord(at) : NextWord(at);
+    case CaretMove::kStartOfLine:
+    case CaretMove::kStartOfText: return 0;
+    case CaretMove::kEndOfLine:
+    case CaretMove::kEndOfText: return text_.size();
+    case CaretMove::kPreviousRow:
+    case CaretMove::kNextRow:
+    case CaretMove::kPreviousPage:
+    case CaretMove::kNextPage: break;
+  }
+  return std::nullopt;
+}
+
 void LineEditModel::PieceAround(QTextBoundaryFinder::BoundaryType type, qsizetype at,
                                 qsizetype* from, qsizetype* to) const {
   at = std::clamp<qsizetype>(at, 0, text_.size());

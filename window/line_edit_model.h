@@ -7,7 +7,10 @@
 #include <QString>
 #include <QTextBoundaryFinder>
 #include <algorithm>
+#include <optional>
 #include <vector>
+
+#include "window/caret_move.h"
 
 class LineEditModel {
  public:
@@ -65,6 +68,10 @@ class LineEditModel {
   qsizetype PreviousChar(qsizetype at) const;
   qsizetype NextWord(qsizetype at) const;
   qsizetype PreviousWord(qsizetype at) const;
+  // Where `move` takes the caret, the arrows going the text's way (Left
+  // goes on in a right-to-left text); none for the moves by rows and pages,
+  // which a single line has not.
+  std::optional<qsizetype> MoveTarget(const KeyMove& move, bool right_to_left) const;
   // The piece of the kind `type` that holds `at`: [*from, *to).
   void PieceAround(QTextBoundaryFinder::BoundaryType type, qsizetype at, qsizetype* from,
                    qsizetype* to) const;

@@ -13,9 +13,11 @@
 #include <QStyleHints>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "text/cp1251.h"
+#include "window/caret_move.h"
 #include "window/listing_mime_data.h"
 #include "window/qt_translations.h"
 #include "window/word_stops.h"
@@ -526,17 +528,25 @@ void ListingView::keyPressEvent(QKeyEvent* event) {
     selectAll();
     return;
   }
-  const bool select = event->modifiers() & Qt::ShiftModifier;
-  const bool control = event->modifiers() & Qt::ControlModifier;
+  const std::optional<KeyMove> move = KeyMoveOf(*event);
+  if (!move) {
+    // Typing, Delete and Backspace change nothing: the memo is read-only.
+    event->ignore();
+    return;
+  }
   ListingPos at = caret_;
   bool at_row_end = false;
   bool keep_x = false;
   const std::uint64_t length = lineCount() == 0 ? 0 : store_->LineLength(caret_.line);
-  switch (event->key()) {
-    case Qt::Key_Left:
-      if (control) {
-        if (lineCount() > 0) at = PreviousWord(caret_);
-      } else if (!select && hasSelection()) {
+  switch (move->move) {
+    case CaretMove::kPreviousWord:
+      if (lineCount() > 0) at = PreviousWord(caret_);
+      break;
+    case CaretMove::kNextWord:
+      if (lineCount() > 0) at = NextWord(caret_);
+      break;
+    case CaretMove::kPreviousChar:
+      if (!move->select && hasSelection()) {
         at = std::min(caret_, anchor_);
       } else if (at.col > 0) {
         --at.col;
@@ -544,10 +554,8 @@ void ListingView::keyPressEvent(QKeyEvent* event) {
         at = {at.line - 1, store_->LineLength(at.line - 1)};
       }
       break;
-    case Qt::Key_Right:
-      if (control) {
-        if (lineCount() > 0) at = NextWord(caret_);
-      } else if (!select && hasSelection()) {
+    case CaretMove::kNextChar:
+      if (!move->select && hasSelection()) {
         at = std::max(caret_, anchor_);
       } else if (at.col < length) {
         ++at.col;
@@ -555,54 +563,41 @@ void ListingView::keyPressEvent(QKeyEvent* event) {
         at = {at.line + 1, 0};
       }
       break;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
+    case CaretMove::kPreviousRow:
+    case CaretMove::kNextRow:
+    case CaretMove::kPreviousPage:
+    case CaretMove::kNextPage: {
       if (lineCount() == 0) break;
-      const int page = std::max(1, FullRows() - 1);
-      const std::int64_t by = event->key() == Qt::Key_Up       ? -1
-                              : event->key() == Qt::Key_Down   ? 1
-                              : event->key() == Qt::Key_PageUp ? -page
-                                                               : page;
-      if (wanted_x_ < 0) wanted_x_ = XOf(caret_);
-      const ListingPos row{caret_.line, RowOf(caret_)};
-      const ListingPos target = rows_.MoveRows(row, by);
-      if (target == row) {
-        // Past the first or last row: to its start or end.
-        at = by < 0 ? ListingPos{} : end();
-      } else {
-        at = ColumnAtX(target.line, target.col, wanted_x_);
-        if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
-          ScrollRows(by);
-        }
-      }
+      const bool by_page =
+          move->move == CaretMove::kPreviousPage || move->move == CaretMove::kNextPage;
+      const bool back =
+          move->move == CaretMove::kPreviousRow || move->move == CaretMove::kPreviousPage;
+      const std::int64_t rows = by_page ? std::max(1, FullRows() - 1) : 1;
+      at = RowsAway(back ? -rows : rows, by_page);
       keep_x = true;
       break;
     }
-    case Qt::Key_Home:
-      if (control) {
-        at = {};
-      } else if (lineCount() > 0) {
+    case CaretMove::kStartOfText:
+      at = {};
+      break;
+    case CaretMove::kEndOfText:
+      at = end();
+      break;
+    case CaretMove::kStartOfLine:
+      if (lineCount() > 0) {
         std::uint64_t from = 0, to = 0;
         RowAround(caret_, from, to);
         at.col = from;
       }
       break;
-    case Qt::Key_End:
-      if (control) {
-        at = end();
-      } else if (lineCount() > 0) {
+    case CaretMove::kEndOfLine:
+      if (lineCount() > 0) {
         std::uint64_t from = 0, to = 0;
         RowAround(caret_, from, to);
         at.col = to;
         at_row_end = to < length;
       }
       break;
-    default:
-      // Typing, Delete and Backspace change nothing: the memo is read-only.
-      event->ignore();
-      return;
   }
   if (!keep_x) wanted_x_ = -1;
   caret_at_row_end_ = false;
@@ -610,7 +605,18 @@ void ListingView::keyPressEvent(QKeyEvent* event) {
     caret_ = at;  // RowOf reads the flag for the caret only
     caret_at_row_end_ = true;
   }
-  setCaret(at, select);
+  setCaret(at, move->select);
+}
+
+ListingPos ListingView::RowsAway(std::int64_t by, bool scroll) {
+  if (wanted_x_ < 0) wanted_x_ = XOf(caret_);
+  const ListingPos row{caret_.line, RowOf(caret_)};
+  const ListingPos target = rows_.MoveRows(row, by);
+  // Past the first or last row: to its start or end.
+  if (target == row) return by < 0 ? ListingPos{} : end();
+  const ListingPos at = ColumnAtX(target.line, target.col, wanted_x_);
+  if (scroll) ScrollRows(by);
+  return at;
 }
 
 void ListingView::mousePressEvent(QMouseEvent* event) {
@@ -621,12 +627,12 @@ void ListingView::mousePressEvent(QMouseEvent* event) {
   caret_at_row_end_ = false;
   wanted_x_ = -1;
   const QPoint point = event->position().toPoint();
-  if (triple_click_.isValid() && triple_click_.elapsed() < QApplication::doubleClickInterval() &&
+  if (triple_click_.Within(QApplication::doubleClickInterval()) &&
       (point - triple_click_at_).manhattanLength() < QApplication::startDragDistance() &&
       lineCount() > 0) {
     // A third click selects the line with its line break, as in Qt's text
     // views.
-    triple_click_.invalidate();
+    triple_click_.Clear();
     const ListingPos at = PosAtPoint(point);
     setCaret({at.line, 0});
     setCaret(at.line + 1 < lineCount() ? ListingPos{at.line + 1, 0} : end(), true);
@@ -675,7 +681,7 @@ void ListingView::mouseDoubleClickEvent(QMouseEvent* event) {
   caret_ = {at.line, to};
   setCaret({at.line, to}, true);
   OfferSelection();
-  triple_click_.start();
+  triple_click_.Set();
   triple_click_at_ = event->position().toPoint();
 }
 

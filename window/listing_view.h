@@ -7,7 +7,6 @@
 #pragma once
 
 #include <QAbstractScrollArea>
-#include <QElapsedTimer>
 #include <QFont>
 #include <QString>
 #include <QTimer>
@@ -18,6 +17,7 @@
 #include "tree/output.h"
 #include "window/accessible_reach.h"
 #include "window/caret_blink.h"
+#include "window/clock.h"
 #include "window/front_coded_lines.h"
 #include "window/listing_rows.h"
 
@@ -150,6 +150,9 @@ class ListingView : public QAbstractScrollArea {
   ListingPos LastTop() const;
   void SetTop(ListingPos top);
   void ScrollRows(std::int64_t rows);
+  // The place `by` rows from the caret's, as near the wanted x as the row
+  // allows, the view scrolled along if `scroll`.
+  ListingPos RowsAway(std::int64_t by, bool scroll);
   void EnsureCaretVisible();
   void CaretMoved();
   // Follows a drag to `at`, a row further when it is above or below the memo.
@@ -187,7 +190,7 @@ class ListingView : public QAbstractScrollArea {
   bool caret_at_row_end_ = false;
   float wanted_x_ = -1;  // kept while moving up and down
   bool mouse_selecting_ = false;
-  QElapsedTimer triple_click_;  // since the last double click
+  ClockMark triple_click_;  // the last double click
   QPoint triple_click_at_;
   // While a drag is held above or below the memo, it scrolls on its own.
   QTimer drag_scroll_{this};

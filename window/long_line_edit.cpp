@@ -14,8 +14,10 @@
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "window/accessible_reach.h"
+#include "window/caret_move.h"
 #include "window/qt_translations.h"
 #include "window/tab_stops.h"
 
@@ -427,49 +429,12 @@ bool LongLineEdit::event(QEvent* event) {
 }
 
 void LongLineEdit::keyPressEvent(QKeyEvent* event) {
-  const bool select = event->modifiers() & Qt::ShiftModifier;
-  struct Move {
-    QKeySequence::StandardKey key;
-    bool select;
-    int kind;  // 0 Left, 1 Right, 2 Ctrl+Left, 3 Ctrl+Right, 4 start, 5 end
-  };
-  static const Move kMoves[] = {
-      {QKeySequence::MoveToPreviousChar, false, 0}, {QKeySequence::SelectPreviousChar, true, 0},
-      {QKeySequence::MoveToNextChar, false, 1},     {QKeySequence::SelectNextChar, true, 1},
-      {QKeySequence::MoveToPreviousWord, false, 2}, {QKeySequence::SelectPreviousWord, true, 2},
-      {QKeySequence::MoveToNextWord, false, 3},     {QKeySequence::SelectNextWord, true, 3},
-      {QKeySequence::MoveToStartOfLine, false, 4},  {QKeySequence::SelectStartOfLine, true, 4},
-      {QKeySequence::MoveToStartOfBlock, false, 4}, {QKeySequence::SelectStartOfBlock, true, 4},
-      {QKeySequence::MoveToStartOfDocument, false, 4},
-      {QKeySequence::SelectStartOfDocument, true, 4},
-      {QKeySequence::MoveToEndOfLine, false, 5},    {QKeySequence::SelectEndOfLine, true, 5},
-      {QKeySequence::MoveToEndOfBlock, false, 5},   {QKeySequence::SelectEndOfBlock, true, 5},
-      {QKeySequence::MoveToEndOfDocument, false, 5}, {QKeySequence::SelectEndOfDocument, true, 5},
-  };
-  for (const Move& move : kMoves) {
-    if (event != move.key) continue;
-    const qsizetype at = cursorPosition();
-    qsizetype to = at;
-    switch (move.kind) {
-      // The arrows go the text's way: Left goes on in a right-to-left text.
-      case 0:
-        to = !move.select && hasSelectedText() ? selectionStart()
-             : right_to_left_                  ? model_.NextChar(at)
-                                               : model_.PreviousChar(at);
-        break;
-      case 1:
-        to = !move.select && hasSelectedText() ? selectionEnd()
-             : right_to_left_                  ? model_.PreviousChar(at)
-                                               : model_.NextChar(at);
-        break;
-      case 2: to = right_to_left_ ? model_.NextWord(at) : model_.PreviousWord(at); break;
-      case 3: to = right_to_left_ ? model_.PreviousWord(at) : model_.NextWord(at); break;
-      case 4: to = 0; break;
-      case 5: to = text().size(); break;
+  if (const std::optional<KeyMove> move = KeyMoveOf(*event)) {
+    if (const std::optional<qsizetype> to = model_.MoveTarget(*move, right_to_left_)) {
+      MoveCursor(*to, move->select);
+      OfferSelection();
+      return;
     }
-    MoveCursor(to, move.select);
-    OfferSelection();
-    return;
   }
   if (event == QKeySequence::Undo) {
     undo();
@@ -502,7 +467,6 @@ void LongLineEdit::keyPressEvent(QKeyEvent* event) {
             !hasSelectedText());
   } else {
     // Enter among them: the box builds nothing, the window handles no keys.
-    static_cast<void>(select);
     event->ignore();
     return;
   }
@@ -529,10 +493,10 @@ void LongLineEdit::EndComposition() {
 void LongLineEdit::mousePressEvent(QMouseEvent* event) {
   EndComposition();  // else it would follow the caret to where the click puts it
   const qsizetype at = PositionAtX(event->position().toPoint().x());
-  if (event->button() == Qt::LeftButton && triple_click_.isValid() &&
-      triple_click_.elapsed() < QApplication::doubleClickInterval()) {
+  if (event->button() == Qt::LeftButton &&
+      triple_click_.Within(QApplication::doubleClickInterval())) {
     // A third click selects the whole line, as in any one-line box.
-    triple_click_.invalidate();
+    triple_click_.Clear();
     selectAll();
     return;
   }
@@ -581,7 +545,7 @@ void LongLineEdit::mouseDoubleClickEvent(QMouseEvent* event) {
   model_.PieceAround(QTextBoundaryFinder::Word, PositionAtX(event->position().toPoint().x()),
                      &from, &to);
   setSelection(from, to - from);
-  triple_click_.start();
+  triple_click_.Set();
 }
 
 QMenu* LongLineEdit::createStandardContextMenu() {

@@ -7,12 +7,12 @@
 // an accessible editable text.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QString>
 #include <QTextLayout>
 #include <QWidget>
 
 #include "window/caret_blink.h"
+#include "window/clock.h"
 #include "window/line_edit_model.h"
 
 class QMenu;
@@ -125,7 +125,7 @@ class LongLineEdit : public QWidget {
   QString preedit_;
   int preedit_cursor_ = 0;
   bool mouse_selecting_ = false;
-  QElapsedTimer triple_click_;  // since the last double click
+  ClockMark triple_click_;  // the last double click
   CaretBlink blink_{this};
   mutable QTextLayout layout_;
   mutable bool layout_valid_ = false;

@@ -282,6 +282,54 @@ TEST(Lab7ListTest, RefusesATextThatDoesNotBeginWithABracketInEveryMode) {
   EXPECT_EQ(spaced.out, " A\n A\n");
 }
 
+TEST(Lab7ListTest, RefusesALostNameCharacterAndTextAfterTheTreeInEveryMode) {
+  const std::string after = "Лишний текст после дерева с позиции ";
+  const std::string expected = "В позиции ";
+  const std::string but = " ожидалась «(» или «)», а стоит «";
+  struct {
+    std::string input;
+    std::string message;
+  } const cases[] = {
+      {"(A()B()())", expected + "5" + but + "B»."},
+      {"(A()XY()())", expected + "5" + but + "X»."},
+      // Positions count characters, not bytes.
+      {"(Корень()Ж()())", expected + "10" + but + "Ж»."},
+      {"(A()	()())", expected + "5" + but + "U+0009»."},
+      {"(A() ()())", expected + "5" + but + "U+00A0»."},
+      {"(A()())(B()())", after + "8."},
+      {"(A()())xyz", after + "8."},
+      {"(Ж()())) 	 Ж", after + "12."},
+  };
+  for (const auto& c : cases) {
+    const Finished plain = RunFilter({c.input});
+    EXPECT_EQ(plain.status, 1) << c.input;
+    EXPECT_EQ(plain.out, "") << c.input;
+    EXPECT_EQ(plain.err, "lab7-list: " + c.message + "\n") << c.input;
+    const Finished json = RunFilter({"--json"}, {.input = c.input});
+    EXPECT_EQ(json.status, 1) << c.input;
+    EXPECT_EQ(json.out, R"({"error":")" + c.message + "\"}\n") << c.input;
+    const Finished lines = RunFilter({"--lines"}, {.input = "(A()())\n" + c.input + "\n"});
+    EXPECT_EQ(lines.status, 1) << c.input;
+    EXPECT_EQ(lines.out, "A\nA\n\n\n") << c.input;
+    EXPECT_EQ(lines.err, "lab7-list: line 2: " + c.message + "\n") << c.input;
+    const Finished trace = RunFilter({"--trace", c.input});
+    EXPECT_EQ(trace.status, 1) << c.input;
+    EXPECT_TRUE(trace.out.ends_with("\n" + c.message + "\n")) << trace.out;
+  }
+  // Closing brackets, spaces and tabs after the tree, and brackets right
+  // after "()", read as ever; so do closing brackets inside a name.
+  for (const auto& [input, output] :
+       {std::pair<std::string, std::string>{"(A(B()())(C()())))))", "B\nA\nC\nA -> B\nA -> C\n"},
+        {"(A()()) \t) ", "A\nA\n"},
+        {"(A()((B()()))", "A\nB\nA -> B\n"},
+        {"(A(B()()))(C()())", "B\nA\nC\nA -> B\nA -> C\n"},
+        {"(A)B()())", "AB\nAB\n"}}) {
+    const Finished run = RunFilter({input});
+    EXPECT_EQ(run.status, 0) << input;
+    EXPECT_EQ(run.out, output) << input;
+  }
+}
+
 TEST(Lab7ListTest, RefusesALargeTextAsASmallOne) {
   // A text of megabytes is checked while its tree is read: a refused
   // character still wins over a tree that is whole, cut short or never
@@ -321,21 +369,21 @@ TEST(Lab7ListTest, DropsOneByteOrderMarkFromStandardInput) {
   EXPECT_EQ(twice.err, "lab7-list: Недопустимый символ: «U+FEFF».\n");
 }
 
+// What only a run shows: the texts of --help and --version, exit statuses,
+// standard error and standard input. What each line of options sets or
+// refuses is in options_test.cpp.
 TEST(Lab7ListTest, HandlesItsOptions) {
-  for (const char* option : {"--help", "-h"}) {
-    const Finished help = RunFilter({option});
-    EXPECT_EQ(help.status, 0) << option;
-    EXPECT_TRUE(help.out.starts_with("Usage: lab7-list")) << option;
-    // Every option is listed, the short ones with their long forms.
-    for (const char* listed : {"\n  -h, --help ", "\n  -f, --file=FILE ", "\n      --ascii ",
-                               "\n  -j, --jobs=N ", "\n      --version "}) {
-      EXPECT_NE(help.out.find(listed), std::string::npos) << listed;
-    }
-    // GNU's ending: where to report bugs, and the home page.
-    EXPECT_TRUE(help.out.ends_with("\nReport bugs to: <https://github.com/lab7/lab7/issues>\n"
-                                   "lab7 home page: <https://github.com/lab7/lab7>\n"))
-        << option;
+  const Finished help = RunFilter({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: lab7-list"));
+  // Every option is listed, the short ones with their long forms.
+  for (const char* listed : {"\n  -h, --help ", "\n  -f, --file=FILE ", "\n      --ascii ",
+                             "\n  -j, --jobs=N ", "\n      --version "}) {
+    EXPECT_NE(help.out.find(listed), std::string::npos) << listed;
   }
+  // GNU's ending: where to report bugs, and the home page.
+  EXPECT_TRUE(help.out.ends_with("\nReport bugs to: <https://github.com/lab7/lab7/issues>\n"
+                                 "lab7 home page: <https://github.com/lab7/lab7>\n"));
   // The GNU form, which help2man makes the manual page's COPYRIGHT from.
   const Finished version = RunFilter({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -343,70 +391,30 @@ TEST(Lab7ListTest, HandlesItsOptions) {
       << version.out;
   EXPECT_NE(version.out.find("\nLicense MIT"), std::string::npos) << version.out;
 
-  // A dash alone is standard input.
-  const Finished dash = RunFilter({"-"}, {.input = "(A()())"});
-  EXPECT_EQ(dash.status, 0);
-  EXPECT_EQ(dash.out, "A\nA\n");
+  // A dash alone, and a prefix of --file given it, are standard input.
+  for (const char* dash : {"-", "--fi=-"}) {
+    const Finished run = RunFilter({dash}, {.input = "(A()())"});
+    EXPECT_EQ(run.status, 0) << dash;
+    EXPECT_EQ(run.out, "A\nA\n") << dash;
+  }
 
+  // A usage error: status 2, nothing on standard output, the message and
+  // the hint on standard error, whether the parser or the check that the
+  // options go together finds it.
   struct {
-    const char* name;
     std::vector<std::string> args;
-    const char* named;  // what the message must mention
+    const char* err;
   } const usage_errors[] = {
-      {"unknown option", {"--frobnicate"}, "--frobnicate"},
-      {"two texts", {"(A()())", "(B()())"}, "more than one TEXT"},
-      {"two modes", {"--dot", "--json"}, "--json"},
-      {"depth without drawing", {"--max-depth", "3"}, "--max-depth"},
-      {"depth without a number", {"--draw", "--max-depth"}, "--max-depth"},
-      {"depth not a number", {"--draw", "--max-depth=x"}, "'x'"},
-      {"negative depth", {"--draw", "--max-depth", "-1"}, "'-1'"},
-      {"ASCII without drawing", {"--ascii"}, "--ascii goes with --draw"},
-      {"file without a name", {"-f"}, "-f needs a file name"},
-      {"long file without a name", {"--file"}, "--file needs a file name"},
-      {"empty file name", {"--file="}, "an empty file name"},
-      {"file and text", {"-f", "x", "(A()())"}, "more than one TEXT or -f FILE"},
-      {"two files", {"-f", "x", "--file=y"}, "more than one TEXT or -f FILE"},
-      {"ambiguous prefix", {"--ma", "3"},
-       "option '--ma' is ambiguous; possibilities: '--max-steps' '--max-depth'"},
-      {"ambiguous mode", {"--d", "(A()())"}, "possibilities: '--dot' '--draw'"},
-      {"prefix without its value", {"--draw", "--max-d"}, "--max-depth needs a number"},
-      {"value for a switch", {"--json=x"}, "option '--json' takes no value"},
-      {"a value without an option's name", {"--=x"}, "unknown option '--=x'"},
-      {"unknown short option", {"-x"}, "unknown option '-x'"},
-      {"unknown short option after a long one", {"--trace", "-hx"}, "unknown option '-x'"},
-      {"control character as a short option", {"--trace", "-\x11"}, "unknown option '-'$'\\021'"},
-      {"jobs without lines", {"-j2"}, "--jobs goes with --lines"},
-      {"no jobs", {"--lines", "--jobs=0"}, "from 1 to 1024"},
-      {"too many jobs", {"--lines", "-j1025"}, "from 1 to 1024"},
-      {"more jobs than a number holds", {"--lines", "-j", "18446744073709551617"},
-       "--jobs takes a number from 1 to 1024"},
-      {"a step larger than a number holds", {"--svg", "--step=99999999999999999999"},
-       "--step takes a whole number up to 18446744073709551615, not '99999999999999999999'"},
-      {"jobs not a number", {"--lines", "-j", "x"}, "'x'"},
-      {"jobs without a number", {"--lines", "--jobs"}, "--jobs needs a number"},
+      {{"--frobnicate"},
+       "lab7-list: unknown option '--frobnicate'\nTry 'lab7-list --help'.\n"},
+      {{"--ascii", "(A()())"},
+       "lab7-list: --ascii goes with --draw\nTry 'lab7-list --help'.\n"},
   };
   for (const auto& c : usage_errors) {
     const Finished run = RunFilter(c.args, {.input = "(A()())"});
-    EXPECT_EQ(run.status, 2) << c.name;
-    EXPECT_EQ(run.out, "") << c.name;
-    EXPECT_NE(run.err.find(c.named), std::string::npos) << c.name << ": " << run.err;
-    EXPECT_NE(run.err.find("Try 'lab7-list --help'"), std::string::npos) << c.name;
-  }
-
-  // A long option may be given by any prefix that no other option shares.
-  struct {
-    std::vector<std::string> args;
-    const char* out;
-  } const prefixes[] = {
-      {{"--jso", "(A()())"}, "{\"inorder\":[\"A\"],\"paths\":[[\"A\"]]}\n"},
-      {{"--dr", "--max-d=0", "--as", "(A(B()())())"}, "A\n|-- ... 1 more node\n`-- -\n"},
-      {{"(A()())", "--l"}, "A\nA\n\n"},
-      {{"--fi=-"}, "A\nA\n"},
-  };
-  for (const auto& c : prefixes) {
-    const Finished run = RunFilter(c.args, {.input = "(A()())"});
-    EXPECT_EQ(run.status, 0) << c.args[0] << ": " << run.err;
-    EXPECT_EQ(run.out, c.out) << c.args[0];
+    EXPECT_EQ(run.status, 2) << c.args[0];
+    EXPECT_EQ(run.out, "") << c.args[0];
+    EXPECT_EQ(run.err, c.err) << c.args[0];
   }
 
   // After "--", a word that begins with "-" is the TEXT: the reader, not the
@@ -1035,7 +1043,7 @@ TEST(Lab7ListTest, AnswersEachLineBeforeTheNextOneComes) {
        1},
       {{"--lines", "--trace", "--json", "--max-steps=1"},
        {{"()",
-         R"j({"line":1,"step":1,"routine":"BuildTree","action":"read-empty","words":"read ()",)j"
+         R"j({"line":1,"step":1,"routine":"BuildTree","action":"read-empty","code_line":98,"words":"read ()",)j"
          R"j("cur":null,"depth":0,"stack":[]})j" "\n"
          R"({"line":1,"error":"Дерево пустое."})" "\n"}},
        1},
@@ -1170,18 +1178,22 @@ TEST(Lab7ListTest, SaysPlainlyWhenMemoryRunsOut) {
   // start the program (127), which is not the program's to say.
   const std::string caterpillar =
       lab7::ToUtf8(lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, 10'000));
-  int ran = 0;
+  // The sweep must span the edge: some runs run out, and some finish.
+  int ran_out = 0, finished = 0;
   for (std::size_t limit = 30'000'000; limit <= 90'000'000; limit += 1'000'000) {
     const Finished run = RunFilter({"--trace", "--max-steps", "100000"},
                                    {.input = caterpillar, .address_space_limit = limit});
     if (run.status == 127) continue;
-    ++ran;
-    if (run.status != 0) {
+    if (run.status == 0) {
+      ++finished;
+    } else {
+      ++ran_out;
       EXPECT_EQ(run.status, 2) << limit;
       EXPECT_EQ(run.err, "lab7-list: out of memory\n") << limit;
     }
   }
-  EXPECT_GT(ran, 0);
+  EXPECT_GT(ran_out, 0);
+  EXPECT_GT(finished, 0);
 #endif
 }
 

@@ -31,7 +31,8 @@ std::string Canonical(const Ttree& tree) {
     } else if (p == &kUndecidedMarker) {
       out += '?';
     } else {
-      out += '(' + p->name;
+      out += '(';
+      out += p->name;
       todo.push_back(nullptr);
       for (const ptree* link : {p->right, p->left}) {
         todo.push_back(link == nullptr     ? &kUndecidedMarker
@@ -163,13 +164,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "(0123456789abcdefghijklmnopqrstuv(0123456789abcdefg()())())"},
         ReadCase{"LongNameBeforeItsSubtrees", "(A()(0123456789)abcdefghijklmn()()",
                  "(A()(0123456789abcdefghijklmn()()))"},
-        // Text after the tree is never read.
-        ReadCase{"TextAfterTree", "(A()())(B()())", "(A()())"},
+        // After the tree, closing brackets, spaces and tabs are left unread.
+        ReadCase{"ClosesSpacesTabsAfterTree", "(A(B()())(C()())))))  \t) ",
+                 "(A(B()())(C()()))"},
         // Missing and extra closing brackets.
         ReadCase{"MissingClose", "(A(B()())(C()())", "(A(B()())(C()()))"},
         ReadCase{"ExtraCloses", "(A(B()()))))(C()())", "(A(B()())(C()()))"},
-        // A character right after "()" is passed over.
-        ReadCase{"AfterEmptyPassedOver", "(A()x()())", "(A()())"},
+        // A bracket right after "()" is passed over.
+        ReadCase{"OpenAfterEmptyPassedOver", "(A()((B()()))", "(A()(B()()))"},
+        ReadCase{"CloseAfterEmptyPassedOver", "(A(B()()))(C()())", "(A(B()())(C()()))"},
         // Closing brackets before a name are dropped like those inside it.
         ReadCase{"ClosesBeforeAChildsName", "(A())))B)()())", "(A()(B()()))"},
         ReadCase{"SpaceAfterEmpty", "(A( )()()())", "(A( ()())())"}),
@@ -190,10 +193,22 @@ class BuildTreeRefuses : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(BuildTreeRefuses, WithOneMessageAndNoTree) {
   KeptMessage display;
   auto tree = std::make_unique<Ttree>("stale");
-  BuildTree(tree, GetParam().text, display);
+  BuildTree(tree, Cp(GetParam().text), display);
   EXPECT_EQ(tree, nullptr);
   EXPECT_EQ(display.count(), 1u);
   EXPECT_EQ(display.text(), Cp(GetParam().message));
+}
+
+// What the window shows for a text, and what the filter shows for the same
+// text in UTF-8 (its reader's message quotes a character as UTF-8).
+TEST_P(BuildTreeRefuses, AlikeFromUtf8) {
+  KeptMessage display;
+  std::unique_ptr<Ttree> tree;
+  BuildTree(tree, Utf8Text(GetParam().text), display);
+  EXPECT_EQ(tree, nullptr);
+  EXPECT_EQ(ToUtf8(display.before_quoted()) + std::string(display.quoted()) +
+                ToUtf8(display.after_quoted()),
+            GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -223,7 +238,33 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ClosesBeforeName", "A))(B()())", "Дерево должно начинаться с «(»."},
         RefusalCase{"OneChar", "x", "Дерево должно начинаться с «(»."},
         RefusalCase{"OneSpace", " ", "Дерево должно начинаться с «(»."},
-        RefusalCase{"TwoSpaces", "  ", "Дерево должно начинаться с «(»."}),
+        RefusalCase{"TwoSpaces", "  ", "Дерево должно начинаться с «(»."},
+        // Right after "()" comes the next subtree's "(" or a ")": the
+        // character there is passed over, and a name's would be lost.
+        RefusalCase{"NameWithoutOpening", "(A()B()())",
+                    "В позиции 5 ожидалась «(» или «)», а стоит «B»."},
+        RefusalCase{"NameOfTwoWithoutOpening", "(A()XY()())",
+                    "В позиции 5 ожидалась «(» или «)», а стоит «X»."},
+        RefusalCase{"LeftChildWithoutOpening", "(A(B()()C()())())",
+                    "В позиции 9 ожидалась «(» или «)», а стоит «C»."},
+        RefusalCase{"SpaceAfterEmpty", "(A() ()())",
+                    "В позиции 5 ожидалась «(» или «)», а стоит « »."},
+        RefusalCase{"CyrillicAfterEmpty", "(A()Ж()())",
+                    "В позиции 5 ожидалась «(» или «)», а стоит «Ж»."},
+        // Those with no visible form are named by their codes.
+        RefusalCase{"TabAfterEmpty", "(A()\t()())",
+                    "В позиции 5 ожидалась «(» или «)», а стоит «U+0009»."},
+        RefusalCase{"NoBreakSpaceAfterEmpty", "(A()\u00A0()())",
+                    "В позиции 5 ожидалась «(» или «)», а стоит «U+00A0»."},
+        RefusalCase{"SoftHyphenAfterEmpty", "(A()\u00AD()())",
+                    "В позиции 5 ожидалась «(» или «)», а стоит «U+00AD»."},
+        // The whole tree, then more than ")", spaces and tabs.
+        RefusalCase{"SecondTree", "(A()())(B()())", "Лишний текст после дерева с позиции 8."},
+        RefusalCase{"LettersAfterTree", "(A()())xyz", "Лишний текст после дерева с позиции 8."},
+        RefusalCase{"LetterAfterClosesAndSpaces", "(A(B()())(C()()))) \t)x",
+                    "Лишний текст после дерева с позиции 22."},
+        RefusalCase{"NoBreakSpaceAfterTree", "(A()())\u00A0",
+                    "Лишний текст после дерева с позиции 8."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BuildTreeTest, MessagesAreTheWindows1251FormsOfTheirTexts) {
@@ -232,8 +273,44 @@ TEST(BuildTreeTest, MessagesAreTheWindows1251FormsOfTheirTexts) {
   EXPECT_EQ(ToUtf8(NoRootNameMessage), "Не указано имя корня.");
   EXPECT_EQ(ToUtf8(IncompleteTreeMessage), "Дерево введено не полностью.");
   EXPECT_EQ(ToUtf8(NoOpeningBracketMessage), "Дерево должно начинаться с «(».");
+  EXPECT_EQ(ToUtf8(PassedOverCharMessagePrefix), "В позиции ");
+  EXPECT_EQ(ToUtf8(PassedOverCharMessageMiddle), " ожидалась «(» или «)», а стоит «");
+  EXPECT_EQ(ToUtf8(PassedOverCharMessageSuffix), "».");
+  EXPECT_EQ(ToUtf8(TextAfterTreeMessagePrefix), "Лишний текст после дерева с позиции ");
+  EXPECT_EQ(ToUtf8(TextAfterTreeMessageSuffix), ".");
   EXPECT_EQ(ToUtf8(InvalidCharMessagePrefix), "Недопустимый символ: «");
   EXPECT_EQ(ToUtf8(InvalidCharMessageSuffix), "».");
+}
+
+// The reader names by code the characters that the front ends' converter
+// says have no visible form, and no other.
+TEST(BuildTreeTest, NamesByCodeExactlyThePassedOverCharactersWithNoVisibleForm) {
+  for (int byte = 0; byte < 256; ++byte) {
+    if (byte == '(' || byte == ')') continue;
+    const std::string c(1, static_cast<char>(byte));
+    const std::string utf8 = ToUtf8(c);
+    RefusedChar refused;
+    if (!CheckTreeText(utf8, refused)) continue;
+    const char32_t code = [&] {
+      std::u32string wide;
+      for (std::size_t at = 0; at < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t i = 1; i < length; ++i) value = value << 6 | (utf8[at + i] & 0x3F);
+        wide.push_back(value);
+        at += length;
+      }
+      return wide.front();
+    }();
+    for (const TreeText& text : {Windows1251Text("(A()" + c + "()())"),
+                                 Utf8Text("(A()" + utf8 + "()())")}) {
+      KeptMessage display;
+      std::unique_ptr<Ttree> tree;
+      BuildTree(tree, text, display);
+      EXPECT_EQ(display.quoted().empty(), HasNoVisibleForm(code)) << "byte " << byte;
+    }
+  }
 }
 
 TEST(BuildTreeTest, ReadsCyrillicAndEveryOtherByteAsNameCharacters) {
@@ -250,13 +327,43 @@ TEST(BuildTreeTest, ReadsCyrillicAndEveryOtherByteAsNameCharacters) {
             std::string("A\xA0\0z\xff", 5));
 }
 
+TEST(BuildTreeTest, ATreeGivenLendsItsMemoryAndKeepsNothingOfItsOwn) {
+  // Each tree read into the one before it, large and small in turn, with
+  // names cut around ")" and refusals between: every tree is whole, as read
+  // into no tree.
+  const std::vector<std::string> texts = {
+      "(A(B()())(C()()))", MakeTreeText(TreeShape::kRandom, 5000, 7), "(X()())",
+      "(", "(Y)z(Z()())())", MakeTreeText(TreeShape::kLeftChain, 300),
+      "(A()())x", "(Q(R()())())"};
+  KeptMessage display;
+  std::unique_ptr<Ttree> reused;
+  for (const std::string& text : texts) {
+    KeptMessage fresh_display;
+    std::unique_ptr<Ttree> fresh;
+    BuildTree(fresh, text, fresh_display);
+    BuildTree(reused, text, display);
+    ASSERT_EQ(reused == nullptr, fresh == nullptr) << text.substr(0, 40);
+    if (fresh == nullptr) continue;
+    EXPECT_EQ(Canonical(*reused), Canonical(*fresh)) << text.substr(0, 40);
+    EXPECT_EQ(reused->NodeCount(), fresh->NodeCount());
+    EXPECT_EQ(reused->NameLength(), fresh->NameLength());
+  }
+}
+
 // What the reader makes of a text: the tree in canonical form, its names in
 // UTF-8, or the message it shows (UTF-8).
 std::string ReadingOf(const TreeText& text) {
   KeptMessage display;
   std::unique_ptr<Ttree> tree;
   BuildTree(tree, text, display);
-  if (tree == nullptr) return "refused: " + ToUtf8(display.text());
+  if (tree == nullptr) {
+    // A quoted character is in the text's own units.
+    const std::string quoted = text.units == TreeText::Units::kUtf8
+                                   ? std::string(display.quoted())
+                                   : ToUtf8(display.quoted());
+    return "refused: " + ToUtf8(display.before_quoted()) + quoted +
+           ToUtf8(display.after_quoted());
+  }
   const std::string canonical = Canonical(*tree);
   return text.units == TreeText::Units::kUtf8 ? canonical : ToUtf8(canonical);
 }
@@ -294,17 +401,23 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8Case{"FirstCharOfTwoBytes", "ЖA()()", "refused: Дерево должно начинаться с «(»."},
         Utf8Case{"FirstCharOfThreeBytes", "€A()()", "refused: Дерево должно начинаться с «(»."},
         Utf8Case{"FirstCharThenOpen", "Ж(A()())", "refused: Дерево должно начинаться с «(»."},
-        Utf8Case{"AfterEmptyPassedOver", "(A()Ж()())", "(A()())"},
-        Utf8Case{"AfterEmptyThreeBytes", "(A()€()())", "(A()())"},
+        Utf8Case{"AfterEmptyPassedOver", "(A()Ж()())",
+                 "refused: В позиции 5 ожидалась «(» или «)», а стоит «Ж»."},
+        Utf8Case{"AfterEmptyThreeBytes", "(Ё()€()())",
+                 "refused: В позиции 5 ожидалась «(» или «)», а стоит «€»."},
+        Utf8Case{"PositionCountsCharacters", "(ЁЖ(Ж()Ж()())())",
+                 "refused: В позиции 8 ожидалась «(» или «)», а стоит «Ж»."},
         Utf8Case{"OneChar", "Ж", "refused: Дерево должно начинаться с «(»."},
         Utf8Case{"OneCharOfThreeBytes", "€", "refused: Дерево должно начинаться с «(»."},
         Utf8Case{"TwoChars", "ЖЖ", "refused: Дерево должно начинаться с «(»."},
         Utf8Case{"NameEndsTheText", "(AЖ", "refused: Дерево введено не полностью."},
-        Utf8Case{"LastCharAfterEmpty", "(A()()Ж", "(A()())"},
+        Utf8Case{"LastCharAfterEmpty", "(A()()Ж",
+                 "refused: Лишний текст после дерева с позиции 7."},
         Utf8Case{"CloseInsideName", "(Ж)Ё()())", "(ЖЁ()())"},
         Utf8Case{"NameOfOneChar", "(A(Ж()())())", "(A(Ж()())())"},
         Utf8Case{"EmptyTree", "()Ж", "refused: Дерево пустое."},
-        Utf8Case{"TextAfterTree", "(A()())Жизнь", "(A()())"}),
+        Utf8Case{"TextAfterTree", "(Ж()()) Жизнь",
+                 "refused: Лишний текст после дерева с позиции 9."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadsUtf8AsWindows1251Test, EveryShortText) {

@@ -21,6 +21,7 @@
 #include "text/cp1251.h"
 #include "picture/layout.h"
 #include "tree/reader.h"
+#include "walk/walk_code.h"
 #include "walk/walk_log.h"
 #include "walk/walk_svg.h"
 #include "walk/walk_words.h"
@@ -60,6 +61,7 @@ struct TracedStep {
   std::string routine, action, words, cur;
   std::vector<std::string> stack;  // top first
   std::string text;                // of a write, cut when long
+  std::uint32_t code_line = 0;     // the teaching listing's line
   std::optional<std::uint64_t> text_length;  // when cut
 };
 
@@ -82,6 +84,8 @@ std::vector<TracedStep> JsonTrace(const std::string& utf8) {
     TracedStep step;
     step.routine = d["routine"].GetString();
     step.action = d["action"].GetString();
+    EXPECT_TRUE(d.HasMember("code_line") && d["code_line"].IsUint()) << line;
+    if (d.HasMember("code_line")) step.code_line = d["code_line"].GetUint();
     step.words = d["words"].GetString();
     step.cur = d["cur"].IsNull() ? "" : d["cur"].GetString();
     if (d.HasMember("text")) step.text = d["text"].GetString();
@@ -155,6 +159,9 @@ void CheckAgainstTrace(const std::string& utf8, std::size_t jumps = SIZE_MAX) {
     ASSERT_EQ(player.step(), k);
     EXPECT_EQ(RoutineName(player.routine()), want.routine);
     EXPECT_EQ(StepWords(player, names), want.words);
+    // The trace, as it goes, and the player, from the log, light one line.
+    EXPECT_EQ(TeachingListingLines().LineOf(log, k), want.code_line);
+    EXPECT_NE(want.code_line, 0u);
     EXPECT_EQ(player.cur() == kNoNodeId ? "" : ShownName(player, names, player.cur()), want.cur);
     std::vector<std::string> stack;
     for (auto it = player.stack().rbegin(); it != player.stack().rend(); ++it) {
@@ -232,7 +239,7 @@ TEST(WalkPlayer, FollowsTheTraceOnANodeEnteredTwice) {
 
 TEST(WalkPlayer, FollowsTheTraceOnTexts) {
   for (const char* text : {"(A()())", "(A(B()())())", "(A()(B()()))",
-                           "(A(B C()())())", "(A()x()())", "(A( )()()())",
+                           "(A(B C()())())", "(A()((x()())", "(A( )()()())",
                            "(A(B()())(C()())", "(A(B()()))))(C()())",
                            "(Корень(Лист()())(Ёж()()))"}) {
     CheckAgainstTrace(text);

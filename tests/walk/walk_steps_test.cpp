@@ -30,6 +30,7 @@ TEST(StepTableTest, EveryRowIsWholeAndNamesOnlySlots) {
     SCOPED_TRACE(std::string(row.english));
     EXPECT_FALSE(row.action.empty());
     EXPECT_FALSE(row.english.empty());
+    EXPECT_FALSE(row.code.empty());
     ExpectSlotsKnown(row.english);
     // Each field is a slot's name, and the words quote what the record gives.
     std::size_t names = row.fields.empty() ? 0 : 1;

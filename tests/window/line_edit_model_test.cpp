@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "window/line_edit_model.h"
@@ -181,3 +182,46 @@ TEST(LineEditModel, LooksOnlyAsFarAsItsReach) {
 }
 
 }  // namespace
+
+// Where each move takes the caret in "ab cd", from the caret at 3 (before
+// c) with the anchor at `anchor`, in either direction of the text.
+TEST(LineEditModel, MoveTargetGoesTheTextsWayAndEndsASelection) {
+  struct Case {
+    const char* what;
+    CaretMove move;
+    bool select;
+    qsizetype anchor;
+    bool right_to_left;
+    std::optional<qsizetype> to;
+  } const cases[] = {
+      {"Left", CaretMove::kPreviousChar, false, 3, false, 2},
+      {"Right", CaretMove::kNextChar, false, 3, false, 4},
+      {"Left, right to left", CaretMove::kPreviousChar, false, 3, true, 4},
+      {"Right, right to left", CaretMove::kNextChar, false, 3, true, 2},
+      {"Left ends a selection at its start", CaretMove::kPreviousChar, false, 5, false, 3},
+      {"Right ends it at its end", CaretMove::kNextChar, false, 1, false, 3},
+      {"Left ends it at its start, right to left", CaretMove::kPreviousChar, false, 5, true, 3},
+      {"Shift+Left goes on from the caret", CaretMove::kPreviousChar, true, 5, false, 2},
+      {"Shift+Right goes on from the caret", CaretMove::kNextChar, true, 1, false, 4},
+      {"Ctrl+Left", CaretMove::kPreviousWord, false, 3, false, 0},
+      {"Ctrl+Right", CaretMove::kNextWord, false, 3, false, 5},
+      {"Ctrl+Left, right to left", CaretMove::kPreviousWord, false, 3, true, 5},
+      {"Ctrl+Right, right to left", CaretMove::kNextWord, false, 3, true, 0},
+      {"Home", CaretMove::kStartOfLine, false, 3, false, 0},
+      {"End", CaretMove::kEndOfLine, false, 3, true, 5},
+      {"Ctrl+Home", CaretMove::kStartOfText, true, 3, false, 0},
+      {"Ctrl+End", CaretMove::kEndOfText, true, 3, false, 5},
+      {"Up: a line has no rows", CaretMove::kPreviousRow, false, 3, false, std::nullopt},
+      {"Down", CaretMove::kNextRow, false, 3, false, std::nullopt},
+      {"Page Up", CaretMove::kPreviousPage, false, 3, false, std::nullopt},
+      {"Page Down", CaretMove::kNextPage, true, 3, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LineEditModel model;
+    model.SetText("ab cd");
+    model.MoveCursor(c.anchor, false);
+    model.MoveCursor(3, true);
+    EXPECT_EQ(model.MoveTarget({c.move, c.select}, c.right_to_left), c.to);
+  }
+}

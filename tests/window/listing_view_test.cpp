@@ -14,6 +14,7 @@
 
 #include "testing/tree_gen.h"
 #include "tests/window/key_stops.h"
+#include "tests/window/stepped_clock.h"
 #include "text/cp1251.h"
 #include "tree/build.h"
 #include "window/listing_mime_data.h"
@@ -241,10 +242,17 @@ class ListingViewTest : public QObject {
     const int row = static_cast<int>(10 - view_->topRow().line);
     const QPoint on_b(4 + QFontMetrics(view_->font()).horizontalAdvance("A -> ") + 2,
                       3 + row * view_->rowHeight() + view_->rowHeight() / 2);
+    const int interval = QApplication::doubleClickInterval();
     QTest::mouseDClick(view_->viewport(), Qt::LeftButton, {}, on_b);
     QCOMPARE(view_->selectedText(), QString("B"));
+    clock_.Step(interval - 1);
     QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, on_b);
     QCOMPARE(view_->selectedText(), QString("A -> B -> C -> D\n"));
+    // Past the interval the click only puts the caret.
+    QTest::mouseDClick(view_->viewport(), Qt::LeftButton, {}, on_b);
+    clock_.Step(interval);
+    QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, on_b);
+    QVERIFY(!view_->hasSelection());
   }
 
   void aCopyOfTheWholeListingIsLab7ListsOutput() {
@@ -503,6 +511,7 @@ class ListingViewTest : public QObject {
   }
 
  private:
+  SteppedClock clock_;
   std::unique_ptr<ListingView> view_;
 };
 

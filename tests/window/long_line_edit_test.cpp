@@ -15,6 +15,7 @@
 
 #include "testing/tree_gen.h"
 #include "tests/window/key_stops.h"
+#include "tests/window/stepped_clock.h"
 #include "text/cp1251.h"
 #include "window/accessible_reach.h"
 #include "window/long_line_edit.h"
@@ -243,7 +244,9 @@ class LongLineEditTest : public QObject {
     QCOMPARE(edit_->selectedText(), QString("beta"));
     QTest::mouseClick(edit_.get(), Qt::LeftButton, {}, {beta, 11});  // a third click
     QCOMPARE(edit_->selectedText(), QString("alpha beta gamma"));
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    // Past the interval a click is a click again.
+    QTest::mouseDClick(edit_.get(), Qt::LeftButton, {}, {beta, 11});
+    clock_.Step(QApplication::doubleClickInterval());
     QTest::mousePress(edit_.get(), Qt::LeftButton, {}, {left + 1, 11});
     QTest::mouseMove(edit_.get(), {left + metrics.horizontalAdvance("alpha"), 11});
     QTest::mouseRelease(edit_.get(), Qt::LeftButton, {}, {left + metrics.horizontalAdvance("alpha"), 11});
@@ -332,7 +335,7 @@ class LongLineEditTest : public QObject {
       QTest::mouseClick(edit_.get(), Qt::LeftButton, {}, {x, 11});
       QVERIFY2(std::abs(edit_->cursorRect().center().x() - x) <= 8,
                qPrintable(QString("click at %1, caret at %2").arg(x).arg(edit_->cursorRect().x())));
-      QTest::qWait(QApplication::doubleClickInterval() + 10);
+      clock_.Step(QApplication::doubleClickInterval());
     }
   }
 
@@ -407,7 +410,7 @@ class LongLineEditTest : public QObject {
       QTest::mouseClick(edit_.get(), Qt::LeftButton, {}, {x, 11});
       QVERIFY2(std::abs(edit_->cursorRect().center().x() - x) <= 8,
                qPrintable(QString("click at %1, caret at %2").arg(x).arg(edit_->cursorRect().x())));
-      QTest::qWait(QApplication::doubleClickInterval() + 10);
+      clock_.Step(QApplication::doubleClickInterval());
     }
   }
 
@@ -520,6 +523,7 @@ class LongLineEditTest : public QObject {
   }
 
  private:
+  SteppedClock clock_;
   std::unique_ptr<LongLineEdit> edit_;
 };
 

@@ -128,6 +128,17 @@ class Unit1Test : public QObject {
     QTest::newRow("square bracket") << "[A(B()())()]" << "Дерево должно начинаться с «(»."
                                     << false;
     QTest::newRow("space first") << " (A()())" << "Дерево должно начинаться с «(»." << false;
+    // The same messages as lab7-list's, the quoted character as typed.
+    QTest::newRow("name without its bracket")
+        << "(A()B()())" << "В позиции 5 ожидалась «(» или «)», а стоит «B»." << false;
+    QTest::newRow("Cyrillic name without its bracket")
+        << "(Корень()Ж()())" << "В позиции 10 ожидалась «(» или «)», а стоит «Ж»." << false;
+    QTest::newRow("tab where a bracket belongs")
+        << "(A()\t()())" << "В позиции 5 ожидалась «(» или «)», а стоит «U+0009»." << false;
+    QTest::newRow("second tree") << "(A()())(B()())" << "Лишний текст после дерева с позиции 8."
+                                 << false;
+    QTest::newRow("letter after closes and spaces")
+        << "(Ж()())) \t Ж" << "Лишний текст после дерева с позиции 12." << false;
     // The window has no file to drop a mark from: it is refused by its code.
     QTest::newRow("byte order mark first") << QString(QChar(0xFEFF)) + "(A()())"
                                            << "Недопустимый символ: «U+FEFF»." << false;

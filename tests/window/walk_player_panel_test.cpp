@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "tests/window/stepped_clock.h"
 #include "text/cp1251.h"
 #include "tree/reader.h"
 #include "window/tree_window/walk_node_names.h"
@@ -68,29 +69,45 @@ class WalkPlayerPanelTest : public QObject {
     QTest::keyClick(panel_->slider(), Qt::Key_Home);
     QCOMPARE(playback_->step(), 0u);
 
-    // Ten steps a second: the pause comes long before the end.
+    // Ten steps a second, the first at once, a part of a step carried on
+    // to the next frame.
     panel_->speedBox()->setCurrentIndex(5);
     QTest::keyClick(panel_->slider(), Qt::Key_Space);
     QVERIFY(playback_->playing());
-    QTRY_VERIFY_WITH_TIMEOUT(playback_->step() > 1, 10000);
+    QCOMPARE(playback_->step(), 1u);
+    clock_.Step(1000);
+    playback_->Tick();
+    QCOMPARE(playback_->step(), 11u);
+    clock_.Step(50);
+    playback_->Tick();
+    QCOMPARE(playback_->step(), 11u);
+    clock_.Step(50);
+    playback_->Tick();
+    QCOMPARE(playback_->step(), 12u);
     QTest::keyClick(panel_->slider(), Qt::Key_Space);
     QVERIFY(!playback_->playing());
-    const std::uint64_t stopped = playback_->step();
+    clock_.Step(10'000);
+    playback_->Tick();
     QCoreApplication::processEvents();
-    QCOMPARE(playback_->step(), stopped);
+    QCOMPARE(playback_->step(), 12u);
   }
 
   void playingStopsAtTheEnd() {
     panel_->speedBox()->setCurrentIndex(panel_->speedBox()->count() - 1);
     playback_->play();
-    QTRY_VERIFY_WITH_TIMEOUT(!playback_->playing(), 10000);
+    clock_.Step(1000);
+    playback_->Tick();
+    QVERIFY(!playback_->playing());
     QCOMPARE(playback_->step(), playback_->StepCount());
   }
 
   void theSliderJumps() {
     panel_->slider()->setValue(40);
     QCOMPARE(playback_->step(), 40u);
-    QVERIFY(!panel_->words().isEmpty());
+    // As lab7-list --trace words steps 40 and 41 of this tree.
+    QCOMPARE(panel_->words(), QStringLiteral("pop «B» into cur"));
+    panel_->slider()->setValue(41);
+    QCOMPARE(panel_->words(), QStringLiteral("add «F» right of «B»"));
   }
 
   // The event that carries them is heard on the real bus (atspi_test.py).
@@ -128,6 +145,7 @@ class WalkPlayerPanelTest : public QObject {
   }
 
  private:
+  SteppedClock clock_;
   const std::string text_ = kExample;
   std::unique_ptr<lab7::Ttree> tree_;
   WalkNodeNames names_;

@@ -151,9 +151,13 @@ double TreeView::MarkRadius() const {
   return std::clamp(0.3 * std::min(unitPixels(), levelPixels()), 1.0, 7.0);
 }
 
-bool TreeView::NameFits(const QString& name, double& half_width) const {
+bool TreeView::NameFits(std::uint32_t rank, QString& name, double& half_width) const {
   const QFontMetricsF metrics(face_);
   if (metrics.height() + 6 > levelPixels()) return false;
+  // Every character takes a pixel at least: a name of more characters than
+  // the unit has pixels is neither converted nor measured, however long.
+  if (static_cast<double>(layout_->node(rank)->name.size()) > unitPixels()) return false;
+  name = NameOf(rank);
   half_width = metrics.horizontalAdvance(name) / 2 + 4;
   return 2 * half_width + 2 <= unitPixels();
 }
@@ -212,7 +216,8 @@ std::uint32_t TreeView::NodeAt(QPointF point) const {
     const QPointF at = NodeCenter(level[j]);
     double reach = std::max(MarkRadius() + 3, 6.0);
     double half_width;
-    if (NameFits(NameOf(level[j]), half_width)) reach = std::max(reach, half_width);
+    QString name;
+    if (NameFits(level[j], name, half_width)) reach = std::max(reach, half_width);
     const double distance = std::hypot(at.x() - point.x(), at.y() - point.y());
     if (std::abs(at.x() - point.x()) <= reach &&
         std::abs(at.y() - point.y()) <= std::max(reach, 10.0) &&
@@ -231,7 +236,8 @@ void TreeView::PaintRing(QPainter& painter, std::uint32_t rank, const QColor& co
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(QPen(colour, 2));
   painter.setBrush(Qt::NoBrush);
-  if (NameFits(NameOf(rank), half_width)) {
+  QString name;
+  if (NameFits(rank, name, half_width)) {
     const double half_height = QFontMetricsF(face_).height() / 2 + 2;
     painter.drawRoundedRect(QRectF(at.x() - half_width - 3, at.y() - half_height - 3,
                                    2 * half_width + 6, 2 * half_height + 6),
@@ -249,8 +255,8 @@ void TreeView::PaintTint(QPainter& painter, std::uint32_t rank, const QColor& co
   painter.save();
   painter.setPen(QPen(edge_, 1));
   painter.setBrush(colour);
-  const QString name = NameOf(rank);
-  if (NameFits(name, half_width)) {
+  QString name;
+  if (NameFits(rank, name, half_width)) {
     painter.setRenderHint(QPainter::Antialiasing);
     const double half_height = QFontMetricsF(face_).height() / 2 + 2;
     painter.drawRoundedRect(
@@ -430,8 +436,7 @@ void TreeView::PaintPicture(QPainter& painter, const QRect& area) {
       double half_width;
       const bool named = ux >= 12 && ly >= metrics.height() + 6;
       QString name;
-      if (named) name = NameOf(rank);
-      if (named && NameFits(name, half_width)) {
+      if (named && NameFits(rank, name, half_width)) {
         named_.push_back(rank);
         const QRectF box(at.x() - half_width, at.y() - half_height, 2 * half_width, 2 * half_height);
         painter.setRenderHint(QPainter::Antialiasing);

@@ -124,9 +124,9 @@ class TreeView : public QAbstractScrollArea {
   void ScrollTo(QPointF content, QPointF at);
   void PaintPicture(QPainter& painter, const QRect& area);
   void PaintPath(QPainter& painter) const;
-  // The half width and half height of a node's name box, or 0 when the
-  // name does not fit between its neighbours.
-  bool NameFits(const QString& name, double& half_width) const;
+  // Whether the name of `rank` fits between its neighbours; when it does,
+  // the name and the half width of its box.
+  bool NameFits(std::uint32_t rank, QString& name, double& half_width) const;
 
   const lab7::TreeLayout* layout_ = nullptr;
   lab7::LayoutKind kind_ = lab7::LayoutKind::kTidy;

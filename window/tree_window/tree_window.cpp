@@ -245,12 +245,17 @@ QString TreeWindow::SelectionText() const {
   const char* const counted[] = {"детей нет", "один ребёнок", "двое детей"};
   // A long name by its first characters and its length, as the player's
   // words give it: the line must not widen the window past the screen.
-  QString name = view_->NameOf(rank);
-  if (name.size() > qsizetype{lab7::kWholeTextChars}) {
+  // Only the characters shown are converted: a name may be as long as the
+  // text. A Windows-1251 name has a character a byte.
+  const std::string_view bytes = layout_.node(rank)->name;
+  QString name;
+  if (bytes.size() > lab7::kWholeTextChars) {
     name = QString("%1…» (длина имени %2)")
-               .arg(name.left(qsizetype{lab7::kCutTextChars}), QString::number(name.size()));
+               .arg(QString::fromStdString(lab7::ToUtf8(
+                        std::string_view(bytes).substr(0, lab7::kCutTextChars))),
+                    QString::number(bytes.size()));
   } else {
-    name += "»";
+    name = view_->NameOf(rank) + "»";
   }
   QString text = QString("Узел «%1: глубина %2, %3, строка %4 в поле вывода.")
                      .arg(name, QString::number(layout_.depth(rank)), counted[children],

@@ -146,7 +146,7 @@ void WalkPlayback::play() {
   if (step() == StepCount()) player_->JumpTo(0);
   // The first step comes at once, the rest at the speed.
   due_ = 1;
-  clock_.start();
+  last_frame_ms_ = TheClock().NowMs();
   timer_.start();
   emit playingChanged(true);
   Tick();
@@ -168,8 +168,10 @@ void WalkPlayback::togglePlay() {
 }
 
 void WalkPlayback::Tick() {
-  if (!player_) return;
-  due_ += speed_ * static_cast<double>(clock_.restart()) / 1000.0;
+  if (!player_ || !playing()) return;
+  const std::int64_t now = TheClock().NowMs();
+  due_ += speed_ * static_cast<double>(now - last_frame_ms_) / 1000.0;
+  last_frame_ms_ = now;
   const double whole = std::floor(due_);
   due_ -= whole;
   const std::uint64_t steps =

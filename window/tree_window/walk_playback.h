@@ -3,7 +3,6 @@
 // listens to shown(), which comes at most once a frame while playing.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <cstdint>
@@ -13,6 +12,7 @@
 
 #include "walk/walk_log.h"
 #include "walk/walk_player.h"
+#include "window/clock.h"
 
 class WalkPlayback : public QObject {
   Q_OBJECT
@@ -31,9 +31,9 @@ class WalkPlayback : public QObject {
   // loaded() comes. A later load or clear drops what an earlier one gave.
   void loadInBackground(const std::string* cp1251);
   bool loading() const { return loading_; }
-  // The text to play once it is asked for: the log (some 3 bytes a step, 70 a node)
-  // is recorded, in the background, by prepare() or the first control used,
-  // which then takes effect once it is loaded.
+  // The text to play once it is asked for: the log is recorded, in the
+  // background, by prepare() or the first control used, which then takes
+  // effect once it is loaded.
   void setSource(const std::string* cp1251);
   void prepare();
   // Recorded or not, nothing waits to be.
@@ -67,6 +67,10 @@ class WalkPlayback : public QObject {
 
   // The clock's frame, in milliseconds: each a batch of steps and one show.
   static constexpr int kFrameMs = 16;
+  // A frame: while playing, plays on the steps that TheClock() says are
+  // due since the last one. The frame timer calls it; so can tests, which
+  // step a clock of their own.
+  void Tick();
 
  signals:
   // The step changed: show it.
@@ -76,7 +80,6 @@ class WalkPlayback : public QObject {
   void loaded();
 
  private:
-  void Tick();
   void Loaded(const std::string* text, std::unique_ptr<lab7::WalkLog> log);
   void JoinWorker();
   // Records the source first if it is not yet: true when `act` can go on
@@ -87,7 +90,7 @@ class WalkPlayback : public QObject {
   lab7::WalkLog log_;
   std::unique_ptr<lab7::WalkPlayer> player_;
   QTimer timer_;
-  QElapsedTimer clock_;
+  std::int64_t last_frame_ms_ = 0;  // on TheClock()
   double speed_ = 2;
   double due_ = 0;  // steps owed, the fraction carried to the next frame
   std::thread worker_;
