@@ -21,7 +21,7 @@ TEXTS = [
     "(Корень(a+b&c=d()())(#x%20 ёж()()))",
     "(" + "Д" * 70 + "(B()())(" + "C" * 65 + "()()))",
     # Deeper than the page's stack column and the trace's whole stack.
-    "(" * 0 + "".join(f"(N{i}" for i in range(30)) + "()()" + "())" * 29 + "())",
+    "".join(f"(N{i}" for i in range(30)) + "()()" + "())" * 29,
 ]
 
 # Opens each step's link in turn and gives back the player's state there.
