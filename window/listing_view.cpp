@@ -18,6 +18,7 @@
 
 #include "text/cp1251.h"
 #include "window/caret_move.h"
+#include "window/keyboard_menu.h"
 #include "window/listing_mime_data.h"
 #include "window/qt_translations.h"
 #include "window/word_stops.h"
@@ -713,7 +714,7 @@ QMenu* ListingView::createStandardContextMenu() {
 void ListingView::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = createStandardContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(event->globalPos());
+  PopUpContextMenu(menu, *event);
 }
 
 void ListingView::focusInEvent(QFocusEvent* event) {
