@@ -274,7 +274,7 @@ bool WalkPlayerPanel::PlayerKey(const QKeyEvent& event, bool arrows) {
 }
 
 void WalkPlayerPanel::SetIcon(QToolButton* button, QStyle::StandardPixmap icon) {
-  button->setProperty(kIconProperty, int{icon});
+  button->setProperty(kIconProperty, static_cast<int>(icon));
   // The style's icons are drawn dark, and vanish under a dark style sheet:
   // each is drawn in the button's own text colour instead.
   const qreal ratio = button->devicePixelRatioF();
