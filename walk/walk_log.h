@@ -2,8 +2,8 @@
 // enough to be played forwards and backwards at any size: a byte a step for
 // what the step did, and beside it only what a step overwrote and cannot be
 // told from the tree (the cur a pop or a move to the root replaced), the
-// tree's links, its names' lengths and where each token ended in the text:
-// some 3 bytes a step in all.
+// tree's links, its names' lengths and where each token ended in the text
+// (its size a step is in docs/performance.md).
 #pragma once
 
 #include <cstddef>

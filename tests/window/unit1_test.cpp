@@ -166,7 +166,8 @@ class Unit1Test : public QObject {
       c.widget->setFocus();
       if (c.key == Qt::Key_Menu) {
         // The platform gives the Menu key as a context menu event.
-        QContextMenuEvent by_key(QContextMenuEvent::Keyboard, QPoint(5, 5));
+        QContextMenuEvent by_key(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                 c.widget->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(c.widget, &by_key);
       } else {
         QTest::keyClick(c.widget, static_cast<Qt::Key>(c.key), c.modifiers);
@@ -178,7 +179,8 @@ class Unit1Test : public QObject {
       menu->close();
       QCoreApplication::processEvents();
     }
-    QContextMenuEvent by_mouse(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QContextMenuEvent by_mouse(QContextMenuEvent::Mouse, QPoint(5, 5),
+                               form_->Memo1->viewport()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(form_->Memo1->viewport(), &by_mouse);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QVERIFY(menu != nullptr);

@@ -40,7 +40,7 @@ class WalkPlayerPanelTest : public QObject {
   void init() {
     lab7::KeptMessage message;
     lab7::BuildTree(tree_, kExample, message);
-    names_.reset(*tree_);
+    names_.Reset(*tree_);
     playback_ = std::make_unique<WalkPlayback>();
     panel_ = std::make_unique<WalkPlayerPanel>(playback_.get(), &names_);
     QVERIFY(playback_->load(&text_));
