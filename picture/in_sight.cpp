@@ -40,4 +40,52 @@ void NodesInSight(const TreeLayout& layout, LayoutKind kind, std::uint32_t depth
   }
 }
 
+void FindInSight(const TreeLayout& layout, LayoutKind kind, const ViewWindow& view,
+                 InSight& out) {
+  out.nodes.clear();
+  out.edge_from.clear();
+  out.edge_to.clear();
+  if (layout.empty() || view.unit_pixels <= 0 || view.level_pixels <= 0) return;
+  // Half a unit more on either side: a node's box reaches into the view.
+  const double x0 = view.left - 0.5, x1 = view.right + 0.5;
+  const double levels = layout.levels();
+  const double top = std::floor(view.top - 1), bottom = std::ceil(view.bottom + 1);
+  if (bottom < 0 || top >= levels) return;
+  const auto d0 = static_cast<std::uint32_t>(std::max(top, 0.0));
+  const auto d1 = static_cast<std::uint32_t>(std::min(bottom, levels - 1));
+  const DetailGrid grid{view.column_offset, view.unit_pixels, view.level_pixels};
+  const std::uint32_t step = LevelStep(grid);
+  const bool edges = view.level_pixels >= kEdgesFromPixels;
+  const double width_pixels = (x1 - x0) * view.unit_pixels;
+  for (std::uint32_t d = d0 - d0 % step; d <= d1; d += step) {
+    const std::size_t row = out.nodes.size();
+    NodesInSight(layout, kind, d, x0, x1, grid, out.nodes);
+    const std::size_t in_row = out.nodes.size() - row;
+    // Edges only down to a level whose nodes in sight are a few pixels
+    // apart: below that they would fill the band between the levels.
+    const bool sparse = in_row * kDenseUnitPixels <= width_pixels ||
+                        (view.unit_pixels >= kDenseUnitPixels && in_row < 4096);
+    if (!edges || d == 0 || !sparse) continue;
+    for (std::size_t i = row; i < out.nodes.size(); ++i) {
+      out.edge_from.push_back(layout.parent(out.nodes[i]));
+      out.edge_to.push_back(out.nodes[i]);
+    }
+    // Edges from parents near the view to children out of it.
+    const auto up = layout.level(d - 1);
+    std::size_t from = layout.FirstAtOrRightOf(kind, d - 1, x0);
+    std::size_t to = layout.FirstAtOrRightOf(kind, d - 1, x1);
+    from = from > 8 ? from - 8 : 0;
+    to = std::min<std::size_t>(to + 8, up.size());
+    for (std::size_t i = from; i < to; ++i) {
+      for (const std::uint32_t c : {layout.left(up[i]), layout.right(up[i])}) {
+        if (c == kNoRank) continue;
+        const double x = layout.x(kind, c);
+        if (x >= x0 && x < x1) continue;  // drawn with its level
+        out.edge_from.push_back(up[i]);
+        out.edge_to.push_back(c);
+      }
+    }
+  }
+}
+
 }  // namespace lab7

@@ -1,7 +1,8 @@
-// Which nodes a picture shows at a level of detail: where nodes are denser
-// than the picture's columns (a pixel, a quarter point), only the first of
-// each column is drawn, and where levels are denser than its rows, only
-// every few levels. The window's picture and its PDF both ask here, as a
+// What of a laid-out tree a picture shows at its scale: the nodes in sight,
+// at most one a column (a pixel, a quarter point) where they are denser, one
+// level a row where levels are, and the edges among and out of them, so that
+// a painter of any size draws in time bounded by its pixels, not by the
+// tree. The window's frames, its PDF and the page all ask here, as a
 // graphics view asks its index what is in sight.
 #pragma once
 
@@ -31,5 +32,34 @@ std::uint32_t LevelStep(const DetailGrid& grid);
 // each column. Its time grows with the columns in sight, not the nodes.
 void NodesInSight(const TreeLayout& layout, LayoutKind kind, std::uint32_t depth, double x0,
                   double x1, const DetailGrid& grid, std::vector<std::uint32_t>& out);
+
+// A view of the layout: x in units and y in levels (depths) at its edges,
+// how many pixels a unit and a level take, and the pixel column of x = 0
+// (so that columns are the screen's).
+struct ViewWindow {
+  double left = 0, right = 0;  // x, in units
+  double top = 0, bottom = 0;  // y, in levels
+  double unit_pixels = 1, level_pixels = 1;
+  double column_offset = 0;
+};
+
+struct InSight {
+  // Nodes drawn, by rank: level by level from the top, left to right.
+  std::vector<std::uint32_t> nodes;
+  // Edges drawn, parent and child by rank; none where the levels are
+  // closer than a few pixels or a level's nodes in sight fill it.
+  std::vector<std::uint32_t> edge_from, edge_to;
+};
+
+// Below this many pixels a unit, a level's nodes are a few pixels apart or
+// fewer; below kEdgesFromPixels a level, no edges are drawn.
+inline constexpr double kDenseUnitPixels = 3;
+inline constexpr double kEdgesFromPixels = 2;
+
+// Fills `out` with what `view` shows of `layout` in `kind`: the nodes of the
+// levels in sight and one level more either way, half a unit beyond either
+// side, as NodesInSight thins them on the view's pixels.
+void FindInSight(const TreeLayout& layout, LayoutKind kind, const ViewWindow& view,
+                 InSight& out);
 
 }  // namespace lab7

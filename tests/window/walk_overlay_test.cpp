@@ -55,7 +55,7 @@ class WalkOverlayTest : public QObject {
     playback_ = std::make_unique<WalkPlayback>();
     QVERIFY(playback_->load(&text_));
     overlay_ = std::make_unique<WalkOverlay>(playback_.get());
-    overlay_->reset();
+    overlay_->Reset();
     view_->addOverlay(overlay_.get());
   }
   void cleanup() {

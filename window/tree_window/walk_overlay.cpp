@@ -6,7 +6,7 @@
 
 #include "window/tree_window/walk_playback.h"
 
-void WalkOverlay::reset() { marks_.reset(); }
+void WalkOverlay::Reset() { marks_.reset(); }
 
 void WalkOverlay::Paint(QPainter& painter, const TreeView& view) {
   const lab7::TreeLayout* layout = view.layout();

@@ -18,7 +18,7 @@ class WalkOverlay : public TreeViewOverlay {
   explicit WalkOverlay(const WalkPlayback* playback) : playback_(playback) {}
 
   // After a new log or player: the marks are made anew when next painted.
-  void reset();
+  void Reset();
 
   void Paint(QPainter& painter, const TreeView& view) override;
 
