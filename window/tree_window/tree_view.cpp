@@ -312,111 +312,66 @@ void TreeView::focusOutEvent(QFocusEvent* event) {
 
 void TreeView::Render(QPainter& painter, const QRect& area) { PaintPicture(painter, area); }
 
-bool TreeView::SightOf(const QRect& area, Sight& sight) const {
-  const double ux = unitPixels(), ly = levelPixels();
-  const QPointF origin = ContentOrigin() + QPointF(kMargin, kMargin);
-  sight.origin = origin;
-  sight.ux = ux;
-  sight.ly = ly;
-  const double pad = ux / 2 + MarkRadius() + 2;
-  sight.x0 = (area.left() - origin.x() - pad) / ux;
-  sight.x1 = (area.right() + 1 - origin.x() + pad) / ux;
-  const double top = std::floor((area.top() - origin.y() - pad) / ly);
-  const double bottom = std::ceil((area.bottom() + 1 - origin.y() + pad) / ly);
-  const auto levels = static_cast<double>(layout_->levels());
-  if (bottom < 0 || top >= levels) return false;
-  sight.d0 = static_cast<std::uint32_t>(std::max(top, 0.0));
-  sight.d1 = static_cast<std::uint32_t>(std::min(bottom, levels - 1));
-  sight.grid = {origin.x(), ux, ly};
-  sight.step = lab7::LevelStep(sight.grid);
-  sight.first = sight.d0 - sight.d0 % sight.step;
-  sight.edges = ly >= kEdgesFrom;
-  return true;
+TreeView::Frame TreeView::FrameOf(const QRect& area) const {
+  Frame frame;
+  frame.origin = ContentOrigin() + QPointF(kMargin, kMargin);
+  frame.ux = unitPixels();
+  frame.ly = levelPixels();
+  // A mark and its outline reach this far past the half unit picture/ adds.
+  const double reach = MarkRadius() + 2;
+  frame.view.left = (area.left() - frame.origin.x() - reach) / frame.ux;
+  frame.view.right = (area.right() + 1 - frame.origin.x() + reach) / frame.ux;
+  frame.view.top = (area.top() - frame.origin.y()) / frame.ly;
+  frame.view.bottom = (area.bottom() + 1 - frame.origin.y()) / frame.ly;
+  frame.view.unit_pixels = frame.ux;
+  frame.view.level_pixels = frame.ly;
+  frame.view.column_offset = frame.origin.x();
+  return frame;
 }
 
-void TreeView::CollectInSight(const QRect& area, const Sight& sight, std::vector<QLineF>& lines,
-                              std::vector<std::vector<std::uint32_t>>& rows) const {
-  std::vector<std::uint32_t> row;
-  for (std::uint32_t d = sight.first;
-       d <= sight.d1 + (sight.edges ? 1 : 0) && d < layout_->levels(); d += sight.step) {
-    row.clear();
-    lab7::NodesInSight(*layout_, kind_, d, sight.x0, sight.x1, sight.grid, row);
-    // Edges only down to a level whose nodes in sight are a few pixels
-    // apart: below that they would fill the band between the levels.
-    const bool sparse = row.size() * kDense <= double(area.width()) ||
-                        (sight.ux >= kDense && row.size() < 4096);
-    if (sight.edges && d > 0 && sparse) {
-      const double y = sight.ScreenY(d), y_up = sight.ScreenY(d - 1);
-      for (const std::uint32_t r : row) {
-        lines.emplace_back(sight.ScreenX(XOf(r)), y, sight.ScreenX(XOf(layout_->parent(r))), y_up);
-      }
-      // Edges down from parents in sight to children out of it, and from
-      // the nearest parents on either side across the whole view.
-      const auto up = layout_->level(d - 1);
-      std::size_t from = layout_->FirstAtOrRightOf(kind_, d - 1, sight.x0);
-      std::size_t to = layout_->FirstAtOrRightOf(kind_, d - 1, sight.x1);
-      from = from > 8 ? from - 8 : 0;
-      to = std::min(to + 8, up.size());
-      for (std::size_t i = from; i < to; ++i) {
-        for (const std::uint32_t c : {layout_->left(up[i]), layout_->right(up[i])}) {
-          if (c == kNoRank) continue;
-          const double x = XOf(c);
-          if (x >= sight.x0 && x <= sight.x1) continue;  // drawn above
-          lines.emplace_back(sight.ScreenX(XOf(up[i])), y_up, sight.ScreenX(x), y);
-        }
-      }
-    }
-    if (d >= sight.d0 && d <= sight.d1) rows.push_back(row);
-  }
-}
-
-void TreeView::PaintStubs(QPainter& painter, const Sight& sight,
-                          const std::vector<std::vector<std::uint32_t>>& rows) const {
+void TreeView::PaintStubs(QPainter& painter, const Frame& frame,
+                          const std::vector<std::uint32_t>& nodes) const {
   // A lone child's empty side: a short stub, as the text drawing's ∅.
   std::vector<QLineF> lines;
-  for (const auto& level_row : rows) {
-    for (const std::uint32_t r : level_row) {
-      const bool has_left = layout_->left(r) != kNoRank;
-      const bool has_right = layout_->right(r) != kNoRank;
-      if (has_left == has_right) continue;
-      const double side = has_left ? 1 : -1;
-      const QPointF at(sight.ScreenX(XOf(r)), sight.ScreenY(layout_->depth(r)));
-      // Nearly halfway to where a child on that side would be.
-      const QPointF end = at + QPointF(side * sight.ux * 0.2, sight.ly * 0.42);
-      lines.emplace_back(at, end);
-      lines.emplace_back(end - QPointF(3, 0), end + QPointF(3, 0));
-    }
+  for (const std::uint32_t r : nodes) {
+    const bool has_left = layout_->left(r) != kNoRank;
+    const bool has_right = layout_->right(r) != kNoRank;
+    if (has_left == has_right) continue;
+    const double side = has_left ? 1 : -1;
+    const QPointF at(frame.ScreenX(XOf(r)), frame.ScreenY(layout_->depth(r)));
+    // Nearly halfway to where a child on that side would be.
+    const QPointF end = at + QPointF(side * frame.ux * 0.2, frame.ly * 0.42);
+    lines.emplace_back(at, end);
+    lines.emplace_back(end - QPointF(3, 0), end + QPointF(3, 0));
   }
   painter.drawLines(lines.data(), int(lines.size()));
 }
 
-void TreeView::PaintNodes(QPainter& painter, const Sight& sight,
-                          const std::vector<std::vector<std::uint32_t>>& rows) {
+void TreeView::PaintNodes(QPainter& painter, const Frame& frame,
+                          const std::vector<std::uint32_t>& nodes) {
   // Named boxes where the names fit, else marks.
   const double r = MarkRadius();
   painter.setFont(face_);
   const QFontMetricsF metrics(face_);
   const double half_height = metrics.height() / 2 + 2;
-  const bool named = sight.ux >= 12 && sight.ly >= metrics.height() + 6;
+  const bool named = frame.ux >= 12 && frame.ly >= metrics.height() + 6;
   std::vector<QRectF> marks;
-  for (const auto& level_row : rows) {
-    for (const std::uint32_t rank : level_row) {
-      drawn_.push_back(rank);
-      const QPointF at(sight.ScreenX(XOf(rank)), sight.ScreenY(layout_->depth(rank)));
-      double half_width;
-      QString name;
-      if (named && NameFits(rank, name, half_width)) {
-        named_.push_back(rank);
-        const QRectF box(at.x() - half_width, at.y() - half_height, 2 * half_width, 2 * half_height);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(edge_, 1));
-        painter.setBrush(fill_);
-        painter.drawRoundedRect(box, 4, 4);
-        painter.setPen(text_);
-        painter.drawText(box, Qt::AlignCenter, name);
-      } else {
-        marks.emplace_back(at.x() - r, at.y() - r, 2 * r, 2 * r);
-      }
+  for (const std::uint32_t rank : nodes) {
+    drawn_.push_back(rank);
+    const QPointF at(frame.ScreenX(XOf(rank)), frame.ScreenY(layout_->depth(rank)));
+    double half_width;
+    QString name;
+    if (named && NameFits(rank, name, half_width)) {
+      named_.push_back(rank);
+      const QRectF box(at.x() - half_width, at.y() - half_height, 2 * half_width, 2 * half_height);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(QPen(edge_, 1));
+      painter.setBrush(fill_);
+      painter.drawRoundedRect(box, 4, 4);
+      painter.setPen(text_);
+      painter.drawText(box, Qt::AlignCenter, name);
+    } else {
+      marks.emplace_back(at.x() - r, at.y() - r, 2 * r, 2 * r);
     }
   }
   if (marks.empty()) return;
@@ -447,21 +402,28 @@ void TreeView::PaintPicture(QPainter& painter, const QRect& area) {
   painter.fillRect(area, background_);
   drawn_.clear();
   named_.clear();
-  Sight sight;
-  if (layout_ == nullptr || !SightOf(area, sight)) return;
+  if (layout_ == nullptr) return;
+  const Frame frame = FrameOf(area);
+  lab7::InSight sight;
+  lab7::FindInSight(*layout_, kind_, frame.view, sight);
+
   std::vector<QLineF> lines;
-  std::vector<std::vector<std::uint32_t>> rows;
-  CollectInSight(area, sight, lines, rows);
-  painter.setRenderHint(QPainter::Antialiasing, sight.ux >= kDense && lines.size() < 4000);
+  lines.reserve(sight.edge_to.size());
+  for (std::size_t i = 0; i < sight.edge_to.size(); ++i) {
+    const std::uint32_t from = sight.edge_from[i], to = sight.edge_to[i];
+    lines.emplace_back(frame.ScreenX(XOf(from)), frame.ScreenY(layout_->depth(from)),
+                       frame.ScreenX(XOf(to)), frame.ScreenY(layout_->depth(to)));
+  }
+  painter.setRenderHint(QPainter::Antialiasing, frame.ux >= kDense && lines.size() < 4000);
   painter.setPen(QPen(edge_, 1));
   painter.drawLines(lines.data(), int(lines.size()));
-  if (sight.edges && sight.ly >= 8 && sight.ux >= kDense) PaintStubs(painter, sight, rows);
+  if (frame.ly >= 8 && frame.ux >= kDense) PaintStubs(painter, frame, sight.nodes);
   PaintPath(painter);
-  PaintNodes(painter, sight, rows);
+  PaintNodes(painter, frame, sight.nodes);
 
   for (const std::uint32_t rank : lit_) {
     const double d = layout_->depth(rank);
-    if (d >= sight.d0 && d <= sight.d1) PaintTint(painter, rank, lit_fill_);
+    if (d >= frame.view.top - 1 && d <= frame.view.bottom + 1) PaintTint(painter, rank, lit_fill_);
   }
   if (selected_ != kNoRank) PaintRing(painter, selected_, ring_);
   for (TreeViewOverlay* overlay : overlays_) overlay->Paint(painter, *this);

@@ -124,29 +124,22 @@ class TreeView : public QAbstractScrollArea {
   void UpdateBars();
   // Keeps the content point `content` at the viewport point `at`.
   void ScrollTo(QPointF content, QPointF at);
-  // What a frame shows: the levels in sight, every step-th of them from
-  // `first`, and the x range, each padded by a node's reach; the picture's
-  // pixels as a grid of detail; whether edges are drawn; and where the
-  // layout's origin is in the viewport, with the pixels a unit and a level.
-  struct Sight {
-    std::uint32_t d0, d1, first, step;
-    double x0, x1;
-    lab7::DetailGrid grid;
-    bool edges;
+  // Where a frame puts the layout: its origin in the viewport and the
+  // pixels a unit and a level; and the view it shows, with a node's reach
+  // beyond the frame's edges.
+  struct Frame {
     QPointF origin;
     double ux, ly;
+    lab7::ViewWindow view;
     double ScreenX(double x) const { return origin.x() + x * ux; }
     double ScreenY(std::uint32_t depth) const { return origin.y() + depth * ly; }
   };
-  // The picture's phases: what is in sight, its nodes a level a row and the
-  // edges to them, the stubs, the nodes.
-  bool SightOf(const QRect& area, Sight& sight) const;
-  void CollectInSight(const QRect& area, const Sight& sight, std::vector<QLineF>& lines,
-                      std::vector<std::vector<std::uint32_t>>& rows) const;
-  void PaintStubs(QPainter& painter, const Sight& sight,
-                  const std::vector<std::vector<std::uint32_t>>& rows) const;
-  void PaintNodes(QPainter& painter, const Sight& sight,
-                  const std::vector<std::vector<std::uint32_t>>& rows);
+  Frame FrameOf(const QRect& area) const;
+  // The picture's phases after picture/ has found what is in sight: the
+  // edges, the stubs, the nodes.
+  void PaintStubs(QPainter& painter, const Frame& frame,
+                  const std::vector<std::uint32_t>& nodes) const;
+  void PaintNodes(QPainter& painter, const Frame& frame, const std::vector<std::uint32_t>& nodes);
   void PaintPicture(QPainter& painter, const QRect& area);
   void PaintPath(QPainter& painter) const;
   // Whether the name of `rank` fits between its neighbours; when it does,
