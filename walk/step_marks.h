@@ -13,13 +13,14 @@
 
 namespace lab7 {
 
-// The marks a node bears, one bit each. The edge up to a node (from its
-// parent) bears the node's path and veil marks.
+// The marks a node bears, one bit each (the page's script reads these
+// bits as they are). The edge up to a node (from its parent) bears the
+// node's path and veil marks.
 enum StepMark : std::uint8_t {
-  kCurMark = 1,      // cur is on it
-  kStackMark = 2,    // it is on the stack, once or more
-  kPathMark = 4,     // it is on the path: so is the edge up to it
-  kVisitedMark = 8,  // its name bears ListPaths' visited mark
+  kVisitedMark = 1,  // its name bears ListPaths' visited mark
+  kPathMark = 2,     // it is on the path: so is the edge up to it
+  kStackMark = 4,    // it is on the stack, once or more
+  kCurMark = 8,      // cur is on it
   kVeilMark = 16,    // the reader has not made it yet, nor the edge up to it
 };
 
