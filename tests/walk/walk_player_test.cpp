@@ -357,5 +357,40 @@ TEST(WalkPlayer, TheSvgAtEachStepDrawsItsState) {
   }
 }
 
+// The large moves: to each line written, one after the other, and to each
+// walk's start; none past the last.
+TEST(WalkPlayer, LargeMovesReachEachLineAndEachWalk) {
+  for (const char* text : {kExample, kEnteredTwice, "(A()())"}) {
+    SCOPED_TRACE(text);
+    WalkLog log;
+    testing::Recorder lines;
+    KeptMessage message;
+    ASSERT_TRUE(RecordWalks(text, lines, message, log));
+    WalkPlayer player(log);
+    std::vector<std::uint64_t> line_steps;
+    for (std::uint64_t k = 1; k <= log.StepCount(); ++k) {
+      player.JumpTo(k);
+      if (player.LineWritten().has_value()) line_steps.push_back(k);
+    }
+    ASSERT_EQ(line_steps.size(), lines.lines.size());
+    std::vector<std::uint64_t> reached;
+    for (std::uint64_t k = log.NextLineStep(0); k != 0; k = log.NextLineStep(k)) {
+      reached.push_back(k);
+    }
+    EXPECT_EQ(reached, line_steps);
+    EXPECT_EQ(log.NextLineStep(line_steps[2] - 1), line_steps[2]);
+    EXPECT_EQ(log.NextLineStep(log.StepCount()), 0u);
+
+    const std::uint64_t in_order = log.FirstStepOf(WalkRoutine::kListInOrder);
+    const std::uint64_t paths = log.FirstStepOf(WalkRoutine::kListPaths);
+    EXPECT_EQ(log.NextWalkStep(0), in_order);
+    EXPECT_EQ(log.NextWalkStep(in_order - 1), in_order);
+    EXPECT_EQ(log.NextWalkStep(in_order), paths);
+    EXPECT_EQ(log.NextWalkStep(paths), 0u);
+    player.JumpTo(log.NextWalkStep(in_order));
+    EXPECT_EQ(player.routine(), WalkRoutine::kListPaths);
+  }
+}
+
 }  // namespace
 }  // namespace lab7

@@ -37,7 +37,9 @@ TEST(StepTableTest, EveryRowIsWholeAndNamesOnlySlots) {
     for (const char c : row.fields) names += c == ' ';
     EXPECT_EQ(FieldSlots(row).size(), names) << row.fields;
     for (const StepSlot slot : FieldSlots(row)) {
-      EXPECT_NE(row.english.find("{" + std::string(SlotName(slot)) + "}"), std::string_view::npos)
+      std::string braced = "{";
+      braced.append(SlotName(slot)).append("}");
+      EXPECT_NE(row.english.find(braced), std::string_view::npos)
           << SlotName(slot);
       EXPECT_TRUE(SlotUsed(row, slot));
     }
@@ -55,17 +57,9 @@ TEST(StepTableTest, CutsTellTheirUnmarkingAlone) {
 
 TEST(StepTableTest, FillWordsQuotesEachSlot) {
   StepTexts texts;
-  auto& cur = texts[static_cast<std::size_t>(StepSlot::kCur)];
-  cur.utf8 = "A";
-  cur.length = 1;
-  cur.marked = true;
-  auto& before = texts[static_cast<std::size_t>(StepSlot::kBefore)];
-  before.utf8 = "A -> BBBB\xE2\x80\xA6";
-  before.cut = true;
-  before.length = 12345;
-  auto& after = texts[static_cast<std::size_t>(StepSlot::kAfter)];
-  after.utf8 = "A";
-  after.length = 1;
+  texts[static_cast<std::size_t>(StepSlot::kCur)] = {"A", false, 1, true};
+  texts[static_cast<std::size_t>(StepSlot::kBefore)] = {"A -> BBBB\xE2\x80\xA6", true, 12345, false};
+  texts[static_cast<std::size_t>(StepSlot::kAfter)] = {"A", false, 1, false};
   struct Case {
     std::string_view pattern, words;
   } cases[] = {

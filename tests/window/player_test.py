@@ -54,7 +54,8 @@ def main():
 
 
 def step_of(label):
-    match = re.match(r"Шаг (\d+)(?: из (\d+))?", label.name)
+    # The step's own label, not the words at step 0 («Шаг 0: …»).
+    match = re.fullmatch(r"Шаг (\d+)(?: из (\d+) · \w+)?", label.name)
     if not match:
         return None
     return (int(match.group(1)), int(match.group(2)) if match.group(2) else None)

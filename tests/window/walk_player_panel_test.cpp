@@ -3,13 +3,17 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QSlider>
+#include <QToolButton>
 #include <QtTest>
 #include <memory>
 
 #include "tests/window/stepped_clock.h"
 #include "text/cp1251.h"
 #include "tree/reader.h"
+#include "tests/window/announcements.h"
 #include "window/tree_window/walk_node_names.h"
 #include "window/tree_window/walk_playback.h"
 #include "window/tree_window/walk_player_panel.h"
@@ -20,6 +24,13 @@ namespace {
 
 constexpr char kExample[] = "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()())))";
 
+QToolButton* Button(QWidget* panel, const QString& name) {
+  for (QToolButton* button : panel->findChildren<QToolButton*>()) {
+    if (button->accessibleName() == name) return button;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 class WalkPlayerPanelTest : public QObject {
@@ -29,7 +40,7 @@ class WalkPlayerPanelTest : public QObject {
   void init() {
     lab7::KeptMessage message;
     lab7::BuildTree(tree_, kExample, message);
-    names_.reset(*tree_);
+    names_.Reset(*tree_);
     playback_ = std::make_unique<WalkPlayback>();
     panel_ = std::make_unique<WalkPlayerPanel>(playback_.get(), &names_);
     QVERIFY(playback_->load(&text_));
@@ -90,6 +101,112 @@ class WalkPlayerPanelTest : public QObject {
     playback_->Tick();
     QCoreApplication::processEvents();
     QCOMPARE(playback_->step(), 12u);
+  }
+
+  // A focused button takes Space and Enter as a button does, never the
+  // player's Space.
+  void spaceAndEnterPressTheFocusedButton() {
+    QToolButton* forward = Button(panel_.get(), QStringLiteral("Шаг вперёд"));
+    QVERIFY(forward != nullptr);
+    forward->setFocus();
+    QTest::keyClick(forward, Qt::Key_Space);
+    QCOMPARE(playback_->step(), 1u);
+    QVERIFY(!playback_->playing());
+    QTest::keyClick(forward, Qt::Key_Return);
+    QTest::keyClick(forward, Qt::Key_Enter);
+    QCOMPARE(playback_->step(), 3u);
+    QToolButton* back = Button(panel_.get(), QStringLiteral("Шаг назад"));
+    back->setFocus();
+    QTest::keyClick(back, Qt::Key_Space);
+    QCOMPARE(playback_->step(), 2u);
+    // Left and Right on a button are not the player's.
+    QTest::keyClick(back, Qt::Key_Right);
+    QCOMPARE(playback_->step(), 2u);
+  }
+
+  // The picture takes the player's keys but for the arrows, its own.
+  void thePictureTakesThePlayersKeysButTheArrows() {
+    QWidget picture;
+    picture.setFocusPolicy(Qt::StrongFocus);
+    panel_->takeKeysOf(&picture);
+    QTest::keyClick(&picture, Qt::Key_Right);
+    QCOMPARE(playback_->step(), 0u);
+    QTest::keyClick(&picture, Qt::Key_End);
+    QCOMPARE(playback_->step(), playback_->StepCount());
+    QTest::keyClick(&picture, Qt::Key_Home);
+    QCOMPARE(playback_->step(), 0u);
+    QTest::keyClick(&picture, Qt::Key_Space);
+    QVERIFY(playback_->playing());
+    QTest::keyClick(&picture, Qt::Key_Space);
+    QVERIFY(!playback_->playing());
+  }
+
+  // Each step a key takes is said once, its words as shown; while playing
+  // nothing is, and where it stops the words are; S asks for the stack.
+  void eachStepTakenIsSaidOnceAndWherePlayingStops() {
+    Announcements heard(panel_.get());
+    // One key, then the next once the first is dealt with.
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}) {
+      QTest::keyClick(panel_->slider(), key);
+      QCoreApplication::processEvents();
+    }
+    QCOMPARE(heard.said, (QStringList{"read «A»", "make the tree, root «A»", "push «A»",
+                                      "make the tree, root «A»"}));
+    heard.said.clear();
+    QTest::keyClick(Button(panel_.get(), QStringLiteral("Шаг вперёд")), Qt::Key_Space);
+    QCoreApplication::processEvents();
+    QCOMPARE(heard.said, QStringList{"push «A»"});
+
+    heard.said.clear();
+    panel_->speedBox()->setCurrentIndex(5);
+    QTest::keyClick(panel_->slider(), Qt::Key_Space);
+    clock_.Step(1000);
+    playback_->Tick();
+    QCoreApplication::processEvents();
+    QVERIFY(playback_->step() > 5);
+    QVERIFY(heard.said.isEmpty());
+    QTest::keyClick(panel_->slider(), Qt::Key_Space);
+    QCoreApplication::processEvents();
+    QCOMPARE(heard.said, QStringList{panel_->words()});
+
+    QSignalSpy stack(panel_.get(), &WalkPlayerPanel::stackRequested);
+    QTest::keyClick(panel_->slider(), Qt::Key_S);
+    QCOMPARE(stack.count(), 1);
+  }
+
+  // The large moves: to the next line written, the next walk, a typed step;
+  // a step that is not there is told and changes nothing.
+  void largeMovesGoToTheNextLineWalkAndTypedStep() {
+    Announcements heard(panel_.get());
+    const lab7::WalkLog& log = playback_->log();
+    QTest::keyClick(panel_->slider(), Qt::Key_N);
+    QCoreApplication::processEvents();
+    QCOMPARE(playback_->step(), log.NextLineStep(0));
+    QVERIFY(playback_->player().LineWritten().has_value());
+    QCOMPARE(panel_->words(), QStringLiteral("write «D»"));
+    QTest::keyClick(panel_->slider(), Qt::Key_W);
+    QCOMPARE(playback_->step(), log.FirstStepOf(lab7::WalkRoutine::kListPaths));
+    QCoreApplication::processEvents();
+    QTest::keyClick(panel_->slider(), Qt::Key_W);
+    QCOMPARE(playback_->step(), log.FirstStepOf(lab7::WalkRoutine::kListPaths));
+    QCoreApplication::processEvents();
+    QCOMPARE(heard.said.size(), 3);
+    QCOMPARE(heard.said.front(), QStringLiteral("write «D»"));
+    QCOMPARE(heard.said.back(), QStringLiteral("Это последний обход"));
+
+    QTest::keyClick(panel_->slider(), Qt::Key_G);
+    QVERIFY(panel_->stepBox()->hasFocus());
+    QTest::keyClicks(panel_->stepBox(), "40");
+    QTest::keyClick(panel_->stepBox(), Qt::Key_Return);
+    QCOMPARE(playback_->step(), 40u);
+    for (const QString& typed : QStringList{"4o", "-1", QString::number(playback_->StepCount() + 1)}) {
+      panel_->stepBox()->setText(typed);
+      QTest::keyClick(panel_->stepBox(), Qt::Key_Return);
+      QCOMPARE(playback_->step(), 40u);
+      QCOMPARE(panel_->stepBox()->text(), typed);
+      QCOMPARE(panel_->words(), QStringLiteral("Нет шага «%1»: шаги от 0 до %2")
+                                    .arg(typed).arg(playback_->StepCount()));
+    }
   }
 
   void playingStopsAtTheEnd() {
