@@ -381,9 +381,10 @@ TEST(Lab7ListTest, HandlesItsOptions) {
                              "\n  -j, --jobs=N ", "\n      --version "}) {
     EXPECT_NE(help.out.find(listed), std::string::npos) << listed;
   }
-  // GNU's ending: where to report bugs, and the home page.
-  EXPECT_TRUE(help.out.ends_with("\nReport bugs to: <https://github.com/lab7/lab7/issues>\n"
-                                 "lab7 home page: <https://github.com/lab7/lab7>\n"));
+  // GNU's ending: where to report bugs (help2man's REPORTING BUGS).
+  EXPECT_TRUE(help.out.ends_with(
+      "\nReport bugs as «Reporting a fault» in /usr/share/doc/lab7/README.md says\n"
+      "(README.md in the source).\n"));
   // The GNU form, which help2man makes the manual page's COPYRIGHT from.
   const Finished version = RunFilter({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -1178,18 +1179,22 @@ TEST(Lab7ListTest, SaysPlainlyWhenMemoryRunsOut) {
   // start the program (127), which is not the program's to say.
   const std::string caterpillar =
       lab7::ToUtf8(lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, 10'000));
-  int ran = 0;
+  // The sweep must span the edge: some runs run out, and some finish.
+  int ran_out = 0, finished = 0;
   for (std::size_t limit = 30'000'000; limit <= 90'000'000; limit += 1'000'000) {
     const Finished run = RunFilter({"--trace", "--max-steps", "100000"},
                                    {.input = caterpillar, .address_space_limit = limit});
     if (run.status == 127) continue;
-    ++ran;
-    if (run.status != 0) {
+    if (run.status == 0) {
+      ++finished;
+    } else {
+      ++ran_out;
       EXPECT_EQ(run.status, 2) << limit;
       EXPECT_EQ(run.err, "lab7-list: out of memory\n") << limit;
     }
   }
-  EXPECT_GT(ran, 0);
+  EXPECT_GT(ran_out, 0);
+  EXPECT_GT(finished, 0);
 #endif
 }
 

@@ -11,8 +11,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <new>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -352,23 +354,57 @@ TEST(WorkerPoolTest, WritesTheAnswersBeforeALineThatRanOutOfMemory) {
   sigaction(SIGPIPE, &kept, nullptr);
 }
 
-TEST(WorkerPoolTest, CountsTheCpusThisProcessMayUse) {
-  cpu_set_t set;
-  ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
-  EXPECT_EQ(UsableCpus(), static_cast<std::size_t>(CPU_COUNT(&set)));
-  // One CPU less, for a while.
-  if (CPU_COUNT(&set) > 1) {
-    cpu_set_t fewer = set;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-      if (CPU_ISSET(cpu, &fewer)) {
-        CPU_CLR(cpu, &fewer);
-        break;
-      }
+// The CPUs the kernel says this thread may run on, read from its own list
+// in /proc ("0-3,8,10-11"), not through the affinity calls UsableCpus makes.
+std::size_t CpusInProcList() {
+  std::ifstream status("/proc/thread-self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (!line.starts_with("Cpus_allowed_list:")) continue;
+    std::istringstream list(line.substr(line.find(':') + 1));
+    std::size_t count = 0;
+    std::string range;
+    while (std::getline(list, range, ',')) {
+      unsigned first = 0, last = 0;
+      const int read = std::sscanf(range.c_str(), "%u-%u", &first, &last);
+      count += read == 2 ? last - first + 1 : 1;
     }
-    ASSERT_EQ(sched_setaffinity(0, sizeof fewer, &fewer), 0);
-    EXPECT_EQ(UsableCpus(), static_cast<std::size_t>(CPU_COUNT(&set) - 1));
-    sched_setaffinity(0, sizeof set, &set);
+    return count;
   }
+  ADD_FAILURE() << "no Cpus_allowed_list in /proc/thread-self/status";
+  return 0;
+}
+
+TEST(WorkerPoolTest, CountsTheCpusThisProcessMayUse) {
+  const std::size_t listed = CpusInProcList();
+  EXPECT_EQ(UsableCpus(), listed);
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  int first = -1, last = -1;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &all)) continue;
+    if (first < 0) first = cpu;
+    last = cpu;
+  }
+  ASSERT_GE(first, 0);
+  // Masks of a known size: one CPU; the first and the last allowed, apart
+  // when there are more than two.
+  struct Mask {
+    const char* name;
+    int cpus[2];
+    std::size_t count;
+  } const masks[] = {{"one", {first, first}, 1}, {"first and last", {first, last}, 2}};
+  for (const Mask& mask : masks) {
+    if (mask.count > listed) continue;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (const int cpu : mask.cpus) CPU_SET(cpu, &set);
+    ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0) << mask.name;
+    EXPECT_EQ(UsableCpus(), mask.count) << mask.name;
+    EXPECT_EQ(CpusInProcList(), mask.count) << mask.name;
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(UsableCpus(), listed);
 }
 
 }  // namespace
