@@ -37,22 +37,37 @@ std::string MessageOfUtf8Text(const KeptMessage& display) {
   return message;
 }
 
-std::unique_ptr<Ttree> ReadTree(std::string_view utf8, std::string& refusal) {
-  std::unique_ptr<Ttree> tree;
+bool ReadTreeInto(std::unique_ptr<Ttree>& tree, std::string_view utf8, std::string& refusal) {
   RefusedChar refused;
   if (!CheckTreeText(utf8, refused)) {
+    tree.reset();
     refusal = RefusalMessage(refused);
-    return tree;
+    return false;
   }
   KeptMessage display;
   BuildTree(tree, Utf8Text(utf8), display);
   if (tree == nullptr) refusal = MessageOfUtf8Text(display);
+  return tree != nullptr;
+}
+
+std::unique_ptr<Ttree> ReadTree(std::string_view utf8, std::string& refusal) {
+  std::unique_ptr<Ttree> tree;
+  ReadTreeInto(tree, utf8, refusal);
   return tree;
 }
 
 std::unique_ptr<Ttree> ReadTree(std::string&& utf8, std::string& refusal) {
-  auto tree = ReadTree(std::string_view(utf8), refusal);
-  Empty(utf8);
+  std::unique_ptr<Ttree> tree;
+  RefusedChar refused;
+  if (!CheckTreeText(utf8, refused)) {
+    refusal = RefusalMessage(refused);
+    Empty(utf8);
+    return tree;
+  }
+  // The tree keeps the text, and most names are views of it.
+  KeptMessage display;
+  BuildTree(tree, std::move(utf8), TreeText::Units::kUtf8, display);
+  if (tree == nullptr) refusal = MessageOfUtf8Text(display);
   return tree;
 }
 

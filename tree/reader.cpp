@@ -1,6 +1,7 @@
 #include "tree/reader.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace lab7 {
@@ -14,22 +15,25 @@ const char* Find(const char* from, const char* end, char bracket) {
 }
 
 // GetToken's steps. The reader's loop takes them in line: a call per token
-// costs more than most tokens' scans. Returns false when the character
-// passed over is not a bracket, so that it would be lost from the name.
+// costs more than most tokens' scans. The token is EndToken, EmptyToken,
+// empty (blank), or a name: a view of S when it has no ")" in it, else cut
+// into `room(n)`, room for at most n bytes.
+// Returns false when the character passed over is not a bracket, so that it
+// would be lost from the name.
+template <typename Room>
 [[gnu::always_inline]] inline bool CutToken(const TreeText& S, std::size_t& pos,
-                                            std::string& token) {
+                                            std::string_view& token, Room&& room) {
   const std::string_view bytes = S.bytes;
-  token.clear();
   // The character at pos is the last one, or there is none.
   if (bytes.size() <= pos || bytes.size() < pos + S.CharLength(pos)) {
-    token.push_back(EndToken[0]);
+    token = EndToken;
     return true;
   }
   // Both characters in one test: whether a "()" comes is the least
   // foreseeable turn of the reader.
   if (std::memcmp(bytes.data() + (pos - 1), "()", 2) == 0) {
     pos += 2;
-    token.push_back(EmptyToken[0]);
+    token = EmptyToken;
     return true;
   }
   // The character at pos (normally the "(" opening a node) is passed over.
@@ -38,14 +42,25 @@ const char* Find(const char* from, const char* end, char bracket) {
   pos += S.CharLength(pos);
   const char* const end = bytes.data() + bytes.size();
   const char* at = bytes.data() + (pos - 1);
-  // Most often a name has no ")" in it and is copied at once; a scan that
-  // meets only ")", as after "()" mostly, leaves the token blank.
+  // Most often a name has no ")" in it and is taken as it stands; a scan
+  // that meets only ")", as after "()" mostly, leaves the token blank.
   while (at != end && *at == ')') ++at;
   const char* const open = at == end || *at == '(' ? at : Find(at, end, '(');
-  while (at != open) {
-    const char* const close = Find(at, open, ')');
-    token.append(at, static_cast<std::size_t>(close - at));
-    at = close == open ? open : close + 1;  // a ")" is dropped
+  const char* close = Find(at, open, ')');
+  if (close == open) {
+    // The name as it stands in S, a bracket before it.
+    token = std::string_view(at, static_cast<std::size_t>(open - at));
+  } else {
+    char* const name = room(static_cast<std::size_t>(open - at));
+    char* to = name;
+    for (;;) {
+      std::memcpy(to, at, static_cast<std::size_t>(close - at));
+      to += close - at;
+      if (close == open) break;
+      at = close + 1;  // a ")" is dropped
+      close = Find(at, open, ')');
+    }
+    token = std::string_view(name, static_cast<std::size_t>(to - name));
   }
   // pos stands on the "(" that ended the scan, or on the last byte.
   pos = open == end ? bytes.size()
@@ -102,7 +117,16 @@ bool CheckRest(const TreeText& S, std::size_t pos, MessageDisplay& display) {
 }  // namespace
 
 void GetToken(const TreeText& S, std::size_t& pos, std::string& token) {
-  CutToken(S, pos, token);
+  std::string_view cut;
+  CutToken(S, pos, cut, [&token](std::size_t size) {
+    token.resize(size);
+    return token.data();
+  });
+  if (cut.data() == token.data()) {
+    token.resize(cut.size());
+  } else {
+    token.assign(cut);
+  }
 }
 
 void GetToken(std::string_view S, std::size_t& pos, std::string& token) {
@@ -113,16 +137,20 @@ namespace {
 
 // The one reader, compiled for each kind of observer. S is its own copy, so
 // that what the token's writes might touch, S is known not to be.
+// With `text`, S is its bytes, which the tree keeps.
 template <typename Observer>
-void BuildTreeWatched(std::unique_ptr<Ttree>& tree, const TreeText S,
-                      MessageDisplay& display, Observer& observer) {
-  tree.reset();
-  std::unique_ptr<Ttree> built;
+void BuildTreeWatched(std::unique_ptr<Ttree>& tree, TreeText S,
+                      MessageDisplay& display, Observer& observer,
+                      std::string* text = nullptr) {
+  // The tree given, if any, lends its memory to the new one.
+  std::unique_ptr<Ttree> built = std::move(tree);
+  // The tree as a watcher sees it: none until the root is made.
+  Ttree* shown = nullptr;
   // Every node on the stack has an undecided right link; the top one is the
   // node whose first undecided link the next token decides.
   TStack stack;
   const auto step = [&](WalkAction action, std::string_view text = {}) {
-    observer.Step(WalkRoutine::kBuildTree, action, built.get(), stack, text);
+    observer.Step(WalkRoutine::kBuildTree, action, shown, stack, text);
   };
   if (S.bytes.empty()) {
     display.Show(EnterTreeMessage);
@@ -134,13 +162,22 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, const TreeText S,
     display.Show(NoOpeningBracketMessage);
     return;
   }
+  if (built == nullptr) {
+    built = std::make_unique<Ttree>();
+  } else {
+    built->Clear();
+  }
+  if (text != nullptr) S.bytes = built->KeepText(std::move(*text));
   std::size_t pos = 1;
-  std::string token;
+  // A name is cut where the tree keeps it: the node made of it takes it as
+  // it stands.
+  std::string_view token;
+  const auto room = [&built](std::size_t size) { return built->NameRoom(size); };
   // Cuts the next token; false, with the message shown, when it would lose
   // the character it passes over.
   const auto read = [&] {
     const std::size_t from = pos;
-    if (!CutToken(S, pos, token)) {
+    if (!CutToken(S, pos, token, room)) {
       ShowPassedOver(S, from, display);
       return false;
     }
@@ -162,7 +199,8 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, const TreeText S,
     return;
   }
 
-  built = std::make_unique<Ttree>(std::move(token));
+  built->MakeRoot(token);
+  shown = built.get();
   step(WalkAction::kRootMade);
   stack.Push(built->cur);
   step(WalkAction::kPushed);
@@ -182,7 +220,7 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, const TreeText S,
         built->cur->right = EmptyLink;
         step(WalkAction::kRightEmpty);
       } else {
-        built->AddRight(std::move(token));
+        built->AddRight(token);
         step(WalkAction::kAddedRight);
         stack.Push(built->cur);
         step(WalkAction::kPushed);
@@ -194,7 +232,7 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, const TreeText S,
         built->cur->left = EmptyLink;
         step(WalkAction::kLeftEmpty);
       } else {
-        built->AddLeft(std::move(token));
+        built->AddLeft(token);
         step(WalkAction::kAddedLeft);
         stack.Push(built->cur);
         step(WalkAction::kPushed);
@@ -216,6 +254,13 @@ void BuildTree(std::unique_ptr<Ttree>& tree, const TreeText& S,
 void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,
                MessageDisplay& display) {
   BuildTree(tree, Windows1251Text(S), display);
+}
+
+void BuildTree(std::unique_ptr<Ttree>& tree, std::string&& text, TreeText::Units units,
+               MessageDisplay& display) {
+  NoWalkObserver none;
+  BuildTreeWatched(tree, TreeText{text, units}, display, none, &text);
+  text.clear();
 }
 
 void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,

@@ -105,10 +105,17 @@ void GetToken(std::string_view S, std::size_t& pos, std::string& token);
 // more than ")", spaces and tabs after the complete tree is refused with one
 // message on `display`, and `tree` is left empty. A message that quotes a
 // character of S comes through ShowQuoting, the character in S's units.
+// A tree already in `tree` goes, and its memory serves the new one: one
+// small tree after another then takes no allocation.
 void BuildTree(std::unique_ptr<Ttree>& tree, const TreeText& S,
                MessageDisplay& display);
 // The same for Windows-1251 text.
 void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,
+               MessageDisplay& display);
+// The same for the bytes of `text`, in `units`, which the tree keeps (or
+// which go with a refusal): its names are views of them where they can be,
+// not copies. `text` is left empty.
+void BuildTree(std::unique_ptr<Ttree>& tree, std::string&& text, TreeText::Units units,
                MessageDisplay& display);
 // The same, reporting every step to `observer`.
 void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,

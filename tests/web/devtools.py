@@ -36,6 +36,9 @@ class Page:
             find_chromium(), "--headless", "--disable-gpu", "--disable-quic",
             "--no-first-run", "--disable-background-networking",
             "--disable-component-update", "--disable-sync",
+            # A test opens a link to each step: more than the 200 changes of
+            # the address in 10 s that chromium lets through otherwise.
+            "--disable-ipc-flooding-protection",
             "--remote-debugging-port=0", "--user-data-dir=" + self.profile,
             f"--window-size={width},{height}", "about:blank",
         ]
@@ -98,7 +101,8 @@ class Page:
         self.events.clear()
         self.send("Page.navigate", url=url)
         self.wait_for("Page.loadEventFired")
-        self.eval("page.ready")
+        if url != "about:blank":
+            self.eval("page.ready")
 
     def wait_for(self, method, timeout=60):
         deadline = time.monotonic() + timeout
