@@ -8,6 +8,7 @@
 #include "cli/tree_text.h"
 #include "text/cp1251.h"
 #include "tree/build.h"
+#include "tree/listings.h"
 #include "picture/dot.h"
 #include "picture/layout.h"
 #include "picture/svg.h"
@@ -137,6 +138,15 @@ bool WriteTree(std::string_view utf8, const Options& options,
     return TraceTree(std::string(utf8), TraceOf(options, line), out, refusal);
   }
   if (options.step) return WriteSvgAtStep(utf8, *options.step, out, refusal);
+  if (options.mode == OutputMode::kListing) {
+    // The tree of the line before on this thread lends its memory: a small
+    // tree a line then takes no allocation.
+    thread_local std::unique_ptr<Ttree> kept;
+    if (!ReadTreeInto(kept, utf8, refusal)) return false;
+    ListInOrder(kept.get(), out);
+    ListPaths(kept.get(), out);
+    return true;
+  }
   return WriteReadTree(ReadTree(utf8, refusal), options, line, out, refusal);
 }
 

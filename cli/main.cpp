@@ -92,8 +92,8 @@ constexpr const char kUsage[] =
     "  2  a usage error, input or output that failed, or memory that ran out\n"
     "\n"
     "The manual page lab7-list(1) tells every mode and traces an example.\n"
-    "Report bugs to: <https://github.com/lab7/lab7/issues>\n"
-    "lab7 home page: <https://github.com/lab7/lab7>\n";
+    "Report bugs as «Reporting a fault» in /usr/share/doc/lab7/README.md says\n"
+    "(README.md in the source).\n";
 
 // Where the text comes from, named as the messages name it: standard input,
 // or the file of -f FILE, which it closes.

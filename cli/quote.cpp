@@ -86,7 +86,11 @@ std::string QuotedForMessage(std::string_view text) {
                                   SpecialInDoubleQuotes(piece.bytes.front()));
   }
   if (any_single_quote && !any_escaped && !any_special) {
-    return "\"" + std::string(text) + "\"";
+    // Appended, not "\"" + ...: GCC 12 warns of a false overlap there at -O3.
+    std::string quoted = "\"";
+    quoted += text;
+    quoted += '"';
+    return quoted;
   }
   // Runs of raw characters in '...', runs of escapes in $'...'.
   enum class In { kSingle, kDollar } in = In::kSingle;

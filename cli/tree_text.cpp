@@ -37,16 +37,22 @@ std::string MessageOfUtf8Text(const KeptMessage& display) {
   return message;
 }
 
-std::unique_ptr<Ttree> ReadTree(std::string_view utf8, std::string& refusal) {
-  std::unique_ptr<Ttree> tree;
+bool ReadTreeInto(std::unique_ptr<Ttree>& tree, std::string_view utf8, std::string& refusal) {
   RefusedChar refused;
   if (!CheckTreeText(utf8, refused)) {
+    tree.reset();
     refusal = RefusalMessage(refused);
-    return tree;
+    return false;
   }
   KeptMessage display;
   BuildTree(tree, Utf8Text(utf8), display);
   if (tree == nullptr) refusal = MessageOfUtf8Text(display);
+  return tree != nullptr;
+}
+
+std::unique_ptr<Ttree> ReadTree(std::string_view utf8, std::string& refusal) {
+  std::unique_ptr<Ttree> tree;
+  ReadTreeInto(tree, utf8, refusal);
   return tree;
 }
 

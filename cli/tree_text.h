@@ -24,6 +24,10 @@ namespace lab7::cli {
 std::unique_ptr<Ttree> ReadTree(std::string&& utf8, std::string& refusal);
 // The same for a text that the caller keeps, such as a line of --lines.
 std::unique_ptr<Ttree> ReadTree(std::string_view utf8, std::string& refusal);
+// The same, read into `tree`, whose memory the new tree takes over
+// (BuildTree): one small tree after another takes no allocation. False on a
+// refusal, `tree` then empty.
+bool ReadTreeInto(std::unique_ptr<Ttree>& tree, std::string_view utf8, std::string& refusal);
 
 // The message (UTF-8) that the reader showed on `display` for a UTF-8 text,
 // whose quoted character is UTF-8 already.

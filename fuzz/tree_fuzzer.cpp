@@ -208,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   Require(display.count() == 0, "a build shows no message");
   const Expected expected = Survey(*tree);
-  const std::string root = tree->root->name;
+  const std::string root(tree->root->name);
   lab7::ListDot(tree.get(), dot);
   Require(dot.lines.size() == 3 + 3 * expected.nodes + expected.empty_links + 1,
           "the graph has every node, edge and empty subtree");

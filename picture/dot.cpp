@@ -15,7 +15,7 @@ void AppendId(std::string& out, std::size_t id) {
 // A DOT quoted string that Graphviz draws as written: the quote and the
 // backslash are escaped, and '&' is written as "&amp;", since Graphviz reads
 // entities such as "&lt;" in labels. Every other byte stands for itself.
-void AppendQuoted(std::string& out, const std::string& text) {
+void AppendQuoted(std::string& out, std::string_view text) {
   // Sized at once, with room for the line's end: a long name would
   // otherwise be copied as the line grows.
   constexpr std::size_t kLineEnd = 16;

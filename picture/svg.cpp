@@ -18,7 +18,7 @@ constexpr std::size_t kEdgesPerPath = 512;
 
 // Characters, not bytes, of a name, so that a name is as wide in the
 // window's Windows-1251 picture as in the filter's UTF-8 one.
-std::int32_t CharCount(const std::string& name, TreeText::Units units) {
+std::int32_t CharCount(std::string_view name, TreeText::Units units) {
   if (units == TreeText::Units::kWindows1251) {
     return static_cast<std::int32_t>(std::min<std::size_t>(name.size(), INT32_MAX));
   }
@@ -170,7 +170,7 @@ void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines,
             "text-anchor=\"middle\" fill=\"rgb(255,251,240)\" stroke=\"black\">");
   std::vector<char> node;
   for (std::uint32_t r = 0; r < layout.size(); ++r) {
-    const std::string& name = layout.node(r)->name;
+    const std::string_view name = layout.node(r)->name;
     // A short name has room for its longest escape, "&amp;" for every
     // byte; a long one is counted, not to need five times its size.
     const std::size_t most =

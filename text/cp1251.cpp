@@ -148,8 +148,8 @@ bool IsControlChar(char c) {
 }
 
 // How many of the 16 bytes from `at` are printable ASCII, 0x20 to 0x7E,
-// before the first that is not. Where SSE2 is, one compare looks at all 16:
-// a generated tree's text converts 1.3 times as fast as with the loop.
+// before the first that is not. Where SSE2 is, one compare looks at all 16,
+// so the mostly ASCII text of a tree converts faster than by the loop.
 std::size_t PrintableAsciiRun(const char* at) {
 #if defined(__SSE2__)
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));

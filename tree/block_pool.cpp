@@ -1,5 +1,6 @@
 #include "tree/block_pool.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #if defined(__linux__)
@@ -56,6 +57,41 @@ void FreeBlock(void* block, std::size_t size) {
   } else {
     ::operator delete(block);
   }
+}
+
+BytePool::~BytePool() {
+  for (const Block& block : blocks_) FreeBlock(block.bytes, block.capacity);
+}
+
+void BytePool::Grow(std::size_t size) {
+  // A kept block that is large enough comes first; one too small for this
+  // run stays for the runs after it.
+  while (used_ < blocks_.size() && blocks_[used_].capacity < size) ++used_;
+  if (used_ == blocks_.size()) {
+    const std::size_t doubled =
+        blocks_.empty() ? 2 * kFirstBlock : std::min(2 * blocks_.back().capacity, kLargestBlock);
+    const std::size_t capacity = std::max(size, doubled);
+    blocks_.reserve(blocks_.size() + 1);
+    blocks_.push_back({static_cast<char*>(AllocateBlock(capacity)), capacity});
+  }
+  const Block& block = blocks_[used_++];
+  next_ = block.bytes;
+  end_ = block.bytes + block.capacity;
+}
+
+void BytePool::Clear() {
+  std::size_t kept = 0;
+  std::size_t bytes = kFirstBlock;
+  while (kept < blocks_.size() && bytes + blocks_[kept].capacity <= kKeptBytes) {
+    bytes += blocks_[kept++].capacity;
+  }
+  for (std::size_t i = kept; i < blocks_.size(); ++i) {
+    FreeBlock(blocks_[i].bytes, blocks_[i].capacity);
+  }
+  blocks_.resize(kept);
+  used_ = 0;
+  next_ = first_;
+  end_ = first_ + kFirstBlock;
 }
 
 }  // namespace lab7

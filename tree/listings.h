@@ -37,7 +37,7 @@ void ListPaths(Ttree* tree, LineList& lines, WalkObserver& observer);
 // a depth counter: the listing does not depend on it, and nothing else may.
 // Inline: the walk calls it on every step back.
 inline void CutPath(std::string& path, ptree* node, const ptree* leaving) {
-  if (IsVisited(node->name)) node->name.erase(0, 1);
+  if (IsVisited(node->name)) node->name.remove_prefix(1);
   if (leaving != node) {
     const std::size_t bare_length =
         IsVisited(leaving->name) ? leaving->name.size() - 1 : leaving->name.size();

@@ -1,6 +1,7 @@
 #include "tree/reader.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace lab7 {
@@ -14,22 +15,24 @@ const char* Find(const char* from, const char* end, char bracket) {
 }
 
 // GetToken's steps. The reader's loop takes them in line: a call per token
-// costs more than most tokens' scans. Returns false when the character
-// passed over is not a bracket, so that it would be lost from the name.
+// costs more than most tokens' scans. The token is EndToken, EmptyToken,
+// empty (blank), or a name cut into `room(n)`, room for at most n bytes.
+// Returns false when the character passed over is not a bracket, so that it
+// would be lost from the name.
+template <typename Room>
 [[gnu::always_inline]] inline bool CutToken(const TreeText& S, std::size_t& pos,
-                                            std::string& token) {
+                                            std::string_view& token, Room&& room) {
   const std::string_view bytes = S.bytes;
-  token.clear();
   // The character at pos is the last one, or there is none.
   if (bytes.size() <= pos || bytes.size() < pos + S.CharLength(pos)) {
-    token.push_back(EndToken[0]);
+    token = EndToken;
     return true;
   }
   // Both characters in one test: whether a "()" comes is the least
   // foreseeable turn of the reader.
   if (std::memcmp(bytes.data() + (pos - 1), "()", 2) == 0) {
     pos += 2;
-    token.push_back(EmptyToken[0]);
+    token = EmptyToken;
     return true;
   }
   // The character at pos (normally the "(" opening a node) is passed over.
@@ -42,11 +45,15 @@ const char* Find(const char* from, const char* end, char bracket) {
   // meets only ")", as after "()" mostly, leaves the token blank.
   while (at != end && *at == ')') ++at;
   const char* const open = at == end || *at == '(' ? at : Find(at, end, '(');
+  char* const name = at == open ? nullptr : room(static_cast<std::size_t>(open - at));
+  char* to = name;
   while (at != open) {
     const char* const close = Find(at, open, ')');
-    token.append(at, static_cast<std::size_t>(close - at));
+    std::memcpy(to, at, static_cast<std::size_t>(close - at));
+    to += close - at;
     at = close == open ? open : close + 1;  // a ")" is dropped
   }
+  token = std::string_view(name, static_cast<std::size_t>(to - name));
   // pos stands on the "(" that ended the scan, or on the last byte.
   pos = open == end ? bytes.size()
                     : static_cast<std::size_t>(open - bytes.data()) + 1;
@@ -102,7 +109,16 @@ bool CheckRest(const TreeText& S, std::size_t pos, MessageDisplay& display) {
 }  // namespace
 
 void GetToken(const TreeText& S, std::size_t& pos, std::string& token) {
-  CutToken(S, pos, token);
+  std::string_view cut;
+  CutToken(S, pos, cut, [&token](std::size_t size) {
+    token.resize(size);
+    return token.data();
+  });
+  if (cut.data() == token.data()) {
+    token.resize(cut.size());
+  } else {
+    token.assign(cut);
+  }
 }
 
 void GetToken(std::string_view S, std::size_t& pos, std::string& token) {
@@ -116,13 +132,15 @@ namespace {
 template <typename Observer>
 void BuildTreeWatched(std::unique_ptr<Ttree>& tree, const TreeText S,
                       MessageDisplay& display, Observer& observer) {
-  tree.reset();
-  std::unique_ptr<Ttree> built;
+  // The tree given, if any, lends its memory to the new one.
+  std::unique_ptr<Ttree> built = std::move(tree);
+  // The tree as a watcher sees it: none until the root is made.
+  Ttree* shown = nullptr;
   // Every node on the stack has an undecided right link; the top one is the
   // node whose first undecided link the next token decides.
   TStack stack;
   const auto step = [&](WalkAction action, std::string_view text = {}) {
-    observer.Step(WalkRoutine::kBuildTree, action, built.get(), stack, text);
+    observer.Step(WalkRoutine::kBuildTree, action, shown, stack, text);
   };
   if (S.bytes.empty()) {
     display.Show(EnterTreeMessage);
@@ -134,13 +152,21 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, const TreeText S,
     display.Show(NoOpeningBracketMessage);
     return;
   }
+  if (built == nullptr) {
+    built = std::make_unique<Ttree>();
+  } else {
+    built->Clear();
+  }
   std::size_t pos = 1;
-  std::string token;
+  // A name is cut where the tree keeps it: the node made of it takes it as
+  // it stands.
+  std::string_view token;
+  const auto room = [&built](std::size_t size) { return built->NameRoom(size); };
   // Cuts the next token; false, with the message shown, when it would lose
   // the character it passes over.
   const auto read = [&] {
     const std::size_t from = pos;
-    if (!CutToken(S, pos, token)) {
+    if (!CutToken(S, pos, token, room)) {
       ShowPassedOver(S, from, display);
       return false;
     }
@@ -162,7 +188,8 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, const TreeText S,
     return;
   }
 
-  built = std::make_unique<Ttree>(std::move(token));
+  built->MakeRoot(token);
+  shown = built.get();
   step(WalkAction::kRootMade);
   stack.Push(built->cur);
   step(WalkAction::kPushed);
@@ -182,7 +209,7 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, const TreeText S,
         built->cur->right = EmptyLink;
         step(WalkAction::kRightEmpty);
       } else {
-        built->AddRight(std::move(token));
+        built->AddRight(token);
         step(WalkAction::kAddedRight);
         stack.Push(built->cur);
         step(WalkAction::kPushed);
@@ -194,7 +221,7 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, const TreeText S,
         built->cur->left = EmptyLink;
         step(WalkAction::kLeftEmpty);
       } else {
-        built->AddLeft(std::move(token));
+        built->AddLeft(token);
         step(WalkAction::kAddedLeft);
         stack.Push(built->cur);
         step(WalkAction::kPushed);

@@ -105,6 +105,8 @@ void GetToken(std::string_view S, std::size_t& pos, std::string& token);
 // more than ")", spaces and tabs after the complete tree is refused with one
 // message on `display`, and `tree` is left empty. A message that quotes a
 // character of S comes through ShowQuoting, the character in S's units.
+// A tree already in `tree` goes, and its memory serves the new one: one
+// small tree after another then takes no allocation.
 void BuildTree(std::unique_ptr<Ttree>& tree, const TreeText& S,
                MessageDisplay& display);
 // The same for Windows-1251 text.

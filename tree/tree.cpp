@@ -1,32 +1,43 @@
 #include "tree/tree.h"
 
 #include <cassert>
-#include <utility>
+#include <cstring>
 
 namespace lab7 {
 
 void TStack::PushOnNewCell(ptree* p) { top = cells_.New(p, top); }
 
-Ttree::Ttree(std::string name) : root(nullptr), cur(nullptr) {
-  root = cur = NewNode(std::move(name));
-}
-
-ptree* Ttree::NewNode(std::string&& name) {
+ptree* Ttree::NewNode(std::string_view name) {
+  // A name cut in NameRoom is where the next name goes; any other is copied
+  // there.
+  if (name.data() != names_.Next() + 1) {
+    char* const at = NameRoom(name.size());
+    if (!name.empty()) std::memcpy(at, name.data(), name.size());
+    name = std::string_view(at, name.size());
+  }
+  names_.Keep(name.size() + 1);
   ++node_count_;
   name_length_ += name.size();
-  return nodes_.New(std::move(name), nullptr, nullptr);
+  return nodes_.New(name, nullptr, nullptr);
 }
 
-void Ttree::AddLeft(std::string&& name) {
+void Ttree::AddLeft(std::string_view name) {
   assert(cur->left == nullptr);
-  cur->left = NewNode(std::move(name));
+  cur->left = NewNode(name);
   cur = cur->left;
 }
 
-void Ttree::AddRight(std::string&& name) {
+void Ttree::AddRight(std::string_view name) {
   assert(cur->right == nullptr);
-  cur->right = NewNode(std::move(name));
+  cur->right = NewNode(name);
   cur = cur->right;
+}
+
+void Ttree::Clear() {
+  nodes_.Clear();
+  names_.Clear();
+  root = cur = nullptr;
+  node_count_ = name_length_ = 0;
 }
 
 }  // namespace lab7

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "tree/block_pool.h"
 
@@ -27,12 +28,14 @@ inline bool IsChild(const ptree* link) {
 inline constexpr char VisitedMark = '\0';
 
 // The name carries the path listing's VisitedMark.
-inline bool IsVisited(const std::string& name) {
+inline bool IsVisited(std::string_view name) {
   return !name.empty() && name.front() == VisitedMark;
 }
 
+// A node's name is a view of bytes that its tree owns, with one spare byte
+// in front of them: VisitedMark goes there, so marking moves nothing.
 struct ptree {
-  std::string name;
+  std::string_view name;
   ptree* left = nullptr;
   ptree* right = nullptr;
 };
@@ -107,16 +110,30 @@ class TStack {
 // were made, and releases them block by block, without recursion.
 class Ttree {
  public:
+  // A tree with no nodes yet (root and cur nullptr), for MakeRoot.
+  Ttree() = default;
   // Makes the root, named `name`, with both links undecided; cur is the root.
-  explicit Ttree(std::string name);
+  explicit Ttree(std::string_view name) { MakeRoot(name); }
   Ttree(const Ttree&) = delete;
   Ttree& operator=(const Ttree&) = delete;
 
+  // Makes the root of a tree with no nodes, as the constructor does.
+  void MakeRoot(std::string_view name) { root = cur = NewNode(name); }
+
   // Hangs a new node named `name` on cur's left (right) link, which must be
   // undecided, and moves cur to it. The new node's links are undecided. The
-  // name is taken over: the reader's token goes into the node as it is.
-  void AddLeft(std::string&& name);
-  void AddRight(std::string&& name);
+  // name's bytes are copied into the tree, unless they were cut in NameRoom.
+  void AddLeft(std::string_view name);
+  void AddRight(std::string_view name);
+
+  // Room in the tree's own memory for a name of up to `length` bytes, behind
+  // its spare byte: a name cut here is taken over by the next node made,
+  // with no copy. Valid until the next node is made.
+  char* NameRoom(std::size_t length) { return names_.Room(length + 1) + 1; }
+
+  // Lets every node go and leaves a tree with no nodes, keeping some of the
+  // memory for the next tree made in it.
+  void Clear();
 
   // cur's left (right) link is decided: a child or EmptyLink.
   bool HasLeft() const { return cur->left != nullptr; }
@@ -133,8 +150,14 @@ class Ttree {
     return IsVisited(cur->right->name);
   }
 
-  // Puts VisitedMark in front of cur's name.
-  void MarkVisited() { cur->name.insert(cur->name.begin(), VisitedMark); }
+  // Puts VisitedMark in front of cur's name, which has none: in the spare
+  // byte, which the tree owns (CutPath takes the mark off again).
+  void MarkVisited() {
+    assert(!IsVisited(cur->name));
+    char* const front = const_cast<char*>(cur->name.data()) - 1;
+    *front = VisitedMark;
+    cur->name = std::string_view(front, cur->name.size() + 1);
+  }
 
   // How many nodes were made, and the length of all their names as made:
   // together a bound on the length of any text that joins names along a path.
@@ -147,13 +170,14 @@ class Ttree {
     nodes_.ForEach(f);
   }
 
-  ptree* root;
-  ptree* cur;
+  ptree* root = nullptr;
+  ptree* cur = nullptr;
 
  private:
-  ptree* NewNode(std::string&& name);
+  ptree* NewNode(std::string_view name);
 
   BlockPool<ptree> nodes_;
+  BytePool names_;  // each name behind its spare byte
   std::size_t node_count_ = 0;
   std::size_t name_length_ = 0;
 };

@@ -45,6 +45,21 @@ WalkRoutine WalkLog::RoutineOf(std::uint64_t k) const {
   return WalkRoutine::kBuildTree;
 }
 
+std::uint64_t WalkLog::NextLineStep(std::uint64_t k) const {
+  if (k >= StepCount()) return 0;
+  const auto found = std::find(steps_.begin() + static_cast<std::ptrdiff_t>(k), steps_.end(),
+                               LoggedStep::kLineWritten);
+  return found == steps_.end() ? 0 : static_cast<std::uint64_t>(found - steps_.begin()) + 1;
+}
+
+std::uint64_t WalkLog::NextWalkStep(std::uint64_t k) const {
+  for (const WalkRoutine routine : {WalkRoutine::kListInOrder, WalkRoutine::kListPaths}) {
+    const std::uint64_t first = FirstStepOf(routine);
+    if (first > k && first <= StepCount()) return first;
+  }
+  return 0;
+}
+
 std::vector<NodeId> WalkLog::SymmetricOrder() const {
   std::vector<NodeId> order;
   if (NodeCount() == 0) return order;

@@ -2,8 +2,8 @@
 // enough to be played forwards and backwards at any size: a byte a step for
 // what the step did, and beside it only what a step overwrote and cannot be
 // told from the tree (the cur a pop or a move to the root replaced), the
-// tree's links, its names' lengths and where each token ended in the text:
-// some 3 bytes a step in all.
+// tree's links, its names' lengths and where each token ended in the text
+// (its size a step is in docs/performance.md).
 #pragma once
 
 #include <cstddef>
@@ -73,6 +73,11 @@ class WalkLog {
     return first_step_[static_cast<int>(routine)];
   }
   WalkRoutine RoutineOf(std::uint64_t k) const;
+  // The positions a player moves to in large steps from step k: the first
+  // step after k that writes a line, and the first step of a walk after k;
+  // each 0 when there is none.
+  std::uint64_t NextLineStep(std::uint64_t k) const;
+  std::uint64_t NextWalkStep(std::uint64_t k) const;
 
   std::size_t NodeCount() const { return left_.size(); }
   // The finished tree's links; kNoNodeId for "()".

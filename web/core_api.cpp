@@ -9,17 +9,66 @@
 #include <string>
 #include <string_view>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "picture/in_sight.h"
+#include "picture/layout.h"
+#include "picture/svg.h"
 #include "text/cp1251.h"
 #include "tree/build.h"
 #include "tree/reader.h"
+#include "walk/walk_log.h"
+#include "walk/walk_player.h"
+#include "walk/walk_words.h"
 #include "web/listing.h"
 
 namespace {
 
+// The names of the picture's tree by the order its nodes were made, as the
+// player's words show them.
+class NamesById : public lab7::NodeNames {
+ public:
+  void Reset(lab7::Ttree& tree) {
+    nodes_.clear();
+    nodes_.reserve(tree.NodeCount());
+    tree.ForEachNode([this](const lab7::ptree& node) { nodes_.push_back(&node); });
+  }
+  void AppendName(lab7::NodeId node, std::size_t chars, std::string& out) const override {
+    lab7::AppendUtf8(std::string_view(nodes_[node]->name).substr(0, chars), out);
+  }
+
+ private:
+  std::vector<const lab7::ptree*> nodes_;
+};
+
+// The tree of the last build as the picture and the player have it: read
+// again from the Windows-1251 form of its text, as the window's «Дерево»
+// reads it, so that the walks' log numbers the same nodes.
+struct Picture {
+  std::string cp1251;
+  std::unique_ptr<lab7::Ttree> tree;
+  lab7::TreeLayout layout;
+  std::vector<std::uint32_t> leaf_ranks;  // rising
+  NamesById names;
+  lab7::InSight sight;
+  // The walks, recorded when first played.
+  lab7::WalkLog log;
+  std::unique_ptr<lab7::WalkPlayer> player;
+  std::vector<lab7::NodeId> id_of_rank;
+  std::vector<std::uint32_t> rank_of_id;
+};
+
 struct Core {
   lab7::web::Listing listing;
   std::string message;  // of the last build, UTF-8; empty when it built
+  std::string built;    // the text of the last build that gave a tree
+  std::unique_ptr<Picture> picture;
   std::string_view result;  // what the last call handed back
+  std::string text;         // a text made for the caller
+  std::vector<std::int32_t> numbers;  // numbers made for the caller
+  std::vector<std::uint8_t> bytes;    // bytes made for the caller
 };
 
 Core& TheCore() {
@@ -39,7 +88,8 @@ extern "C" {
 
 // Builds the tree of the typed text and lists it, as the form's
 // «Построить дерево» does: true, or false with the message that refuses it.
-// The listing is emptied first either way.
+// The listing is emptied first either way; a refused text leaves the
+// picture of the last one that built.
 EMSCRIPTEN_KEEPALIVE int lab7_build(const char* utf8, std::size_t size) {
   Core& core = TheCore();
   core.listing.Clear();
@@ -60,6 +110,9 @@ EMSCRIPTEN_KEEPALIVE int lab7_build(const char* utf8, std::size_t size) {
     return 0;
   }
   lab7::ListInOrderThenPaths(std::move(tree), core.listing);
+  // The picture shows the last text that built, as the window's «Дерево».
+  core.built.assign(text);
+  core.picture.reset();
   return 1;
 }
 
@@ -80,4 +133,250 @@ EMSCRIPTEN_KEEPALIVE double lab7_result_size() {
   return static_cast<double>(TheCore().result.size());
 }
 
+
+// The picture of the last build: lays its tree out and returns its node
+// count; 0 when the last build gave no tree.
+EMSCRIPTEN_KEEPALIVE double lab7_show_tree() {
+  Core& core = TheCore();
+  if (core.built.empty()) return 0;
+  if (core.picture == nullptr) {
+    auto picture = std::make_unique<Picture>();
+    lab7::RefusedChar refused;
+    if (!lab7::EncodeTreeText(core.built, picture->cp1251, refused)) return 0;
+    lab7::KeptMessage display;
+    lab7::BuildTree(picture->tree, picture->cp1251, display);
+    if (picture->tree == nullptr) return 0;
+    lab7::LayOut(*picture->tree, picture->layout);
+    const lab7::TreeLayout& layout = picture->layout;
+    for (std::uint32_t r = 0; r < layout.size(); ++r) {
+      if (layout.left(r) == lab7::kNoNode && layout.right(r) == lab7::kNoNode) {
+        picture->leaf_ranks.push_back(r);
+      }
+    }
+    picture->names.Reset(*picture->tree);
+    core.picture = std::move(picture);
+  }
+  return core.picture->layout.size();
+}
+
+// The picture's widest x in units (kind 0: tidy, 1: symmetric order) and
+// its levels.
+EMSCRIPTEN_KEEPALIVE double lab7_tree_width(int kind) {
+  return TheCore().picture->layout.width(kind == 0 ? lab7::LayoutKind::kTidy
+                                                   : lab7::LayoutKind::kSymmetricOrder);
+}
+EMSCRIPTEN_KEEPALIVE double lab7_tree_levels() { return TheCore().picture->layout.levels(); }
+
+// What a view shows (FindInSight): a pointer to 32-bit numbers, the count of
+// nodes and of edges, then rank, twice x and depth of each node, then twice
+// x and depth of either end of each edge.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* lab7_in_sight(int kind, double left, double right,
+                                                       double top, double bottom,
+                                                       double unit_pixels,
+                                                       double level_pixels) {
+  Core& core = TheCore();
+  Picture& p = *core.picture;
+  const auto layout_kind = kind == 0 ? lab7::LayoutKind::kTidy : lab7::LayoutKind::kSymmetricOrder;
+  lab7::FindInSight(p.layout, layout_kind, {left, right, top, bottom, unit_pixels, level_pixels},
+                    p.sight);
+  const auto x2 = [&](std::uint32_t r) {
+    return layout_kind == lab7::LayoutKind::kTidy ? p.layout.tidy_x2(r)
+                                                  : static_cast<std::int32_t>(2 * r);
+  };
+  std::vector<std::int32_t>& out = core.numbers;
+  out.clear();
+  out.push_back(static_cast<std::int32_t>(p.sight.nodes.size()));
+  out.push_back(static_cast<std::int32_t>(p.sight.edge_from.size()));
+  for (const std::uint32_t r : p.sight.nodes) {
+    out.insert(out.end(), {static_cast<std::int32_t>(r), x2(r),
+                           static_cast<std::int32_t>(p.layout.depth(r))});
+  }
+  for (std::size_t i = 0; i < p.sight.edge_from.size(); ++i) {
+    const std::uint32_t a = p.sight.edge_from[i], b = p.sight.edge_to[i];
+    out.insert(out.end(), {x2(a), static_cast<std::int32_t>(p.layout.depth(a)), x2(b),
+                           static_cast<std::int32_t>(p.layout.depth(b))});
+  }
+  return out.data();
+}
+
+// The names of `count` nodes by rank, at `ranks`, UTF-8, each with a line
+// break after it (a name holds none).
+EMSCRIPTEN_KEEPALIVE const char* lab7_names(const std::uint32_t* ranks, std::size_t count) {
+  Core& core = TheCore();
+  core.text.clear();
+  for (std::size_t i = 0; i < count; ++i) {
+    lab7::AppendUtf8(core.picture->layout.node(ranks[i])->name, core.text);
+    core.text.push_back('\n');
+  }
+  return Result(core.text);
+}
+
+// The memo's line that names the node of `rank` in a listing (0: in
+// symmetric order, 1: its path, -1 when it is not a leaf), and the node a
+// line names.
+EMSCRIPTEN_KEEPALIVE double lab7_line_of(double rank, int listing) {
+  const Picture& p = *TheCore().picture;
+  const auto r = static_cast<std::uint32_t>(rank);
+  if (listing == 0) return r;
+  const auto at = std::lower_bound(p.leaf_ranks.begin(), p.leaf_ranks.end(), r);
+  if (at == p.leaf_ranks.end() || *at != r) return -1;
+  return static_cast<double>(p.layout.size() + (at - p.leaf_ranks.begin()));
+}
+EMSCRIPTEN_KEEPALIVE double lab7_rank_of_line(double line) {
+  const Picture& p = *TheCore().picture;
+  const auto i = static_cast<std::size_t>(line);
+  if (i < p.layout.size()) return static_cast<double>(i);
+  return p.leaf_ranks[i - p.layout.size()];
+}
+
+// Where the node of `rank` stands and what it has: twice its tidy x, twice
+// its symmetric-order x, its depth and its count of children.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* lab7_node_facts(double rank) {
+  Core& core = TheCore();
+  const lab7::TreeLayout& layout = core.picture->layout;
+  const auto r = static_cast<std::uint32_t>(rank);
+  core.numbers.assign({layout.tidy_x2(r), static_cast<std::int32_t>(2 * r),
+                       static_cast<std::int32_t>(layout.depth(r)),
+                       (layout.left(r) != lab7::kNoNode) + (layout.right(r) != lab7::kNoNode)});
+  return core.numbers.data();
+}
+
+// The whole picture as SVG (kind as for lab7_tree_width), UTF-8.
+EMSCRIPTEN_KEEPALIVE const char* lab7_svg(int kind) {
+  Core& core = TheCore();
+  class Utf8Lines : public lab7::LineList {
+   public:
+    explicit Utf8Lines(std::string& out) : out_(out) {}
+    void Clear() override { out_.clear(); }
+    void Add(std::string_view line) override {
+      lab7::AppendUtf8(line, out_);
+      out_.push_back('\n');
+    }
+
+   private:
+    std::string& out_;
+  } lines(core.text);
+  lines.Clear();
+  lab7::ListSvg(core.picture->layout,
+                kind == 0 ? lab7::LayoutKind::kTidy : lab7::LayoutKind::kSymmetricOrder, lines);
+  return Result(core.text);
+}
+
+// The walks of the picture's tree, recorded when first asked for: their
+// step count, or -1 when the tree is too large for the log.
+EMSCRIPTEN_KEEPALIVE double lab7_record() {
+  Picture& p = *TheCore().picture;
+  if (p.player == nullptr) {
+    class : public lab7::LineList {
+     public:
+      void Clear() override {}
+      void Add(std::string_view) override {}
+    } dropped;
+    lab7::KeptMessage message;
+    if (!lab7::RecordWalks(p.cp1251, dropped, message, p.log)) return -1;
+    p.id_of_rank = p.log.SymmetricOrder();
+    p.rank_of_id.resize(p.id_of_rank.size());
+    for (std::uint32_t r = 0; r < p.id_of_rank.size(); ++r) p.rank_of_id[p.id_of_rank[r]] = r;
+    p.player = std::make_unique<lab7::WalkPlayer>(p.log);
+  }
+  return static_cast<double>(p.player->StepCount());
+}
+
+// To the state after step k; returns the step.
+EMSCRIPTEN_KEEPALIVE double lab7_jump(double k) {
+  lab7::WalkPlayer& player = *TheCore().picture->player;
+  const auto step = static_cast<std::uint64_t>(std::clamp(k, 0.0, double(player.StepCount())));
+  player.JumpTo(step);
+  return static_cast<double>(player.step());
+}
+
+// The first step of a walk: 0 BuildTree, 1 ListInOrder, 2 ListPaths.
+EMSCRIPTEN_KEEPALIVE double lab7_first_step_of(int routine) {
+  return static_cast<double>(
+      TheCore().picture->log.FirstStepOf(static_cast<lab7::WalkRoutine>(routine)));
+}
+
+// The step's texts, each with a line break after it: the walk, the words,
+// cur as the trace's records name it (empty before the root is made), the
+// path, and the line it wrote (empty when it wrote none).
+EMSCRIPTEN_KEEPALIVE const char* lab7_step_texts() {
+  Core& core = TheCore();
+  const Picture& p = *core.picture;
+  const lab7::WalkPlayer& player = *p.player;
+  std::string& out = core.text;
+  out.assign(lab7::RoutineName(player.routine()));
+  out += '\n';
+  out += lab7::StepWords(player, p.names);
+  out += '\n';
+  if (player.cur() != lab7::kNoNodeId) out += lab7::ShownName(player, p.names, player.cur());
+  out += '\n';
+  out += lab7::ShownPath(player, p.names);
+  out += '\n';
+  if (const auto line = player.LineWritten()) out += core.listing.Line(*line);
+  out += '\n';
+  return Result(out);
+}
+
+// The index of the memo's line the step wrote, or -1.
+EMSCRIPTEN_KEEPALIVE double lab7_line_written() {
+  const auto line = TheCore().picture->player->LineWritten();
+  return line ? static_cast<double>(*line) : -1;
+}
+
+// The stack's depth, and `count` of its names from the `first`-th from the
+// top, as the trace's records name them, each with a line break after it.
+EMSCRIPTEN_KEEPALIVE double lab7_stack_size() {
+  return static_cast<double>(TheCore().picture->player->stack().size());
+}
+EMSCRIPTEN_KEEPALIVE const char* lab7_stack_names(double first, double count) {
+  Core& core = TheCore();
+  const Picture& p = *core.picture;
+  const auto& stack = p.player->stack();
+  core.text.clear();
+  const auto from = static_cast<std::size_t>(first);
+  const std::size_t end = std::min(stack.size(), from + static_cast<std::size_t>(count));
+  for (std::size_t i = from; i < end; ++i) {
+    core.text += lab7::ShownName(*p.player, p.names, stack[stack.size() - 1 - i]);
+    core.text += '\n';
+  }
+  return Result(core.text);
+}
+
+// How the step marks each of `count` nodes by rank, a byte a node: 1 its
+// visited mark, 2 on the path, 4 on the stack, 8 cur, 16 not made yet.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* lab7_step_marks(const std::uint32_t* ranks,
+                                                        std::size_t count) {
+  Core& core = TheCore();
+  const Picture& p = *core.picture;
+  const lab7::WalkPlayer& player = *p.player;
+  const bool reading = player.routine() == lab7::WalkRoutine::kBuildTree;
+  core.bytes.assign(count, 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    const lab7::NodeId id = p.id_of_rank[ranks[i]];
+    std::uint8_t marks = 0;
+    if (player.Marked(id)) marks |= 1;
+    if (player.OnPath(id)) marks |= 2;
+    if (player.Stacked(id) > 0) marks |= 4;
+    if (player.cur() == id) marks |= 8;
+    if (reading && id >= player.made()) marks |= 16;
+    core.bytes[i] = marks;
+  }
+  return core.bytes.data();
+}
+
+// The path's nodes from the root, by rank: their count, then twice x and
+// depth of each (kind as for lab7_tree_width).
+EMSCRIPTEN_KEEPALIVE const std::int32_t* lab7_path(int kind) {
+  Core& core = TheCore();
+  const Picture& p = *core.picture;
+  std::vector<std::int32_t>& out = core.numbers;
+  out.clear();
+  out.push_back(static_cast<std::int32_t>(p.player->path().size()));
+  for (const lab7::NodeId id : p.player->path()) {
+    const std::uint32_t r = p.rank_of_id[id];
+    out.push_back(kind == 0 ? p.layout.tidy_x2(r) : static_cast<std::int32_t>(2 * r));
+    out.push_back(static_cast<std::int32_t>(p.layout.depth(r)));
+  }
+  return out.data();
+}
 }  // extern "C"

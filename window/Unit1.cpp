@@ -23,8 +23,11 @@
 #include "text/cp1251.h"
 #include "tree/build.h"
 #include "ui_Unit1.h"
+#include "window/announcer.h"
+#include "window/keyboard_menu.h"
 #include "window/listing_view.h"
 #include "window/long_line_edit.h"
+#include "window/russian_count.h"
 #include "window/tree_window/tree_window.h"
 
 namespace {
@@ -177,6 +180,7 @@ QString TForm1::BuildListings() {
   std::unique_ptr<lab7::Ttree> tree;
   lab7::BuildTree(tree, text, display);
   if (tree == nullptr) return QString::fromStdString(lab7::ToUtf8(display.text()));
+  const std::uint64_t names = tree->NodeCount();
   lab7::ListInOrderThenPaths(std::move(tree), lines);
   if (Memo1->overflowed()) {
     lines.Clear();
@@ -188,7 +192,21 @@ QString TForm1::BuildListings() {
   memo_shows_built_ = true;
   picture_shows_built_ = false;
   RefreshTreeWindow();
+  // The memo's new lines are not spoken unless it has the focus.
+  Announce(this, BuiltNews(names, Memo1->lineCount() - names));
   return {};
+}
+
+QString TForm1::BuiltNews(std::uint64_t names, std::uint64_t paths) {
+  const QLocale russian(QLocale::Russian);
+  auto count = [&](std::uint64_t n, std::string_view one, std::string_view few,
+                   std::string_view many) {
+    const std::string_view noun = lab7::RussianNounFor(n, one, few, many);
+    return QStringLiteral("%1 %2").arg(russian.toString(static_cast<qulonglong>(n)),
+                                        QString::fromUtf8(noun.data(), noun.size()));
+  };
+  return QStringLiteral("Построено: %1, %2")
+      .arg(count(names, "имя", "имени", "имён"), count(paths, "путь", "пути", "путей"));
 }
 
 void TForm1::RefreshTreeWindow() {
@@ -243,7 +261,7 @@ void TForm1::ShowMemoMenu(const QContextMenuEvent& event) {
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->addSeparator();
   menu->addAction("Показать дерево", this, &TForm1::ShowTreeWindow);
-  menu->popup(event.globalPos());
+  PopUpContextMenu(menu, event);
 }
 
 void TForm1::Label2Click(QObject*) { close(); }
@@ -271,10 +289,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       ShowMemoMenu(*static_cast<QContextMenuEvent*>(event));
       return true;
     }
+    if (watched != Memo1 || type != QEvent::KeyPress) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (watched == Memo1 && type == QEvent::KeyPress &&
-        (key->key() == Qt::Key_Menu ||
-         (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier))) {
+    if (key->key() == Qt::Key_Menu ||
+        (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
       // From the keyboard the menu opens at the caret, or amid the memo.
       QRect caret = Memo1->CharRect(Memo1->caret());
       if (caret.isEmpty()) caret = QRect(Memo1->viewport()->rect().center(), QSize(1, 1));

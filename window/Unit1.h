@@ -16,6 +16,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -85,6 +86,9 @@ class TForm1 : public QWidget {
   QString BuildListings();
   // The memo's context menu with «Показать дерево», by the mouse or keys.
   void ShowMemoMenu(const QContextMenuEvent& event);
+  // What a screen reader says of a build that listed `names` names and
+  // `paths` paths: «Построено: 10 имён, 5 путей».
+  static QString BuiltNews(std::uint64_t names, std::uint64_t paths);
   // Redraws the tree window after a build, if it is open.
   void RefreshTreeWindow();
 

@@ -32,8 +32,8 @@ constexpr const char kUsage[] =
     "  1  no display could be opened\n"
     "  2  an argument that lab7 does not take\n"
     "\n"
-    "Report bugs to: <lab7@example.org>\n"
-    "lab7 home page: <https://github.com/lab7/lab7>\n";
+    "Report bugs as «Reporting a fault» in /usr/share/doc/lab7/README.md says\n"
+    "(README.md in the source).\n";
 
 constexpr const char kVersion[] =
     "lab7 " LAB7_VERSION "\n"

@@ -9,8 +9,8 @@ constexpr qsizetype kCharReach = 32;
 
 }  // namespace
 
-QString LineEditModel::selectedText() const {
-  return text_.mid(selectionStart(), selectionEnd() - selectionStart());
+QString LineEditModel::SelectedText() const {
+  return text_.mid(selection_start(), selection_end() - selection_start());
 }
 
 void LineEditModel::SetText(const QString& text) {
@@ -117,11 +117,11 @@ std::optional<qsizetype> LineEditModel::MoveTarget(const KeyMove& move,
   const qsizetype at = cursor_;
   switch (move.move) {
     case CaretMove::kPreviousChar:
-      return !move.select && hasSelection() ? selectionStart()
+      return !move.select && has_selection() ? selection_start()
              : right_to_left                ? NextChar(at)
                                             : PreviousChar(at);
     case CaretMove::kNextChar:
-      return !move.select && hasSelection() ? selectionEnd()
+      return !move.select && has_selection() ? selection_end()
              : right_to_left                ? PreviousChar(at)
                                             : NextChar(at);
     case CaretMove::kPreviousWord: return right_to_left ? NextWord(at) : PreviousWord(at);

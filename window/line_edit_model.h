@@ -35,10 +35,10 @@ class LineEditModel {
   const QString& text() const { return text_; }
   qsizetype cursor() const { return cursor_; }
   qsizetype anchor() const { return anchor_; }
-  bool hasSelection() const { return cursor_ != anchor_; }
-  qsizetype selectionStart() const { return std::min(cursor_, anchor_); }
-  qsizetype selectionEnd() const { return std::max(cursor_, anchor_); }
-  QString selectedText() const;
+  bool has_selection() const { return cursor_ != anchor_; }
+  qsizetype selection_start() const { return std::min(cursor_, anchor_); }
+  qsizetype selection_end() const { return std::max(cursor_, anchor_); }
+  QString SelectedText() const;
 
   // Replaces the text, with the caret at its end and nothing to undo.
   void SetText(const QString& text);
@@ -59,8 +59,8 @@ class LineEditModel {
   // caret and anchor go where that step left them. False when none.
   bool Undo(Change* change);
   bool Redo(Change* change);
-  bool isUndoAvailable() const { return done_ > 0; }
-  bool isRedoAvailable() const { return done_ < steps_.size(); }
+  bool can_undo() const { return done_ > 0; }
+  bool can_redo() const { return done_ < steps_.size(); }
 
   // The next and previous character boundaries (a letter with its marks, a
   // surrogate pair), and the word stops as Qt's own widgets have them.

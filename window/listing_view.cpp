@@ -18,6 +18,7 @@
 
 #include "text/cp1251.h"
 #include "window/caret_move.h"
+#include "window/keyboard_menu.h"
 #include "window/listing_mime_data.h"
 #include "window/qt_translations.h"
 #include "window/word_stops.h"
@@ -519,6 +520,73 @@ void ListingView::copy() {
   QApplication::clipboard()->setMimeData(data);
 }
 
+ListingView::KeyTarget ListingView::MoveTarget(const KeyMove& move) {
+  KeyTarget target{caret_};
+  const std::uint64_t length = lineCount() == 0 ? 0 : store_->LineLength(caret_.line);
+  switch (move.move) {
+    case CaretMove::kPreviousWord:
+      if (lineCount() > 0) target.at = PreviousWord(caret_);
+      break;
+    case CaretMove::kNextWord:
+      if (lineCount() > 0) target.at = NextWord(caret_);
+      break;
+    case CaretMove::kPreviousChar:
+      if (!move.select && hasSelection()) {
+        target.at = std::min(caret_, anchor_);
+      } else if (target.at.col > 0) {
+        --target.at.col;
+      } else if (target.at.line > 0) {
+        target.at = {target.at.line - 1, store_->LineLength(target.at.line - 1)};
+      }
+      break;
+    case CaretMove::kNextChar:
+      if (!move.select && hasSelection()) {
+        target.at = std::max(caret_, anchor_);
+      } else if (target.at.col < length) {
+        ++target.at.col;
+      } else if (target.at.line + 1 < lineCount()) {
+        target.at = {target.at.line + 1, 0};
+      }
+      break;
+    case CaretMove::kPreviousRow:
+    case CaretMove::kNextRow:
+    case CaretMove::kPreviousPage:
+    case CaretMove::kNextPage: {
+      if (lineCount() == 0) break;
+      const bool by_page =
+          move.move == CaretMove::kPreviousPage || move.move == CaretMove::kNextPage;
+      const bool back =
+          move.move == CaretMove::kPreviousRow || move.move == CaretMove::kPreviousPage;
+      const std::int64_t rows = by_page ? std::max(1, FullRows() - 1) : 1;
+      target.at = RowsAway(back ? -rows : rows, by_page);
+      target.keep_x = true;
+      break;
+    }
+    case CaretMove::kStartOfText:
+      target.at = {};
+      break;
+    case CaretMove::kEndOfText:
+      target.at = end();
+      break;
+    case CaretMove::kStartOfLine:
+      if (lineCount() > 0) {
+        std::uint64_t from = 0, to = 0;
+        RowAround(caret_, from, to);
+        target.at.col = from;
+      }
+      break;
+    case CaretMove::kEndOfLine:
+      if (lineCount() > 0) {
+        std::uint64_t from = 0, to = 0;
+        RowAround(caret_, from, to);
+        target.at.col = to;
+        target.at_row_end = to < length;
+      }
+      break;
+  }
+  return target;
+}
+
 void ListingView::keyPressEvent(QKeyEvent* event) {
   if (event == QKeySequence::Copy) {
     copy();
@@ -534,78 +602,14 @@ void ListingView::keyPressEvent(QKeyEvent* event) {
     event->ignore();
     return;
   }
-  ListingPos at = caret_;
-  bool at_row_end = false;
-  bool keep_x = false;
-  const std::uint64_t length = lineCount() == 0 ? 0 : store_->LineLength(caret_.line);
-  switch (move->move) {
-    case CaretMove::kPreviousWord:
-      if (lineCount() > 0) at = PreviousWord(caret_);
-      break;
-    case CaretMove::kNextWord:
-      if (lineCount() > 0) at = NextWord(caret_);
-      break;
-    case CaretMove::kPreviousChar:
-      if (!move->select && hasSelection()) {
-        at = std::min(caret_, anchor_);
-      } else if (at.col > 0) {
-        --at.col;
-      } else if (at.line > 0) {
-        at = {at.line - 1, store_->LineLength(at.line - 1)};
-      }
-      break;
-    case CaretMove::kNextChar:
-      if (!move->select && hasSelection()) {
-        at = std::max(caret_, anchor_);
-      } else if (at.col < length) {
-        ++at.col;
-      } else if (at.line + 1 < lineCount()) {
-        at = {at.line + 1, 0};
-      }
-      break;
-    case CaretMove::kPreviousRow:
-    case CaretMove::kNextRow:
-    case CaretMove::kPreviousPage:
-    case CaretMove::kNextPage: {
-      if (lineCount() == 0) break;
-      const bool by_page =
-          move->move == CaretMove::kPreviousPage || move->move == CaretMove::kNextPage;
-      const bool back =
-          move->move == CaretMove::kPreviousRow || move->move == CaretMove::kPreviousPage;
-      const std::int64_t rows = by_page ? std::max(1, FullRows() - 1) : 1;
-      at = RowsAway(back ? -rows : rows, by_page);
-      keep_x = true;
-      break;
-    }
-    case CaretMove::kStartOfText:
-      at = {};
-      break;
-    case CaretMove::kEndOfText:
-      at = end();
-      break;
-    case CaretMove::kStartOfLine:
-      if (lineCount() > 0) {
-        std::uint64_t from = 0, to = 0;
-        RowAround(caret_, from, to);
-        at.col = from;
-      }
-      break;
-    case CaretMove::kEndOfLine:
-      if (lineCount() > 0) {
-        std::uint64_t from = 0, to = 0;
-        RowAround(caret_, from, to);
-        at.col = to;
-        at_row_end = to < length;
-      }
-      break;
-  }
-  if (!keep_x) wanted_x_ = -1;
+  const KeyTarget target = MoveTarget(*move);
+  if (!target.keep_x) wanted_x_ = -1;
   caret_at_row_end_ = false;
-  if (at_row_end) {
-    caret_ = at;  // RowOf reads the flag for the caret only
+  if (target.at_row_end) {
+    caret_ = target.at;  // RowOf reads the flag for the caret only
     caret_at_row_end_ = true;
   }
-  setCaret(at, move->select);
+  setCaret(target.at, move->select);
 }
 
 ListingPos ListingView::RowsAway(std::int64_t by, bool scroll) {
@@ -713,7 +717,7 @@ QMenu* ListingView::createStandardContextMenu() {
 void ListingView::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = createStandardContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(event->globalPos());
+  PopUpContextMenu(menu, *event);
 }
 
 void ListingView::focusInEvent(QFocusEvent* event) {

@@ -24,6 +24,7 @@
 class QMenu;
 class QPainter;
 class QMimeData;
+struct KeyMove;
 
 class ListingView : public QAbstractScrollArea {
   Q_OBJECT
@@ -150,6 +151,13 @@ class ListingView : public QAbstractScrollArea {
   ListingPos LastTop() const;
   void SetTop(ListingPos top);
   void ScrollRows(std::int64_t rows);
+  // Where a key's move takes the caret.
+  struct KeyTarget {
+    ListingPos at;
+    bool at_row_end = false;  // at the end of its row, not the next one's start
+    bool keep_x = false;      // a move by rows, which keeps the wanted x
+  };
+  KeyTarget MoveTarget(const KeyMove& move);
   // The place `by` rows from the caret's, as near the wanted x as the row
   // allows, the view scrolled along if `scroll`.
   ListingPos RowsAway(std::int64_t by, bool scroll);

@@ -18,6 +18,7 @@
 
 #include "window/accessible_reach.h"
 #include "window/caret_move.h"
+#include "window/keyboard_menu.h"
 #include "window/qt_translations.h"
 #include "window/tab_stops.h"
 
@@ -429,6 +430,13 @@ bool LongLineEdit::event(QEvent* event) {
 }
 
 void LongLineEdit::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+    // The desktop's other key for the context menu, which opens at the caret.
+    const QPoint at = cursorRect().bottomLeft();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, mapToGlobal(at));
+    contextMenuEvent(&menu);
+    return;
+  }
   if (const std::optional<KeyMove> move = KeyMoveOf(*event)) {
     if (const std::optional<qsizetype> to = model_.MoveTarget(*move, right_to_left_)) {
       MoveCursor(*to, move->select);
@@ -582,7 +590,7 @@ QMenu* LongLineEdit::createStandardContextMenu() {
 void LongLineEdit::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = createStandardContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(event->globalPos());
+  PopUpContextMenu(menu, *event);
 }
 
 void LongLineEdit::inputMethodEvent(QInputMethodEvent* event) {

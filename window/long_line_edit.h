@@ -1,10 +1,10 @@
 // The input box: a one-line editor for texts of any length. Its model keeps
 // the text whole; the box lays out and paints only the part in sight, so a
-// 17 MB line costs no more to show, blink a caret in or type into than a
-// short one. It offers what a one-line box does: selection by mouse and
-// keyboard, Home/End and word moves, cut, copy and paste, undo and redo, the
-// context menu in Qt's words, input methods, the text's own direction, and
-// an accessible editable text.
+// line of millions of characters costs no more to show, blink a caret in or
+// type into than a short one. It offers what a one-line box does: selection
+// by mouse and keyboard, Home/End and word moves, cut, copy and paste, undo
+// and redo, the context menu in Qt's words, input methods, the text's own
+// direction, and an accessible editable text.
 #pragma once
 
 #include <QString>
@@ -34,15 +34,15 @@ class LongLineEdit : public QWidget {
   void setText(const QString& text);
   qsizetype cursorPosition() const { return model_.cursor(); }
   void setCursorPosition(qsizetype position);
-  bool hasSelectedText() const { return model_.hasSelection(); }
-  qsizetype selectionStart() const { return model_.selectionStart(); }
-  qsizetype selectionEnd() const { return model_.selectionEnd(); }
-  QString selectedText() const { return model_.selectedText(); }
+  bool hasSelectedText() const { return model_.has_selection(); }
+  qsizetype selectionStart() const { return model_.selection_start(); }
+  qsizetype selectionEnd() const { return model_.selection_end(); }
+  QString selectedText() const { return model_.SelectedText(); }
   void setSelection(qsizetype start, qsizetype length);
   // Replaces the selection (or inserts at the caret) as typing does.
   void insert(const QString& text);
-  bool isUndoAvailable() const { return model_.isUndoAvailable(); }
-  bool isRedoAvailable() const { return model_.isRedoAvailable(); }
+  bool isUndoAvailable() const { return model_.can_undo(); }
+  bool isRedoAvailable() const { return model_.can_redo(); }
   // The first character in sight.
   qsizetype firstShown() const { return first_; }
   // The menu that a right click opens; the caller owns it.

@@ -381,9 +381,10 @@ TEST(Lab7ListTest, HandlesItsOptions) {
                              "\n  -j, --jobs=N ", "\n      --version "}) {
     EXPECT_NE(help.out.find(listed), std::string::npos) << listed;
   }
-  // GNU's ending: where to report bugs, and the home page.
-  EXPECT_TRUE(help.out.ends_with("\nReport bugs to: <https://github.com/lab7/lab7/issues>\n"
-                                 "lab7 home page: <https://github.com/lab7/lab7>\n"));
+  // GNU's ending: where to report bugs (help2man's REPORTING BUGS).
+  EXPECT_TRUE(help.out.ends_with(
+      "\nReport bugs as «Reporting a fault» in /usr/share/doc/lab7/README.md says\n"
+      "(README.md in the source).\n"));
   // The GNU form, which help2man makes the manual page's COPYRIGHT from.
   const Finished version = RunFilter({"--version"});
   EXPECT_EQ(version.status, 0);

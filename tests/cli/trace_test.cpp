@@ -551,7 +551,10 @@ Finished RunList(const std::vector<std::string>& args, const std::string& input 
   const std::string in = dir + "/in", err = dir + "/err";
   std::ofstream(in, std::ios::binary) << input;
   std::string command = Quote(LAB7_LIST);
-  for (const std::string& arg : args) command += " " + Quote(arg);
+  for (const std::string& arg : args) {
+    command += ' ';
+    command += Quote(arg);
+  }
   command += " < " + in + " 2> " + err;
   Finished run;
   if (std::FILE* pipe = popen(command.c_str(), "r")) {

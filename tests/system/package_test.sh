@@ -28,8 +28,12 @@ usr/bin/lab7-list
 usr/share/applications/io.github.lab7.lab7.desktop
 usr/share/bash-completion/completions/lab7-list
 usr/share/doc/lab7/changelog.gz
+usr/share/doc/lab7/README.md
 usr/share/doc/lab7/copyright
+usr/share/doc/lab7/docs/lab7-window.png
 usr/share/doc/lab7/examples/dark.qss
+usr/share/doc/lab7/examples/tree.txt
+usr/share/doc/lab7/examples/trees.txt
 usr/share/icons/hicolor/scalable/apps/io.github.lab7.lab7.svg
 usr/share/man/man1/lab7-list.1.gz
 usr/share/man/man1/lab7.1.gz
@@ -50,6 +54,32 @@ appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/io.github.la
 grep -qx 'Icon=io.github.lab7.lab7' "$entry"
 # The window's class under X11, which the real-window test reads.
 grep -qx 'StartupWMClass=lab7' "$entry" || { echo "the menu entry lacks StartupWMClass=lab7"; exit 1; }
+
+# No address in the AppStream file or either program's --help leads to a
+# placeholder host (RFC 2606 and 6761's reserved names), and every file
+# they, lab7(1) or the guides name under /usr/share/doc/lab7 is packaged.
+said=$(cat "$root/usr/share/metainfo/io.github.lab7.lab7.metainfo.xml"
+       "$root/usr/bin/lab7-list" --help
+       env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/lab7" --help)
+addresses=$(grep -oE '[a-z][a-z0-9+.-]*://[^][ <>"]+|[A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)+' \
+  <<<"$said" | sort -u || true)
+for address in $addresses; do
+  host=${address#*://}; host=${host#*@}; host=${host%%/*}; host=${host%%:*}
+  host=${host,,}
+  case $host in
+    example|example.*|*.example|*.example.*|invalid|*.invalid|test|*.test|localhost|*.localhost)
+      echo "an address leads to a placeholder host: $address"; exit 1 ;;
+  esac
+done
+grep -q 'README.md' <<<"$said" || { echo "--help does not say where to report a fault"; exit 1; }
+here=$(dirname "$0")/../..
+named=$( { echo "$said"; zcat "$root/usr/share/man/man1/lab7.1.gz" | sed 's/\\-/-/g'
+           cat "$here/README.md" "$here"/docs/*.md; } |
+  grep -oE '/usr/share/doc/lab7/[A-Za-z0-9._/-]*[A-Za-z0-9_]' | sort -u)
+for path in $named; do
+  [[ -e $root$path ]] || { echo "$path is named but not packaged"; exit 1; }
+done
+echo "addresses: ${addresses:-none}; packaged files named: $(echo $named)"
 
 # What the window needs: Qt's widgets and, with libqt6gui6, its X11 plugin;
 # the SVG plugins for the icon. Debian 12's qt6-qpa-plugins holds only the

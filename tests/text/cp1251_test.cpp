@@ -132,7 +132,9 @@ TEST(EncodeTreeTextTest, TakesBytesThatAreNotUtf8AsIcusDecoderDoes) {
         ASSERT_EQ(refused.bytes, text.substr(2, static_cast<std::size_t>(i - 2)))
             << std::hex << lead << " " << next << " +" << tail.size();
         ASSERT_EQ(refused.code.has_value(), c >= 0);
-        if (c >= 0) ASSERT_EQ(*refused.code, static_cast<char32_t>(c));
+        if (c >= 0) {
+          ASSERT_EQ(*refused.code, static_cast<char32_t>(c));
+        }
       }
     }
   }

@@ -110,8 +110,8 @@ TEST(ListingsTest, PathListingLeavesEveryNameButTheRootMarked) {
 }
 
 TEST(CutPathTest, CutsTheNodeLeftAndUnmarksTheOneReturnedTo) {
-  ptree parent{std::string("\0ab", 3)};
-  ptree child{std::string("\0b", 2)};
+  ptree parent{std::string_view("\0ab", 3)};
+  ptree child{std::string_view("\0b", 2)};
   std::string path = "b -> ab -> b";
   CutPath(path, &parent, &child);
   EXPECT_EQ(path, "b -> ab");

@@ -31,7 +31,8 @@ std::string Canonical(const Ttree& tree) {
     } else if (p == &kUndecidedMarker) {
       out += '?';
     } else {
-      out += '(' + p->name;
+      out += '(';
+      out += p->name;
       todo.push_back(nullptr);
       for (const ptree* link : {p->right, p->left}) {
         todo.push_back(link == nullptr     ? &kUndecidedMarker
@@ -324,6 +325,29 @@ TEST(BuildTreeTest, ReadsCyrillicAndEveryOtherByteAsNameCharacters) {
   ASSERT_TRUE(IsChild(tree->root->left));
   EXPECT_EQ(tree->root->left->name,
             std::string("A\xA0\0z\xff", 5));
+}
+
+TEST(BuildTreeTest, ATreeGivenLendsItsMemoryAndKeepsNothingOfItsOwn) {
+  // Each tree read into the one before it, large and small in turn, with
+  // names cut around ")" and refusals between: every tree is whole, as read
+  // into no tree.
+  const std::vector<std::string> texts = {
+      "(A(B()())(C()()))", MakeTreeText(TreeShape::kRandom, 5000, 7), "(X()())",
+      "(", "(Y)z(Z()())())", MakeTreeText(TreeShape::kLeftChain, 300),
+      "(A()())x", "(Q(R()())())"};
+  KeptMessage display;
+  std::unique_ptr<Ttree> reused;
+  for (const std::string& text : texts) {
+    KeptMessage fresh_display;
+    std::unique_ptr<Ttree> fresh;
+    BuildTree(fresh, text, fresh_display);
+    BuildTree(reused, text, display);
+    ASSERT_EQ(reused == nullptr, fresh == nullptr) << text.substr(0, 40);
+    if (fresh == nullptr) continue;
+    EXPECT_EQ(Canonical(*reused), Canonical(*fresh)) << text.substr(0, 40);
+    EXPECT_EQ(reused->NodeCount(), fresh->NodeCount());
+    EXPECT_EQ(reused->NameLength(), fresh->NameLength());
+  }
 }
 
 // What the reader makes of a text: the tree in canonical form, its names in

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "tree/listings.h"
 
 namespace lab7 {
 namespace {
@@ -116,6 +120,77 @@ TEST(TtreeTest, MarkVisitedPrefixesTheMarkThatTheParentSees) {
   tree.AddRight("C");
   tree.cur = tree.root;
   EXPECT_FALSE(tree.RightVisited());
+}
+
+TEST(TtreeTest, MarkVisitedMovesNoByteAndTouchesNoOtherName) {
+  Ttree tree("A");
+  tree.AddLeft("B");
+  tree.AddRight("C");
+  const char* const bytes = tree.cur->name.data();
+  tree.MarkVisited();
+  EXPECT_EQ(tree.cur->name, std::string("\0C", 2));
+  EXPECT_EQ(tree.cur->name.data() + 1, bytes);
+  EXPECT_EQ(tree.root->left->name, "B");  // made just before, its bytes just before
+  std::string path = "A -> B -> C";
+  CutPath(path, tree.cur, tree.cur);
+  EXPECT_EQ(tree.cur->name, "C");
+  EXPECT_EQ(tree.cur->name.data(), bytes);
+}
+
+TEST(TtreeTest, TakesOverANameCutInItsRoomAndCopiesAnyOther) {
+  Ttree tree("root");
+  char* const room = tree.NameRoom(5);
+  std::memcpy(room, "cut", 3);
+  tree.AddLeft(std::string_view(room, 3));
+  EXPECT_EQ(tree.cur->name.data(), room);
+  // A name longer than any block so far, then short ones after it: each
+  // stays whole where it was put.
+  std::string typed(3 << 20, 'x');
+  tree.AddLeft(typed);
+  EXPECT_NE(tree.cur->name.data(), typed.data());
+  typed.assign(typed.size(), 'y');
+  for (int i = 0; i < 1000; ++i) tree.AddRight(std::to_string(i));
+  std::vector<std::string> names;
+  tree.ForEachNode([&](ptree& node) { names.emplace_back(node.name); });
+  ASSERT_EQ(names.size(), 1003u);
+  EXPECT_EQ(names[1], "cut");
+  EXPECT_EQ(names[2], std::string(3 << 20, 'x'));
+  EXPECT_EQ(names[1002], "999");
+  EXPECT_EQ(tree.NameLength(), 4 + 3 + (3u << 20) + 2890);
+}
+
+TEST(TtreeTest, ClearLeavesNoNodeAndTheNextTreeIsWhole) {
+  // Trees of one node to several blocks of nodes and names, one after the
+  // other in the same memory.
+  Ttree tree;
+  EXPECT_EQ(tree.root, nullptr);
+  for (const int nodes : {1, 40, 5000, 3, 200'000, 17}) {
+    tree.MakeRoot("r" + std::to_string(nodes));
+    for (int i = 1; i < nodes; ++i) tree.AddLeft(std::string(1 + i % 30, 'a' + i % 26));
+    std::size_t seen = 0;
+    bool whole = true;
+    tree.ForEachNode([&](ptree& node) {
+      whole = whole && (seen == 0 ? node.name == "r" + std::to_string(nodes)
+                                  : node.name == std::string(1 + seen % 30, 'a' + seen % 26));
+      ++seen;
+    });
+    EXPECT_EQ(seen, static_cast<std::size_t>(nodes));
+    EXPECT_TRUE(whole) << nodes << " nodes";
+    EXPECT_EQ(tree.NodeCount(), static_cast<std::size_t>(nodes));
+    tree.Clear();
+    EXPECT_EQ(tree.root, nullptr);
+    EXPECT_EQ(tree.NodeCount(), 0u);
+    EXPECT_EQ(tree.NameLength(), 0u);
+    seen = 0;
+    tree.ForEachNode([&](ptree&) { ++seen; });
+    EXPECT_EQ(seen, 0u);
+  }
+  // A name longer than the small blocks kept, then short ones.
+  const std::string long_name(20'000, 'L');
+  tree.MakeRoot(long_name);
+  for (int i = 0; i < 100; ++i) tree.AddLeft(std::string(8, 'a' + i % 26));
+  EXPECT_EQ(tree.root->name, long_name);
+  EXPECT_EQ(tree.root->left->name, "aaaaaaaa");
 }
 
 TEST(TtreeTest, BuildsMillionDeepTreesOfEveryShape) {

@@ -37,9 +37,32 @@ TEST(StepTableTest, EveryRowIsWholeAndNamesOnlySlots) {
     for (const char c : row.fields) names += c == ' ';
     EXPECT_EQ(FieldSlots(row).size(), names) << row.fields;
     for (const StepSlot slot : FieldSlots(row)) {
-      EXPECT_NE(row.english.find("{" + std::string(SlotName(slot)) + "}"), std::string_view::npos)
+      std::string braced = "{";
+      braced.append(SlotName(slot)).append("}");
+      EXPECT_NE(row.english.find(braced), std::string_view::npos)
           << SlotName(slot);
       EXPECT_TRUE(SlotUsed(row, slot));
+    }
+  }
+}
+
+// The player's Russian words name exactly the slots the English ones do,
+// so a step tells the same in both; the routine's name CutPath stays.
+TEST(StepTableTest, EveryRowHasItsRussianWordsWithTheSameSlots) {
+  for (const StepRow& row : kStepTable) {
+    SCOPED_TRACE(std::string(row.english));
+    ASSERT_FALSE(row.russian.empty());
+    ExpectSlotsKnown(row.russian);
+    for (std::size_t i = 0; i < kStepSlotCount; ++i) {
+      const std::string braced = "{" + std::string(SlotName(static_cast<StepSlot>(i))) + "}";
+      EXPECT_EQ(row.russian.find(braced) != std::string_view::npos,
+                row.english.find(braced) != std::string_view::npos)
+          << braced << " in " << row.russian;
+    }
+    const bool cut = row.english.starts_with("CutPath");
+    EXPECT_EQ(row.russian.starts_with("CutPath"), cut);
+    if (!cut || row.english.find("unmarks") != std::string_view::npos) {
+      EXPECT_NE(row.russian, row.english);
     }
   }
 }
@@ -55,17 +78,9 @@ TEST(StepTableTest, CutsTellTheirUnmarkingAlone) {
 
 TEST(StepTableTest, FillWordsQuotesEachSlot) {
   StepTexts texts;
-  auto& cur = texts[static_cast<std::size_t>(StepSlot::kCur)];
-  cur.utf8 = "A";
-  cur.length = 1;
-  cur.marked = true;
-  auto& before = texts[static_cast<std::size_t>(StepSlot::kBefore)];
-  before.utf8 = "A -> BBBB\xE2\x80\xA6";
-  before.cut = true;
-  before.length = 12345;
-  auto& after = texts[static_cast<std::size_t>(StepSlot::kAfter)];
-  after.utf8 = "A";
-  after.length = 1;
+  texts[static_cast<std::size_t>(StepSlot::kCur)] = {"A", false, 1, true};
+  texts[static_cast<std::size_t>(StepSlot::kBefore)] = {"A -> BBBB\xE2\x80\xA6", true, 12345, false};
+  texts[static_cast<std::size_t>(StepSlot::kAfter)] = {"A", false, 1, false};
   struct Case {
     std::string_view pattern, words;
   } cases[] = {
@@ -76,6 +91,10 @@ TEST(StepTableTest, FillWordsQuotesEachSlot) {
       {"{unknown} stays, {cur} too", "{unknown} stays, \xE2\x80\xA2\xC2\xAB" "A\xC2\xBB too"},
   };
   for (const Case& c : cases) EXPECT_EQ(FillWords(c.pattern, texts), c.words) << c.pattern;
+  // In Russian a cut text gives its length so, its digits parted by
+  // no-break spaces.
+  EXPECT_EQ(FillWords("{before}", texts, WordsLanguage::kRussian),
+            "\xC2\xAB" "A -> BBBB\xE2\x80\xA6\xC2\xBB (длина 12\xC2\xA0" "345)");
 }
 
 }  // namespace

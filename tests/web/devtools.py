@@ -36,6 +36,9 @@ class Page:
             find_chromium(), "--headless", "--disable-gpu", "--disable-quic",
             "--no-first-run", "--disable-background-networking",
             "--disable-component-update", "--disable-sync",
+            # A test opens a link to each step: more than the 200 changes of
+            # the address in 10 s that chromium lets through otherwise.
+            "--disable-ipc-flooding-protection",
             "--remote-debugging-port=0", "--user-data-dir=" + self.profile,
             f"--window-size={width},{height}", "about:blank",
         ]

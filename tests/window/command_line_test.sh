@@ -22,8 +22,9 @@ for help in --help -h; do
   check "$help: the usage comes first" "$(head -n1 <<<"$out")" "Usage: lab7 [QT-OPTION]..."
   check "$help: names --version and -stylesheet" \
     "$(grep -oE -- '--version|-stylesheet FILE' <<<"$out" | paste -sd' ')" "--version -stylesheet FILE"
-  check "$help: ends with the home page" "$(tail -n1 <<<"$out")" \
-    "lab7 home page: <https://github.com/lab7/lab7>"
+  check "$help: ends with where to report a fault" "$(tail -n2 <<<"$out")" \
+    "Report bugs as «Reporting a fault» in /usr/share/doc/lab7/README.md says
+(README.md in the source)."
   check "$help: nothing on standard error" "$err" ""
 done
 # After Qt's options too, and before an argument lab7 would refuse.

@@ -48,7 +48,7 @@ TEST(LineEditModel, UndoAndRedoReplayTheStepsWithTheirCaretAndSelection) {
   LineEditModel model;
   model.SetText("ab");
   EXPECT_EQ(model.cursor(), 2);
-  EXPECT_FALSE(model.isUndoAvailable());
+  EXPECT_FALSE(model.can_undo());
   RunSteps(model, {
       {"typed c", Type(2, "c"), true, "abc", 3, 3},
       {"typed d joins c's step", Type(3, "d"), true, "abcd", 4, 4},

@@ -58,7 +58,8 @@ def run_checks(lab7, app):
     check("its switch", sorted(n.name for n in shown if n.getRole() == pyatspi.ROLE_RADIO_BUTTON),
           ["По порядку", "Ровно"])
     check("its buttons", sorted(n.name for n in shown if n.getRole() == pyatspi.ROLE_PUSH_BUTTON),
-          ["В конец", "В начало", "Вписать", "Крупнее", "Мельче", "Новое дерево", "Пуск",
+          ["В конец", "В начало", "Вписать", "К следующей написанной строке",
+           "К следующему обходу", "Крупнее", "Мельче", "Новое дерево", "Пуск",
            "Сохранить ответы…", "Сохранить…", "Шаг вперёд", "Шаг назад"])
     check("the caret's node as text", wait_for(lambda: selection_text(tree) if
                                               "«F»" in (selection_text(tree) or "") else None),

@@ -51,7 +51,7 @@ class TreeWindowThemeTest : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const auto buttons = window.playerPanel()->findChildren<QToolButton*>();
-    QCOMPARE(buttons.size(), 5);
+    QCOMPARE(buttons.size(), 7);  // the five icons and the two large moves
     for (QToolButton* button : buttons) {
       const QImage shot = button->grab().toImage();
       // The icon's strokes against the button's dark face.

@@ -1,6 +1,7 @@
 // The window offscreen: the build command, the stored form, the inputs.
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
@@ -22,12 +23,14 @@
 #include "tree/listings.h"
 #include "tree/reader.h"
 #include "tree/output.h"
+#include "tests/window/announcements.h"
 #include "window/Unit1.h"
 #include "window/accessible_factory.h"
 #include "window/listing_view.h"
 #include "window/long_line_edit.h"
 #include "window/missing_faces.h"
 #include "window/qt_translations.h"
+#include "window/russian_count.h"
 
 namespace {
 
@@ -106,6 +109,83 @@ class Unit1Test : public QObject {
     // The memo is emptied and filled under the wait cursor, on every click.
     QVERIFY(cursor_while_filling.size() >= 2);
     QCOMPARE(cursor_while_filling, QList<int>(cursor_while_filling.size(), Qt::WaitCursor));
+  }
+
+  // A screen reader hears the build's size, in Russian forms; a refusal is
+  // heard from its message box.
+  void aBuildIsHeardWithItsSize_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("heard");
+    QTest::newRow("example") << kExample << "Построено: 10 имён, 5 путей";
+    QTest::newRow("one node") << "(A()())" << "Построено: 1 имя, 1 путь";
+    QTest::newRow("two, one path") << "(A(B()())())" << "Построено: 2 имени, 1 путь";
+    QTest::newRow("three, two paths") << "(A(B()())(C()()))" << "Построено: 3 имени, 2 пути";
+    QTest::newRow("refused") << "()" << "";
+  }
+  void aBuildIsHeardWithItsSize() {
+    QFETCH(QString, text);
+    QFETCH(QString, heard);
+    Announcements announcements(form_.get());
+    form_->Edit1->setText(text);
+    QTest::keyClick(form_->StaticText1, Qt::Key_Space);
+    QCOMPARE(announcements.said, heard.isEmpty() ? QStringList() : QStringList{heard});
+    QCOMPARE(messages_.size(), heard.isEmpty() ? 1 : 0);
+  }
+
+  // The forms of the nouns after a count, past the teens of every hundred.
+  void russianNounsFollowTheirCount() {
+    const std::pair<std::uint64_t, const char*> cases[] = {
+        {0, "путей"},   {1, "путь"},     {2, "пути"},    {4, "пути"},    {5, "путей"},
+        {11, "путей"},  {12, "путей"},   {14, "путей"},  {21, "путь"},   {22, "пути"},
+        {101, "путь"},  {111, "путей"},  {112, "путей"}, {1004, "пути"}, {1000000, "путей"}};
+    for (const auto& [n, noun] : cases) {
+      QCOMPARE(QString::fromUtf8(lab7::RussianNounFor(n, "путь", "пути", "путей").data()),
+               QString::fromUtf8(noun));
+    }
+  }
+
+  // Opened by the Menu key or Shift+F10, a context menu has its first entry
+  // that can be chosen active, as Qt's own menus opened by keys do; by the
+  // mouse, none.
+  void aMenuOpenedByKeysHasItsFirstEntryActive() {
+    form_->StaticText1Click(form_->StaticText1);
+    // The pointer away from where the menus open: an entry under it would
+    // be made active by it, as in any menu.
+    QCursor::setPos(form_->mapToGlobal(QPoint(form_->width() + 300, form_->height() + 300)));
+    struct Case {
+      QWidget* widget;
+      int key;
+      Qt::KeyboardModifiers modifiers;
+      const char* first;
+    };
+    const Case cases[] = {{form_->Memo1, Qt::Key_Menu, Qt::NoModifier, "select-all"},
+                          {form_->Memo1, Qt::Key_F10, Qt::ShiftModifier, "select-all"},
+                          {form_->Edit1, Qt::Key_Menu, Qt::NoModifier, "select-all"},
+                          {form_->Edit1, Qt::Key_F10, Qt::ShiftModifier, "select-all"}};
+    for (const Case& c : cases) {
+      c.widget->setFocus();
+      if (c.key == Qt::Key_Menu) {
+        // The platform gives the Menu key as a context menu event.
+        QContextMenuEvent by_key(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                 c.widget->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(c.widget, &by_key);
+      } else {
+        QTest::keyClick(c.widget, static_cast<Qt::Key>(c.key), c.modifiers);
+      }
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      QVERIFY2(menu != nullptr, c.widget->metaObject()->className());
+      QVERIFY2(menu->activeAction() != nullptr, qPrintable(QString("%1 %2").arg(c.widget->metaObject()->className()).arg(c.key)));
+      QCOMPARE(menu->activeAction()->objectName(), QString(c.first));
+      menu->close();
+      QCoreApplication::processEvents();
+    }
+    QContextMenuEvent by_mouse(QContextMenuEvent::Mouse, QPoint(5, 5),
+                               form_->Memo1->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(form_->Memo1->viewport(), &by_mouse);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu != nullptr);
+    QCOMPARE(menu->activeAction(), nullptr);
+    menu->close();
   }
 
   void refusalShowsOneMessageAndEmptiesTheMemo_data() {

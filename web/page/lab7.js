@@ -8,6 +8,7 @@ const page = (() => {
   const $ = (id) => document.getElementById(id);
   const edit = $('edit'), memo = $('memo'), rows = $('memo-rows'), spacer = $('memo-spacer');
   const message = $('message'), memoCount = $('memo-count');
+  const picture = $('picture'), panel = $('tree-panel'), selection = $('selection');
   let core = null;
   const ready = Lab7Core().then((module) => { core = module; });
 
@@ -31,6 +32,26 @@ const page = (() => {
   // than a browser lets an element be is scrolled through in proportion.
   const kMaxSpacer = 8e6;
   let lineCount = 0;
+  let litLine = -1;  // the memo's line of the selected node or the step
+  // Brings line i into sight and lights it.
+  function lightLine(i) {
+    litLine = i;
+    if (i >= 0) {
+      const h = rowHeight();
+      const full = lineCount * h;
+      if (full <= kMaxSpacer) {
+        const top = i * h;
+        if (top < memo.scrollTop || top + h > memo.scrollTop + memo.clientHeight) {
+          memo.scrollTop = Math.max(0, top - memo.clientHeight / 2);
+        }
+      } else {
+        const room = Math.max(1, Math.min(full, kMaxSpacer) - memo.clientHeight);
+        const inSight = Math.ceil(memo.clientHeight / h) + 1;
+        memo.scrollTop = room * Math.max(0, i - 2) / Math.max(1, lineCount - inSight + 1);
+      }
+    }
+    showRows();
+  }
   function rowHeight() {
     return parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--row')) || 14;
   }
@@ -50,9 +71,11 @@ const page = (() => {
     first = Math.max(0, Math.min(first, Math.max(0, lineCount - 1)));
     const text = lineCount === 0 ? '' : result(core._lab7_lines(first, inSight));
     const lines = text === '' ? [] : text.slice(0, -1).split('\n');
-    rows.replaceChildren(...lines.map((line) => {
+    rows.replaceChildren(...lines.map((line, i) => {
       const row = document.createElement('div');
       row.textContent = line;
+      row.dataset.line = first + i;
+      if (first + i === litLine) row.className = 'lit';
       return row;
     }));
     rows.style.top = (full <= kMaxSpacer ? first * h : memo.scrollTop) + 'px';
@@ -88,11 +111,13 @@ const page = (() => {
   }
 
   // «Построить дерево»: the memo is emptied, then filled or a message said.
+  let builtText = null;  // the text of the last build that gave a tree
   function build() {
     say('');
     let built;
+    const text = edit.value;
     try {
-      built = withText(edit.value, (at, size) => core._lab7_build(at, size));
+      built = withText(text, (at, size) => core._lab7_build(at, size));
     } catch (error) {
       lineCount = 0;
       showRows();
@@ -106,10 +131,450 @@ const page = (() => {
     memo.classList.remove('all-selected');
     showRows();
     memoCount.textContent = built ? `Строк: ${lineCount}` : '';
+    litLine = -1;
+    if (built) builtText = text;
     if (!built) say(result(core._lab7_message()));
+    else if (!panel.hidden) showTree();
     return built;
   }
   $('build').addEventListener('click', () => { if (core) build(); else ready.then(build); });
 
-  return { ready, build, memoText, message: () => message.textContent };
+  // The picture of the last build, beside the form: what is drawn, and
+  // where, the core says (FindInSight); this only paints it.
+  const view = { kind: 0, unit: 40, level: 48, ox: 0, oy: 0, nodes: 0, width: 0, levels: 0 };
+  let selected = -1;  // rank
+  let drawn = [];     // [rank, x, y] of the nodes painted last
+  let playing = null;
+  let player = null;  // { steps } once the walks are recorded
+  const kMargin = 24;
+
+  function numbers(at, count) {
+    return new Int32Array(core.HEAPU8.buffer, at, count);
+  }
+  function withRanks(ranks, use) {
+    const at = core._malloc(ranks.length * 4 + 4);
+    new Uint32Array(core.HEAPU8.buffer, at, ranks.length).set(ranks);
+    try {
+      return use(at, ranks.length);
+    } finally {
+      core._free(at);
+    }
+  }
+
+  function fit() {
+    const w = picture.clientWidth, h = picture.clientHeight;
+    const width = Math.max(view.width, 1), levels = Math.max(view.levels - 1, 1);
+    view.unit = Math.min(80, (w - 2 * kMargin) / width);
+    view.level = Math.min(64, (h - 2 * kMargin) / levels);
+    view.ox = (w - view.width * view.unit) / 2;
+    view.oy = view.levels === 1 ? h / 2 : kMargin;
+    draw();
+  }
+  function zoom(factor, cx = picture.clientWidth / 2, cy = picture.clientHeight / 2) {
+    const unit = Math.min(640, Math.max(1e-7, view.unit * factor));
+    const level = Math.min(160, Math.max(1e-7, view.level * factor));
+    view.ox = cx - (cx - view.ox) * unit / view.unit;
+    view.oy = cy - (cy - view.oy) * level / view.level;
+    view.unit = unit;
+    view.level = level;
+    draw();
+  }
+  function pan(dx, dy) {
+    view.ox += dx;
+    view.oy += dy;
+    draw();
+  }
+
+  let frameAsked = false;
+  function draw() {
+    if (frameAsked) return;
+    frameAsked = true;
+    requestAnimationFrame(() => {
+      frameAsked = false;
+      paint();
+    });
+  }
+
+  const colours = {
+    back: 'rgb(192, 220, 192)', edge: 'black', fill: 'rgb(255, 251, 240)', text: 'black',
+    lit: 'rgb(0, 128, 128)', litText: 'rgb(192, 220, 192)', ring: 'rgb(240, 120, 0)',
+    stack: 'rgba(166, 202, 240, 0.9)', veil: 'rgba(192, 220, 192, 0.85)',
+  };
+  let lastPaintMs = 0;
+  function paint() {
+    const started = performance.now();
+    const ratio = window.devicePixelRatio || 1;
+    const w = picture.clientWidth, h = picture.clientHeight;
+    if (picture.width !== Math.round(w * ratio) || picture.height !== Math.round(h * ratio)) {
+      picture.width = Math.round(w * ratio);
+      picture.height = Math.round(h * ratio);
+    }
+    const g = picture.getContext('2d');
+    g.setTransform(ratio, 0, 0, ratio, 0, 0);
+    g.fillStyle = colours.back;
+    g.fillRect(0, 0, w, h);
+    drawn = [];
+    if (view.nodes === 0 || !core) return;
+    const at = core._lab7_in_sight(view.kind, -view.ox / view.unit, (w - view.ox) / view.unit,
+                                   -view.oy / view.level, (h - view.oy) / view.level,
+                                   view.unit, view.level);
+    const head = numbers(at, 2);
+    const n = head[0], m = head[1];
+    const all = numbers(at, 2 + 3 * n + 4 * m);
+    const sx = (x2) => view.ox + x2 / 2 * view.unit;
+    const sy = (d) => view.oy + d * view.level;
+    g.strokeStyle = colours.edge;
+    g.lineWidth = 1;
+    g.beginPath();
+    for (let i = 0, e = 2 + 3 * n; i < m; ++i, e += 4) {
+      g.moveTo(sx(all[e]), sy(all[e + 1]));
+      g.lineTo(sx(all[e + 2]), sy(all[e + 3]));
+    }
+    g.stroke();
+    const ranks = new Uint32Array(n);
+    for (let i = 0; i < n; ++i) {
+      ranks[i] = all[2 + 3 * i];
+      drawn.push([all[2 + 3 * i], sx(all[3 + 3 * i]), sy(all[4 + 3 * i])]);
+    }
+    let marks = null;
+    if (player) {
+      marks = withRanks(ranks, (p, c) => new Uint8Array(core.HEAPU8.buffer, core._lab7_step_marks(p, c), c).slice());
+      paintPath(g, sx, sy);
+    }
+    const named = view.unit >= 12 && view.level >= 22;
+    let names = null;
+    if (named && n > 0 && n < 20000) {
+      names = withRanks(ranks, (p, c) => result(core._lab7_names(p, c))).slice(0, -1).split('\n');
+    }
+    g.font = '13px "Liberation Sans", Arial, sans-serif';
+    g.textAlign = 'center';
+    g.textBaseline = 'middle';
+    const r = Math.max(1, Math.min(5, view.unit / 3, view.level / 3));
+    for (let i = 0; i < n; ++i) {
+      const [rank, x, y] = drawn[i];
+      const mark = marks ? marks[i] : 0;
+      const lit = rank === selected;
+      let boxed = false;
+      if (names) {
+        const text = names[i];
+        const tw = g.measureText(text).width;
+        const half = tw / 2 + 5;
+        if (2 * half <= view.unit * 0.98 || n < 2) {
+          boxed = true;
+          g.beginPath();
+          g.roundRect(x - half, y - 10, 2 * half, 20, 4);
+          g.fillStyle = mark & 4 ? colours.stack : lit ? colours.lit : colours.fill;
+          g.fill();
+          g.strokeStyle = colours.edge;
+          g.stroke();
+          g.fillStyle = lit && !(mark & 4) ? colours.litText : colours.text;
+          g.fillText(text, x, y);
+          if (mark & 1) { g.fillStyle = colours.lit; g.fillText('\u2022', x - half - 6, y - 10); }
+          if (mark & 8) ring(g, x, y, half + 4, 14);
+          if (mark & 16) { g.fillStyle = colours.veil; g.fillRect(x - half - 2, y - 12, 2 * half + 4, 24); }
+        }
+      }
+      if (!boxed) {
+        g.fillStyle = mark & 16 ? colours.veil : mark & 4 ? 'rgb(60, 110, 200)' : lit ? colours.lit : colours.edge;
+        if (r >= 2.5) {
+          g.beginPath();
+          g.arc(x, y, r, 0, 2 * Math.PI);
+          g.fill();
+        } else {
+          g.fillRect(x - r, y - r, 2 * r, 2 * r);
+        }
+        if (mark & 8) ring(g, x, y, r + 5, r + 5);
+        if (lit) ring(g, x, y, r + 3, r + 3, colours.lit);
+      }
+    }
+    lastPaintMs = performance.now() - started;
+    frameTimes.push(lastPaintMs);
+    if (frameTimes.length > 1000) frameTimes.shift();
+  }
+  const frameTimes = [];
+  function ring(g, x, y, rx, ry, colour = colours.ring) {
+    g.beginPath();
+    g.ellipse(x, y, rx, ry, 0, 0, 2 * Math.PI);
+    g.strokeStyle = colour;
+    g.lineWidth = 2.5;
+    g.stroke();
+    g.lineWidth = 1;
+  }
+  function paintPath(g, sx, sy) {
+    const at = core._lab7_path(view.kind);
+    const count = numbers(at, 1)[0];
+    if (count < 2) return;
+    const p = numbers(at, 1 + 2 * count);
+    g.beginPath();
+    g.moveTo(sx(p[1]), sy(p[2]));
+    for (let i = 1; i < count; ++i) g.lineTo(sx(p[1 + 2 * i]), sy(p[2 + 2 * i]));
+    g.strokeStyle = colours.lit;
+    g.lineWidth = 5;
+    g.lineCap = 'round';
+    g.stroke();
+    g.lineWidth = 1;
+  }
+
+  // The selected node: its facts under the picture, its line lit in the memo.
+  function select(rank, from) {
+    selected = rank;
+    if (rank < 0) {
+      selection.textContent = `Узлов: ${view.nodes}. Щёлкните узел или выберите строку в поле вывода.`;
+    } else {
+      const facts = numbers(core._lab7_node_facts(rank), 4);
+      const name = withRanks([rank], (p, c) => result(core._lab7_names(p, c))).slice(0, -1);
+      const counted = ['детей нет', 'один ребёнок', 'двое детей'][facts[3]];
+      const shown = [...name].length > 64 ? `${[...name].slice(0, 60).join('')}…» (длина имени ${[...name].length})` : name + '»';
+      const line = from !== undefined ? from : core._lab7_line_of(rank, 0);
+      selection.textContent = `Узел «${shown}: глубина ${facts[2]}, ${counted}, строка ${line + 1} в поле вывода.`;
+      if (from === undefined) lightLine(line); else lightLine(from);
+      const x = view.ox + facts[view.kind] / 2 * view.unit, y = view.oy + facts[2] * view.level;
+      if (x < 0 || x > picture.clientWidth || y < 0 || y > picture.clientHeight) {
+        pan(picture.clientWidth / 2 - x, picture.clientHeight / 2 - y);
+      }
+    }
+    draw();
+  }
+  picture.addEventListener('click', (event) => {
+    const box = picture.getBoundingClientRect();
+    const x = event.clientX - box.left, y = event.clientY - box.top;
+    let best = -1, bestDistance = Infinity;
+    for (const [rank, nx, ny] of drawn) {
+      const d = Math.hypot(nx - x, ny - y);
+      if (d < bestDistance) { best = rank; bestDistance = d; }
+    }
+    if (best >= 0 && bestDistance <= Math.max(12, view.unit / 2)) select(best);
+  });
+  rows.addEventListener('click', (event) => {
+    const row = event.target.closest('div[data-line]');
+    if (!row || view.nodes === 0) return;
+    const line = Number(row.dataset.line);
+    select(core._lab7_rank_of_line(line), line);
+  });
+
+  let dragging = null;
+  picture.addEventListener('pointerdown', (event) => {
+    dragging = { x: event.clientX, y: event.clientY, moved: false };
+    picture.setPointerCapture(event.pointerId);
+  });
+  picture.addEventListener('pointermove', (event) => {
+    if (!dragging) return;
+    const dx = event.clientX - dragging.x, dy = event.clientY - dragging.y;
+    dragging.x = event.clientX;
+    dragging.y = event.clientY;
+    pan(dx, dy);
+  });
+  picture.addEventListener('pointerup', () => { dragging = null; });
+  picture.addEventListener('wheel', (event) => {
+    event.preventDefault();
+    const box = picture.getBoundingClientRect();
+    zoom(event.deltaY < 0 ? 1.25 : 0.8, event.clientX - box.left, event.clientY - box.top);
+  }, { passive: false });
+  picture.addEventListener('keydown', (event) => {
+    const moves = { ArrowLeft: [48, 0], ArrowRight: [-48, 0], ArrowUp: [0, 48], ArrowDown: [0, -48] };
+    if (moves[event.key]) pan(...moves[event.key]);
+    else if (event.key === '+' || event.key === '=') zoom(1.25);
+    else if (event.key === '-' || event.key === '\u2212') zoom(0.8);
+    else if (event.key === '0') fit();
+    else return;
+    event.preventDefault();
+  });
+  $('zoom-in').addEventListener('click', () => zoom(1.25));
+  $('zoom-out').addEventListener('click', () => zoom(0.8));
+  $('fit').addEventListener('click', fit);
+  for (const radio of document.querySelectorAll('input[name=kind]')) {
+    radio.addEventListener('change', () => {
+      view.kind = Number(radio.value);
+      view.width = core._lab7_tree_width(view.kind);
+      fit();
+    });
+  }
+  new ResizeObserver(() => draw()).observe(picture);
+
+  function download(name, blob) {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    a.click();
+    setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+  }
+  $('save-png').addEventListener('click', () => picture.toBlob((blob) => download('дерево.png', blob)));
+  $('save-svg').addEventListener('click', () => {
+    download('дерево.svg', new Blob([result(core._lab7_svg(view.kind))], { type: 'image/svg+xml' }));
+  });
+
+  // «Показать дерево»: the picture of the last build, beside the form.
+  function showTree() {
+    if (!core) return false;
+    const nodes = core._lab7_show_tree();
+    if (nodes === 0) {
+      say('Дерево ещё не построено.');
+      return false;
+    }
+    panel.hidden = false;
+    view.nodes = nodes;
+    view.width = core._lab7_tree_width(view.kind);
+    view.levels = core._lab7_tree_levels();
+    player = null;
+    stop();
+    const steps = core._lab7_record();
+    if (steps >= 0) {
+      player = { steps };
+      $('slider').max = steps;
+    }
+    $('player').hidden = player === null;
+    fit();
+    select(-1);
+    showStep();
+    return true;
+  }
+  $('show-tree').addEventListener('click', showTree);
+
+  // The player: every step of the reader and both listings, from the core's
+  // log of them.
+  const routines = ['BuildTree', 'ListInOrder', 'ListPaths'];
+  function showStep() {
+    if (!player) return;
+    const step = core._lab7_jump(Number($('slider').value));
+    const [routine, words, cur, path, line] = result(core._lab7_step_texts()).split('\n');
+    $('step-count').textContent = `Шаг ${step} из ${player.steps} · ${routine}`;
+    const told = step === 0 ? 'Шаг 0: ничего ещё не сделано' : words;
+    $('step-words').textContent = told;
+    const depth = core._lab7_stack_size();
+    $('stack-title').textContent = `Стек: ${depth}`;
+    const shown = result(core._lab7_stack_names(0, 20));
+    const names = shown === '' ? [] : shown.slice(0, -1).split('\n');
+    const items = names.map((name) => {
+      const li = document.createElement('li');
+      li.textContent = name;
+      return li;
+    });
+    if (depth > names.length) {
+      const li = document.createElement('li');
+      li.textContent = `… ещё ${depth - names.length}`;
+      items.push(li);
+    }
+    $('stack-names').replaceChildren(...items);
+    $('step-path').textContent = path === '' ? '' : `Путь: ${path}`;
+    const written = core._lab7_line_written();
+    if (written >= 0) lightLine(written);
+    draw();
+    return { step, routine, words: told, cur, path, line, depth, stack: names };
+  }
+  function go(k) {
+    if (!player) return;
+    $('slider').value = Math.max(0, Math.min(player.steps, k));
+    showStep();
+  }
+  const step = () => Number($('slider').value);
+  function walkStart(direction) {
+    const starts = [0, ...routines.slice(1).map((_, i) => core._lab7_first_step_of(i + 1)), player.steps];
+    const k = step();
+    const next = direction > 0 ? starts.find((s) => s > k) : [...starts].reverse().find((s) => s < k);
+    go(next === undefined ? k : next);
+  }
+  function stop() {
+    if (playing) clearInterval(playing);
+    playing = null;
+    $('play').textContent = 'Пуск';
+  }
+  function play() {
+    if (playing) { stop(); return; }
+    if (step() >= player.steps) go(0);
+    $('play').textContent = 'Пауза';
+    playing = setInterval(() => {
+      if (step() >= player.steps) { stop(); return; }
+      go(step() + 1);
+    }, 250);
+  }
+  $('slider').addEventListener('input', showStep);
+  $('to-start').addEventListener('click', () => go(0));
+  $('step-back').addEventListener('click', () => go(step() - 1));
+  $('step-forward').addEventListener('click', () => go(step() + 1));
+  $('to-end').addEventListener('click', () => go(player.steps));
+  $('walk-back').addEventListener('click', () => walkStart(-1));
+  $('walk-forward').addEventListener('click', () => walkStart(1));
+  $('play').addEventListener('click', play);
+  $('player').addEventListener('keydown', (event) => {
+    const keys = {
+      Home: () => go(0), End: () => go(player.steps), ArrowLeft: () => go(step() - 1),
+      ArrowRight: () => go(step() + 1), PageUp: () => walkStart(-1), PageDown: () => walkStart(1),
+      ' ': play,
+    };
+    if (!keys[event.key] || !player) return;
+    if (event.key === ' ' && event.target.tagName === 'BUTTON') return;  // the button's own
+    event.preventDefault();
+    keys[event.key]();
+  });
+
+  // A link to what is on screen: lab7.html#t=<the text>&step=K opens that
+  // tree, built, at step K. A link holds about 8 KB at most; a longer text is
+  // said to be too long, never cut.
+  const kLinkLimit = 8192;
+  function linkOf() {
+    const base = location.href.replace(/#.*$/, '');
+    if (builtText === null) return { error: 'Дерево ещё не построено.' };
+    const encoded = encodeURIComponent(builtText);
+    if (encoded.length > kLinkLimit) {
+      return { error: `Текст слишком длинный для ссылки: ${encoded.length} знаков в ссылке, ` +
+                      `а она вмещает не больше ${kLinkLimit}. Сохраните текст в файл.` };
+    }
+    let link = `${base}#t=${encoded}`;
+    if (player && !panel.hidden) link += `&step=${step()}`;
+    return { link };
+  }
+  async function copyLink() {
+    const { link, error } = linkOf();
+    if (error) { say(error); return null; }
+    try {
+      await navigator.clipboard.writeText(link);
+    } catch (e) {
+      // Where the page may not write the clipboard itself (file:// in some
+      // browsers), the copy goes through a selection.
+      const box = document.createElement('textarea');
+      box.value = link;
+      document.body.append(box);
+      box.select();
+      document.execCommand('copy');
+      box.remove();
+    }
+    say('Ссылка скопирована.');
+    return link;
+  }
+  $('copy-link').addEventListener('click', copyLink);
+
+  // Opens what the link names: its text built, at its step.
+  function openLink() {
+    // Percent-encoding only: a + is a +, as encodeURIComponent writes it.
+    const fields = new Map();
+    for (const field of location.hash.slice(1).split('&')) {
+      const at = field.indexOf('=');
+      if (at < 0) continue;
+      try {
+        fields.set(field.slice(0, at), decodeURIComponent(field.slice(at + 1)));
+      } catch (e) {
+        say('Ссылка испорчена: в ней есть знаки, которые нельзя прочесть.');
+        return;
+      }
+    }
+    if (!fields.has('t') && !fields.has('step')) return;
+    if (fields.has('t')) edit.value = fields.get('t');
+    if (!build()) return;
+    if (!fields.has('step')) return;
+    if (!showTree() || !player) return;
+    const k = Number(fields.get('step'));
+    if (!Number.isInteger(k) || k < 0) {
+      say(`В ссылке шаг «${fields.get('step')}»: шаг — целое число от 0 до ${player.steps}.`);
+      return;
+    }
+    if (k > player.steps) say(`В ссылке шаг ${k}, а шагов всего ${player.steps}.`);
+    go(k);
+  }
+  ready.then(openLink);
+  window.addEventListener('hashchange', () => ready.then(openLink));
+
+  return {
+    linkOf, copyLink, ready, build, memoText, message: () => message.textContent, showTree, go, showStep,
+    frameTimes, zoom, pan, fit, paintMs: () => lastPaintMs,
+  };
 })();

@@ -24,6 +24,7 @@
 #include "tree/reader.h"
 #include "walk/walk_code.h"
 #include "walk/walk_words.h"
+#include "window/announcer.h"
 #include "window/tree_window/tree_export.h"
 #include "window/tree_window/tree_view.h"
 #include "window/tree_window/walk_code_pane.h"
@@ -100,6 +101,9 @@ TreeWindow::TreeWindow(QWidget* parent)
   view_->addOverlay(walk_overlay_.get());
   stack_column_ = new WalkStackColumn(this);
   player_panel_ = new WalkPlayerPanel(playback_, walk_names_.get(), this);
+  player_panel_->takeKeysOf(view_);
+  connect(player_panel_, &WalkPlayerPanel::stackRequested, this,
+          [this] { Announce(this, stack_column_->spokenText()); });
   code_pane_ = new WalkCodePane(this);
   quiz_panel_ = new WalkQuizPanel(playback_, walk_names_.get(), walk_overlay_.get(), code_pane_, this);
   auto* picture = new QHBoxLayout;
@@ -135,13 +139,13 @@ TreeWindow::TreeWindow(QWidget* parent)
   connect(view_, &TreeView::nodeActivated, this,
           [this](std::uint32_t rank) { emit memoLineRequested(MemoLineOf(rank)); });
   connect(playback_, &WalkPlayback::loaded, this, [this] {
-    // The names and ranks by node cost 16 bytes a node: only once played.
+    // The names and ranks by node take room a node: only once played.
     if (playback_->StepCount() > 0) {
-      walk_names_->reset(*tree_);
+      walk_names_->Reset(*tree_);
     } else {
-      walk_names_->clear();
+      walk_names_->Clear();
     }
-    walk_overlay_->reset();
+    walk_overlay_->Reset();
     ShowStep();
   });
   connect(playback_, &WalkPlayback::shown, this, &TreeWindow::ShowStep);
@@ -209,7 +213,7 @@ bool TreeWindow::ShowTree(const std::string& cp1251) {
     return false;
   }
   view_->setLayout(nullptr);
-  walk_names_->clear();
+  walk_names_->Clear();
   layout_ = std::move(layout);
   tree_ = std::move(tree);
   std::vector<std::uint32_t>().swap(leaves_);
@@ -285,7 +289,7 @@ QString TreeWindow::SelectionText() const {
   // words give it: the line must not widen the window past the screen.
   // Only the characters shown are converted: a name may be as long as the
   // text. A Windows-1251 name has a character a byte.
-  const std::string& bytes = layout_.node(rank)->name;
+  const std::string_view bytes = layout_.node(rank)->name;
   QString name;
   if (bytes.size() > lab7::kWholeTextChars) {
     name = QString("%1…» (длина имени %2)")

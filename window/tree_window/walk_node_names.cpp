@@ -4,7 +4,7 @@
 
 #include "text/cp1251.h"
 
-void WalkNodeNames::reset(lab7::Ttree& tree) {
+void WalkNodeNames::Reset(lab7::Ttree& tree) {
   nodes_.clear();
   nodes_.reserve(tree.NodeCount());
   tree.ForEachNode([this](const lab7::ptree& node) { nodes_.push_back(&node); });

@@ -12,9 +12,9 @@
 class WalkNodeNames : public lab7::NodeNames {
  public:
   WalkNodeNames() = default;
-  explicit WalkNodeNames(lab7::Ttree& tree) { reset(tree); }
-  void reset(lab7::Ttree& tree);
-  void clear() { nodes_.clear(); }
+  explicit WalkNodeNames(lab7::Ttree& tree) { Reset(tree); }
+  void Reset(lab7::Ttree& tree);
+  void Clear() { nodes_.clear(); }
 
   std::size_t size() const { return nodes_.size(); }
   const lab7::ptree* node(lab7::NodeId id) const { return nodes_[id]; }

@@ -6,7 +6,7 @@
 
 #include "window/tree_window/walk_playback.h"
 
-void WalkOverlay::reset() {
+void WalkOverlay::Reset() {
   node_of_.clear();
   rank_of_.clear();
   if (playback_->StepCount() == 0) return;

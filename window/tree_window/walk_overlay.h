@@ -18,7 +18,7 @@ class WalkOverlay : public TreeViewOverlay {
   explicit WalkOverlay(const WalkPlayback* playback) : playback_(playback) {}
 
   // After a new log: which node of the log each rank of the picture is.
-  void reset();
+  void Reset();
   bool ready() const { return !rank_of_.empty(); }
   // The picture's rank of a node of the log.
   std::uint32_t RankOf(lab7::NodeId node) const { return rank_of_[node]; }

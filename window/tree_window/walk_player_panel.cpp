@@ -4,9 +4,9 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
-#include <QShortcut>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -14,6 +14,7 @@
 #include <climits>
 #include <cmath>
 
+#include "window/announcer.h"
 #include "window/tree_window/walk_playback.h"
 #include "window/tree_window/walk_text_strip.h"
 
@@ -28,6 +29,12 @@ QString SpeedText(double speed) {
     return QObject::tr("1 шаг за %1 с").arg(QLocale().toString(1 / speed, 'g', 2));
   }
   return QObject::tr("%1 шаг/с").arg(QLocale().toString(speed, 'f', 0));
+}
+
+// The letter keys also as the Russian layout gives them: N is Т there, W Ц,
+// G П and S Ы.
+bool IsLetterKey(const QKeyEvent& event, int latin, int cyrillic) {
+  return event.key() == latin || event.key() == cyrillic;
 }
 
 }  // namespace
@@ -65,6 +72,18 @@ WalkPlayerPanel::WalkPlayerPanel(WalkPlayback* playback, const lab7::NodeNames* 
             &WalkPlayback::forward);
   AddButton(row, tr("В конец"), QKeySequence(Qt::Key_End), QStyle::SP_MediaSkipForward,
             &WalkPlayback::toEnd);
+  AddTextButton(row, tr("К строке"), tr("К следующей написанной строке"),
+                QKeySequence(Qt::Key_N), &WalkPlayerPanel::ToNextLine);
+  AddTextButton(row, tr("К обходу"), tr("К следующему обходу"), QKeySequence(Qt::Key_W),
+                &WalkPlayerPanel::ToNextWalk);
+  step_box_ = new QLineEdit(row);
+  step_box_->setAccessibleName(tr("Перейти к шагу"));
+  step_box_->setPlaceholderText(tr("№ шага"));
+  step_box_->setToolTip(tr("Перейти к шагу: номер и Enter (G)"));
+  step_box_->setFixedWidth(step_box_->fontMetrics().horizontalAdvance("0000000000") + 12);
+  controls->addWidget(step_box_);
+  focus_order_ << step_box_;
+  connect(step_box_, &QLineEdit::returnPressed, this, &WalkPlayerPanel::ToTypedStep);
 
   speed_ = new QComboBox(row);
   for (const double speed : kSpeeds) speed_->addItem(SpeedText(speed), speed);
@@ -82,7 +101,10 @@ WalkPlayerPanel::WalkPlayerPanel(WalkPlayback* playback, const lab7::NodeNames* 
   controls->addWidget(slider_, 1);
   connect(slider_, &QSlider::valueChanged, this, [this](int value) {
     const auto k = static_cast<std::uint64_t>(std::llround(value * slider_unit_));
-    if (value != std::llround(playback_->step() / slider_unit_)) playback_->jumpTo(k);
+    if (value != std::llround(playback_->step() / slider_unit_)) {
+      say_words_ = true;
+      playback_->jumpTo(k);
+    }
   });
 
   focus_order_.prepend(slider_);
@@ -91,7 +113,8 @@ WalkPlayerPanel::WalkPlayerPanel(WalkPlayback* playback, const lab7::NodeNames* 
     setTabOrder(focus_order_[i - 1], focus_order_[i]);
   }
   setFocusProxy(slider_);
-  // The steps are recorded once the player is about to be used.
+  // The steps are recorded once the player is about to be used; the
+  // slider's keys are the player's.
   for (QWidget* widget : focus_order_) widget->installEventFilter(this);
 
   step_ = new QLabel(row);
@@ -106,8 +129,18 @@ WalkPlayerPanel::WalkPlayerPanel(WalkPlayback* playback, const lab7::NodeNames* 
     play_->setAccessibleName(playing ? tr("Пауза") : tr("Пуск"));
     play_->setToolTip(QStringLiteral("%1 (%2)").arg(play_->accessibleName(),
         QKeySequence(Qt::Key_Space).toString(QKeySequence::NativeText)));
+    // Where playing stops, its step is heard.
+    if (!playing) {
+      say_words_ = true;
+      QMetaObject::invokeMethod(this, &WalkPlayerPanel::SayWordsIfAsked, Qt::QueuedConnection);
+    }
   });
   Reload();
+}
+
+void WalkPlayerPanel::takeKeysOf(QWidget* picture) {
+  picture_ = picture;
+  picture->installEventFilter(this);
 }
 
 QToolButton* WalkPlayerPanel::AddButton(QWidget* row, const QString& name, QKeySequence key,
@@ -122,16 +155,126 @@ QToolButton* WalkPlayerPanel::AddButton(QWidget* row, const QString& name, QKeyS
   button->setFocusPolicy(Qt::StrongFocus);
   row->layout()->addWidget(button);
   focus_order_ << button;
-  connect(button, &QToolButton::clicked, playback_, act);
-  auto* shortcut = new QShortcut(key, this);
-  shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-  shortcut->setAutoRepeat(key != QKeySequence(Qt::Key_Space));
-  connect(shortcut, &QShortcut::activated, playback_, act);
+  connect(button, &QToolButton::clicked, this, [this, act] { Heard(act); });
   return button;
 }
 
+QToolButton* WalkPlayerPanel::AddTextButton(QWidget* row, const QString& text,
+                                            const QString& name, QKeySequence key,
+                                            void (WalkPlayerPanel::*act)()) {
+  auto* button = new QToolButton(row);
+  button->setText(text);
+  button->setAccessibleName(name);
+  button->setToolTip(
+      QStringLiteral("%1 (%2)").arg(name, key.toString(QKeySequence::NativeText)));
+  button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::StrongFocus);
+  row->layout()->addWidget(button);
+  focus_order_ << button;
+  connect(button, &QToolButton::clicked, this, act);
+  return button;
+}
+
+void WalkPlayerPanel::Heard(void (WalkPlayback::*act)()) {
+  say_words_ = true;
+  (playback_->*act)();
+  QMetaObject::invokeMethod(this, &WalkPlayerPanel::SayWordsIfAsked, Qt::QueuedConnection);
+}
+
+void WalkPlayerPanel::SayWordsIfAsked() {
+  // A step asked for before the log is in is heard once it is shown.
+  if (!say_words_ || playback_->playing() || playback_->loading() || !playback_->prepared()) {
+    return;
+  }
+  say_words_ = false;
+  Announce(this, words_->text());
+}
+
+void WalkPlayerPanel::ToNextLine() {
+  if (!Recorded()) return;
+  const std::uint64_t k = playback_->log().NextLineStep(playback_->step());
+  if (k == 0) {
+    Announce(this, tr("Дальше строк нет"));
+    return;
+  }
+  say_words_ = true;
+  playback_->jumpTo(k);
+}
+
+void WalkPlayerPanel::ToNextWalk() {
+  if (!Recorded()) return;
+  const std::uint64_t k = playback_->log().NextWalkStep(playback_->step());
+  if (k == 0) {
+    Announce(this, tr("Это последний обход"));
+    return;
+  }
+  say_words_ = true;
+  playback_->jumpTo(k);
+}
+
+void WalkPlayerPanel::ToTypedStep() {
+  if (!Recorded()) return;
+  bool number = false;
+  const QString typed = step_box_->text().trimmed();
+  const qulonglong k = typed.toULongLong(&number);
+  if (!number || k > playback_->StepCount()) {
+    // The typed text stays, to be mended; the step stays too.
+    const QString message =
+        tr("Нет шага «%1»: шаги от 0 до %2").arg(typed).arg(playback_->StepCount());
+    words_->setText(message);
+    words_->setAccessibleName(message);
+    Announce(this, message);
+    return;
+  }
+  say_words_ = true;
+  playback_->jumpTo(k);
+}
+
+bool WalkPlayerPanel::Recorded() {
+  if (playback_->StepCount() > 0) return true;
+  playback_->prepare();
+  Announce(this, step_->text());
+  return false;
+}
+
+void WalkPlayerPanel::AskForStep() {
+  step_box_->setFocus(Qt::ShortcutFocusReason);
+  step_box_->selectAll();
+}
+
+bool WalkPlayerPanel::PlayerKey(const QKeyEvent& event, bool arrows) {
+  if (event.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) return false;
+  const int key = event.key();
+  void (WalkPlayback::*act)() = nullptr;
+  if (key == Qt::Key_Home) act = &WalkPlayback::toStart;
+  if (key == Qt::Key_End) act = &WalkPlayback::toEnd;
+  if (key == Qt::Key_Left && arrows) act = &WalkPlayback::back;
+  if (key == Qt::Key_Right && arrows) act = &WalkPlayback::forward;
+  if (key == Qt::Key_Space) {
+    if (!event.isAutoRepeat()) Heard(&WalkPlayback::togglePlay);
+    return true;
+  }
+  if (act != nullptr) {
+    Heard(act);
+    return true;
+  }
+  if (event.isAutoRepeat() && key != Qt::Key_N) return false;
+  if (IsLetterKey(event, Qt::Key_N, 0x0422)) {
+    ToNextLine();
+  } else if (IsLetterKey(event, Qt::Key_W, 0x0426)) {
+    ToNextWalk();
+  } else if (IsLetterKey(event, Qt::Key_G, 0x041F)) {
+    AskForStep();
+  } else if (IsLetterKey(event, Qt::Key_S, 0x042B)) {
+    emit stackRequested();
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void WalkPlayerPanel::SetIcon(QToolButton* button, QStyle::StandardPixmap icon) {
-  button->setProperty(kIconProperty, int{icon});
+  button->setProperty(kIconProperty, static_cast<int>(icon));
   // The style's icons are drawn dark, and vanish under a dark style sheet:
   // each is drawn in the button's own text colour instead.
   const qreal ratio = button->devicePixelRatioF();
@@ -146,7 +289,19 @@ void WalkPlayerPanel::SetIcon(QToolButton* button, QStyle::StandardPixmap icon) 
 }
 
 bool WalkPlayerPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusIn) playback_->prepare();
+  // The picture's focus records nothing: its own keys need no steps.
+  if (event->type() == QEvent::FocusIn && watched != picture_) playback_->prepare();
+  if (event->type() == QEvent::KeyPress && (watched == slider_ || watched == picture_)) {
+    if (PlayerKey(*static_cast<QKeyEvent*>(event), watched == slider_)) return true;
+  }
+  if (event->type() == QEvent::KeyPress && qobject_cast<QToolButton*>(watched) != nullptr) {
+    // Enter presses a focused button as Space does.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      static_cast<QToolButton*>(watched)->click();
+      return true;
+    }
+  }
   if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
     auto* button = qobject_cast<QToolButton*>(watched);
     if (button != nullptr && button->property(kIconProperty).isValid()) {
@@ -187,7 +342,7 @@ void WalkPlayerPanel::showStep() {
                        .arg(playback_->StepCount())
                        .arg(QLatin1String(lab7::RoutineName(player.routine()))));
     words = k == 0 ? tr("Шаг 0: ничего ещё не сделано")
-                   : QString::fromStdString(lab7::StepWords(player, *names_));
+                   : QString::fromStdString(lab7::StepWords(player, *names_, /*russian=*/true));
     if (player.routine() == lab7::WalkRoutine::kBuildTree && player.tokens_read() > 0) {
       const std::size_t i = player.tokens_read() - 1;
       text_->setToken(playback_->log().TokenFrom(i), playback_->log().TokenTo(i));
@@ -204,5 +359,8 @@ void WalkPlayerPanel::showStep() {
     words_->setAccessibleName(words);
     QAccessibleEvent event(words_, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
+  }
+  if (say_words_) {
+    QMetaObject::invokeMethod(this, &WalkPlayerPanel::SayWordsIfAsked, Qt::QueuedConnection);
   }
 }

@@ -1,0 +1,125 @@
+#!/usr/bin/python3
+"""lab7.html#t=TEXT&step=K opens the tree of TEXT, built, at step K of its
+walks, and the player's state there is lab7-list --trace --json's at step K:
+the walk, the words, cur with its visited mark, the stack, the depth, the
+path and the line written, at every step of several trees.
+Usage: player_test.py LAB7_LIST LAB7_GENTREE PAGE"""
+import json
+import os
+import subprocess
+import sys
+import urllib.parse
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testing"))
+from checks import check, failures  # noqa: E402
+from devtools import Page, find_chromium  # noqa: E402
+
+MARK = "\u2022"
+TEXTS = [
+    "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()())))",
+    "(A(B(D()())())(C()()))",
+    "(Корень(a+b&c=d()())(#x%20 ёж()()))",
+    "(" + "Д" * 70 + "(B()())(" + "C" * 65 + "()()))",
+    # Deeper than the page's stack column and the trace's whole stack.
+    "".join(f"(N{i}" for i in range(30)) + "()()" + "())" * 29,
+]
+
+# Opens each step's link in turn and gives back the player's state there.
+OPEN_STEPS = """async (text, steps) => {
+  const out = [];
+  for (const k of steps) {
+    const changed = new Promise((done) => addEventListener('hashchange', done, { once: true }));
+    location.hash = 't=' + encodeURIComponent(text) + '&step=' + k;
+    await changed;
+    await null;
+    out.push([page.showStep(), document.getElementById('message').textContent]);
+  }
+  return out;
+}"""
+
+
+def trace(program, text):
+    out = subprocess.run([program, "--trace", "--json", "--max-steps", "1000000", text],
+                         capture_output=True, check=True).stdout.decode()
+    records, stack = [], []
+    for line in out.splitlines():
+        record = json.loads(line)
+        # The trace gives a deep stack by its pushes and pops only; marks set
+        # on it since are then not in sight.
+        if "stack" in record:
+            stack = record["stack"]
+            record["stack_exact"] = True
+        elif record["action"] == "push":
+            stack = [record["cur"]] + stack
+        elif record["action"] == "pop":
+            stack = stack[1:]
+        record["stack"] = list(stack)
+        records.append(record)
+    return records
+
+
+def main():
+    program, gentree, page_path = sys.argv[1:4]
+    if find_chromium() is None:
+        print("SKIP: no chromium (scripts/install-deps --test installs it)")
+        return 77
+    random = subprocess.run([gentree, "random", "25", "3"], capture_output=True,
+                            check=True).stdout.decode().strip()
+    url = "file://" + os.path.abspath(page_path)
+    with Page(url) as page:
+        for text in TEXTS + [random]:
+            records = trace(program, text)
+            steps = list(range(1, len(records) + 1))
+            states = page.call(OPEN_STEPS, text, steps)
+            for record, (state, message) in zip(records, states):
+                k = record["step"]
+                what = f"{text[:30]!r} step {k}"
+                check(f"{what}: the step", state["step"], k)
+                check(f"{what}: the walk", state["routine"], record["routine"])
+                check(f"{what}: the words", state["words"], record["words"])
+                check(f"{what}: cur", state["cur"], record["cur"] or "")
+                check(f"{what}: the depth", state["depth"], record["depth"])
+                shown = state["stack"]
+                wanted = record["stack"][:len(shown)]
+                if not record.get("stack_exact"):
+                    shown = [n.lstrip(MARK) for n in shown]
+                    wanted = [n.lstrip(MARK) for n in wanted]
+                check(f"{what}: the stack", shown, wanted)
+                check(f"{what}: the stack shown", len(state["stack"]), min(20, record["depth"]))
+                # The memo's whole line, which the trace gives cut when long.
+                line = state["line"]
+                if record["action"] != "write":
+                    check(f"{what}: no line written", line, "")
+                elif "text_length" in record:
+                    check(f"{what}: the long line written",
+                          (line[:60] + "\u2026", len(line)), (record["text"], record["text_length"]))
+                else:
+                    check(f"{what}: the line written", line, record["text"])
+                if record["action"] == "path":
+                    check(f"{what}: the path", state["path"], record["path"])
+                check(f"{what}: no message", message, "")
+            # Step 0 and a step past the last.
+            [(state, message)] = page.call(OPEN_STEPS, text, [0])
+            check(f"{text[:30]!r} step 0", (state["step"], state["words"]),
+                  (0, "Шаг 0: ничего ещё не сделано"))
+            past = len(records) + 5
+            [(state, message)] = page.call(OPEN_STEPS, text, [past])
+            check(f"{text[:30]!r} past the last step", (state["step"], message),
+                  (len(records), f"В ссылке шаг {past}, а шагов всего {len(records)}."))
+
+        # The link copied is the one that opens the same state.
+        link = page.eval("page.linkOf().link")
+        check("the link of the last state", link,
+              url + "#t=" + urllib.parse.quote(random, safe="()!*'-._~") + f"&step={len(records)}")
+        # A text too long for a link is said to be so.
+        long_text = "(" + "Ж" * 3000 + "()())"
+        page.call("""(text) => { document.getElementById('edit').value = text;
+                      document.getElementById('build').click(); }""", long_text)
+        check("a long text's link", page.eval("page.linkOf().error"),
+              "Текст слишком длинный для ссылки: 18006 знаков в ссылке, а она вмещает не больше "
+              "8192. Сохраните текст в файл.")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
