@@ -55,7 +55,7 @@ class WalkOverlayTest : public QObject {
     playback_ = std::make_unique<WalkPlayback>();
     QVERIFY(playback_->load(&text_));
     overlay_ = std::make_unique<WalkOverlay>(playback_.get());
-    overlay_->Reset();
+    overlay_->Reset(layout_);
     view_->addOverlay(overlay_.get());
   }
   void cleanup() {

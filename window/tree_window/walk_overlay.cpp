@@ -6,16 +6,18 @@
 
 #include "window/tree_window/walk_playback.h"
 
-void WalkOverlay::Reset() { marks_.reset(); }
+void WalkOverlay::Reset(const lab7::TreeLayout& layout) {
+  marks_.reset();
+  if (playback_->StepCount() > 0 && layout.size() == playback_->log().NodeCount()) {
+    marks_ = std::make_unique<lab7::StepMarks>(layout, playback_->player());
+  }
+}
 
 void WalkOverlay::Paint(QPainter& painter, const TreeView& view) {
   const lab7::TreeLayout* layout = view.layout();
-  if (playback_->StepCount() == 0 || layout == nullptr ||
+  if (marks_ == nullptr || &marks_->layout() != layout ||
       layout->size() != playback_->log().NodeCount()) {
     return;
-  }
-  if (marks_ == nullptr || &marks_->layout() != layout) {
-    marks_ = std::make_unique<lab7::StepMarks>(*layout, playback_->player());
   }
   const std::vector<std::uint32_t>& in_sight = view.lastDrawn();
   // The path's edges run under its nodes: they are painted first, and the

@@ -17,8 +17,13 @@ class WalkOverlay : public TreeViewOverlay {
  public:
   explicit WalkOverlay(const WalkPlayback* playback) : playback_(playback) {}
 
-  // After a new log or player: the marks are made anew when next painted.
-  void Reset();
+  // After a new log or player: the marks of the played tree, laid out in
+  // `layout` (which must outlive them), by the picture's ranks.
+  void Reset(const lab7::TreeLayout& layout);
+  bool ready() const { return marks_ != nullptr; }
+  // The picture's rank of a node of the log, and the node of a rank.
+  std::uint32_t RankOf(lab7::NodeId node) const { return marks_->RankOf(node); }
+  lab7::NodeId NodeOf(std::uint32_t rank) const { return marks_->NodeOf(rank); }
 
   void Paint(QPainter& painter, const TreeView& view) override;
 
