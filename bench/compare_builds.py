@@ -8,7 +8,9 @@
       peak memory. LAB7_COMPARE_OUT=null writes to /dev/null with no pipe.
   bench/compare_builds.py lines COUNT MIN MAX ROUNDS NAME=LAB7_LIST...
       the same for `lab7-list --lines -j 1` on COUNT lines of lab7-gentree's
-      random trees of MIN to MAX nodes (LAB7_COMPARE_JOBS sets -j).
+      random trees of MIN to MAX nodes (LAB7_COMPARE_JOBS sets -j;
+      LAB7_COMPARE_LINE=TEXT takes COUNT lines of TEXT instead, such as
+      '(A()())', and MIN and MAX are then not used).
   bench/compare_builds.py core FILTER ROUNDS NAME=LAB7_CORE_BENCH...
       each build's core benchmark cases matching FILTER, once a round each.
 
@@ -92,11 +94,17 @@ def lines_figures(count, least, most, rounds, builds, work):
     args = f"--lines -j {os.environ.get('LAB7_COMPARE_JOBS', '1')}"
     tree = f'{work}/lines.txt'
     listing = f'{work}/lines.out'
-    subprocess.run(f'{gentree()} --lines {count} random {least} {most} > {tree}',
-                   shell=True, check=True)
+    line = os.environ.get('LAB7_COMPARE_LINE')
+    if line:
+        with open(tree, 'w') as out:
+            out.write((line + '\n') * count)
+        title = f'{count} lines of {line}, {args}'
+    else:
+        subprocess.run(f'{gentree()} --lines {count} random {least} {most} > {tree}',
+                       shell=True, check=True)
+        title = f'{count} lines of random trees of {least}-{most} nodes, {args}'
     subprocess.run(f'{builds[reference]} {args} < {tree} > {listing}', shell=True, check=True)
-    compare_runs(f'{count} lines of random trees of {least}-{most} nodes, {args}',
-                 tree, listing, args, rounds, builds)
+    compare_runs(title, tree, listing, args, rounds, builds)
 
 
 def core_figures(pattern, rounds, builds, work):

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "cli/draw.h"
+#include "cli/html_page.h"
 #include "cli/json_records.h"
 #include "cli/trace.h"
 #include "cli/tree_text.h"
@@ -29,38 +30,43 @@ bool IsBlank(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-// The picture at step `step` of the walks: they are recorded from the
-// Windows-1251 form of the text, as the window's player records them, and
-// drawn on the tree read from the UTF-8, whose names are as typed. `utf8` is
-// a std::string, emptied once its tree is read, or a view of a kept text.
-template <typename Text>
-bool WriteSvgAtStep(Text&& utf8, std::uint64_t step, LineList& out,
-                    std::string& refusal) {
+// Records the walks of `utf8` into `log` as the window's player records
+// them, from the Windows-1251 form of the text, and checks that step `step`
+// is one of theirs: false with the refusal of the text or the step.
+bool RecordWalksTo(std::string_view utf8, std::uint64_t step, WalkLog& log,
+                   std::string& refusal) {
   std::string cp1251;
   RefusedChar refused;
-  if (!EncodeTreeText(std::string_view(utf8), cp1251, refused)) {
+  if (!EncodeTreeText(utf8, cp1251, refused)) {
     refusal = RefusalMessage(refused);
     return false;
   }
-  WalkLog log;
-  {
-    class : public LineList {
-     public:
-      void Clear() override {}
-      void Add(std::string_view) override {}
-    } dropped;
-    KeptMessage message;
-    if (!RecordWalks(cp1251, dropped, message, log)) {
-      refusal = ToUtf8(message.text());
-      return false;
-    }
+  class : public LineList {
+   public:
+    void Clear() override {}
+    void Add(std::string_view) override {}
+  } dropped;
+  KeptMessage message;
+  if (!RecordWalks(cp1251, dropped, message, log)) {
+    refusal = ToUtf8(message.text());
+    return false;
   }
-  std::string().swap(cp1251);
   if (step > log.StepCount()) {
     refusal = "--step " + std::to_string(step) + " is past the walks' last step, " +
               std::to_string(log.StepCount());
     return false;
   }
+  return true;
+}
+
+// The picture at step `step` of the walks, drawn on the tree read from the
+// UTF-8, whose names are as typed. `utf8` is a std::string, emptied once
+// its tree is read, or a view of a kept text.
+template <typename Text>
+bool WriteSvgAtStep(Text&& utf8, std::uint64_t step, LineList& out,
+                    std::string& refusal) {
+  WalkLog log;
+  if (!RecordWalksTo(std::string_view(utf8), step, log, refusal)) return false;
   auto tree = ReadTree(std::forward<Text>(utf8), refusal);
   if (tree == nullptr) return false;
   TreeLayout layout;
@@ -69,6 +75,20 @@ bool WriteSvgAtStep(Text&& utf8, std::uint64_t step, LineList& out,
   player.JumpTo(step);
   ListSvgAtStep(layout, LayoutKind::kTidy, player, out);
   return true;
+}
+
+// The browser's page with the tree of `utf8` in it, opening at `step` when
+// given: the text is refused here as the page would refuse it.
+bool WriteHtml(std::string_view utf8, std::optional<std::uint64_t> step, LineList& out,
+               std::string& refusal) {
+  if (step) {
+    WalkLog log;
+    if (!RecordWalksTo(utf8, *step, log, refusal)) return false;
+  } else if (ReadTree(utf8, refusal) == nullptr) {
+    return false;
+  }
+  std::string page;
+  return LoadPage(page, refusal) && PutTreeIntoPage(page, utf8, step, out, refusal);
 }
 
 }  // namespace
@@ -113,6 +133,7 @@ bool WriteReadTree(std::unique_ptr<Ttree> tree, const Options& options,
                out);
       break;
     case OutputMode::kListing: ListInOrderThenPaths(std::move(tree), out); break;
+    case OutputMode::kHtml: break;  // WriteHtml's, before a tree is read
   }
   return true;
 }
@@ -127,6 +148,7 @@ bool WriteTree(std::string&& utf8, const Options& options,
                std::optional<std::size_t> line, BlockWriter& out,
                std::string& refusal) {
   if (options.trace) return TraceTree(std::move(utf8), TraceOf(options, line), out, refusal);
+  if (options.mode == OutputMode::kHtml) return WriteHtml(utf8, options.step, out, refusal);
   if (options.step) return WriteSvgAtStep(std::move(utf8), *options.step, out, refusal);
   return WriteReadTree(ReadTree(std::move(utf8), refusal), options, line, out, refusal);
 }
@@ -137,6 +159,7 @@ bool WriteTree(std::string_view utf8, const Options& options,
   if (options.trace) {
     return TraceTree(std::string(utf8), TraceOf(options, line), out, refusal);
   }
+  if (options.mode == OutputMode::kHtml) return WriteHtml(utf8, options.step, out, refusal);
   if (options.step) return WriteSvgAtStep(utf8, *options.step, out, refusal);
   if (options.mode == OutputMode::kListing) {
     // The tree of the line before on this thread lends its memory: a small

@@ -33,7 +33,7 @@ _lab7_list() {
     fi
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-f --file= --lines --dot --json --draw --svg
+        COMPREPLY=($(compgen -W '-f --file= --lines --dot --json --draw --svg --html
             --ascii --max-depth= --step= --trace --max-steps= --code -j --jobs= -h --help --version
             --' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace

@@ -18,6 +18,7 @@
 
 #include "cli/block_writer.h"
 #include "cli/filter.h"
+#include "cli/html_page.h"
 #include "cli/input.h"
 #include "cli/large_pages.h"
 #include "cli/options.h"
@@ -60,10 +61,13 @@ constexpr const char kUsage[] =
     "      --json         write each tree as one JSON object on one line\n"
     "      --draw         draw each tree in preorder, one node a line\n"
     "      --svg          write each tree as an SVG picture, laid out tidily\n"
+    "      --html         write the browser's page, lab7.html, with the tree in\n"
+    "                     it, built, to open from a file or a course site\n"
     "      --ascii        with --draw, draw with ASCII characters only\n"
     "      --max-depth=N  with --draw, draw down to depth N (default 64)\n"
     "      --step=K       with --svg, draw the picture at step K of the walks,\n"
-    "                     as --trace numbers them: cur, the stack, the path\n"
+    "                     as --trace numbers them: cur, the stack, the path;\n"
+    "                     with --html, open the page's player at step K\n"
     "      --trace        write each step of the reader and both listings in\n"
     "                     place of the output; with --json, as JSON objects\n"
     "      --max-steps=N  with --trace, write the first N steps (default 1000)\n"
@@ -236,6 +240,14 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "lab7-list: cannot open %s: %s\n", source.name.c_str(),
                  std::strerror(errno));
     return kUsageOrIoError;
+  }
+  // The page is built beside the program only where emscripten was.
+  if (options.mode == OutputMode::kHtml) {
+    std::string page;
+    if (!lab7::cli::LoadPage(page, error)) {
+      std::fprintf(stderr, "lab7-list: %s\n", error.c_str());
+      return kUsageOrIoError;
+    }
   }
   BlockWriter out(stdout);
   try {

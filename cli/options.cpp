@@ -20,6 +20,7 @@ enum LongOnly : int {
   kJson,
   kDraw,
   kSvg,
+  kHtml,
   kAscii,
   kTrace,
   kMaxSteps,
@@ -37,6 +38,7 @@ constexpr option kLongOptions[] = {
     {"json", no_argument, nullptr, kJson},
     {"draw", no_argument, nullptr, kDraw},
     {"svg", no_argument, nullptr, kSvg},
+    {"html", no_argument, nullptr, kHtml},
     {"ascii", no_argument, nullptr, kAscii},
     {"trace", no_argument, nullptr, kTrace},
     {"max-steps", required_argument, nullptr, kMaxSteps},
@@ -121,10 +123,14 @@ bool OptionsGoTogether(const Options& options, bool depth_given, bool ascii_give
   } else if (ascii_given && !drawing) {
     error = "--ascii goes with --draw";
   } else if (options.trace && (options.mode == OutputMode::kDot || drawing ||
-                               options.mode == OutputMode::kSvg)) {
-    error = "--trace goes with --json or alone, not with --dot, --draw or --svg";
-  } else if (options.step && options.mode != OutputMode::kSvg) {
-    error = "--step goes with --svg";
+                               options.mode == OutputMode::kSvg ||
+                               options.mode == OutputMode::kHtml)) {
+    error = "--trace goes with --json or alone, not with --dot, --draw, --svg or --html";
+  } else if (options.step && options.mode != OutputMode::kSvg &&
+             options.mode != OutputMode::kHtml) {
+    error = "--step goes with --svg or --html";
+  } else if (options.per_line && options.mode == OutputMode::kHtml) {
+    error = "--html writes a page of one tree, not one a line: not with --lines";
   } else if (steps_given && !options.trace) {
     error = "--max-steps goes with --trace";
   } else if (jobs_given && !options.per_line) {
@@ -154,7 +160,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
   };
   auto set_mode = [&](OutputMode mode, int code) {
     if (mode_given && options.mode != mode) {
-      error = "only one of --dot, --json, --draw and --svg, not also " + NameOf(code, true);
+      error = "only one of --dot, --json, --draw, --svg and --html, not also " +
+              NameOf(code, true);
       return false;
     }
     mode_given = true;
@@ -186,11 +193,13 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
       case kDot:
       case kJson:
       case kDraw:
-      case kSvg: {
+      case kSvg:
+      case kHtml: {
         const OutputMode mode = code == kDot    ? OutputMode::kDot
                                 : code == kJson ? OutputMode::kJson
                                 : code == kDraw ? OutputMode::kDraw
-                                                : OutputMode::kSvg;
+                                : code == kSvg  ? OutputMode::kSvg
+                                                : OutputMode::kHtml;
         if (!set_mode(mode, code)) return false;
         break;
       }

@@ -7,7 +7,7 @@
 
 namespace lab7::cli {
 
-enum class OutputMode { kListing, kDot, kJson, kDraw, kSvg };
+enum class OutputMode { kListing, kDot, kJson, kDraw, kSvg, kHtml };
 
 // The most workers --jobs takes.
 inline constexpr std::size_t kMaxJobs = 1024;
@@ -18,7 +18,7 @@ struct Options {
   std::size_t max_depth = 64;      // --max-depth, for --draw
   bool trace = false;              // --trace: the walks' steps, plain or JSON
   std::size_t max_steps = 1000;    // --max-steps, for --trace
-  std::optional<std::size_t> step; // --step K, for --svg: the walks' step K drawn
+  std::optional<std::size_t> step; // --step K, for --svg and --html: the walks' step K
   std::size_t jobs = 0;            // --jobs, -j, for --lines; 0: one a CPU
   bool help = false;
   bool version = false;

@@ -57,8 +57,17 @@ std::unique_ptr<Ttree> ReadTree(std::string_view utf8, std::string& refusal) {
 }
 
 std::unique_ptr<Ttree> ReadTree(std::string&& utf8, std::string& refusal) {
-  auto tree = ReadTree(std::string_view(utf8), refusal);
-  Empty(utf8);
+  std::unique_ptr<Ttree> tree;
+  RefusedChar refused;
+  if (!CheckTreeText(utf8, refused)) {
+    refusal = RefusalMessage(refused);
+    Empty(utf8);
+    return tree;
+  }
+  // The tree keeps the text, and most names are views of it.
+  KeptMessage display;
+  BuildTree(tree, std::move(utf8), TreeText::Units::kUtf8, display);
+  if (tree == nullptr) refusal = MessageOfUtf8Text(display);
   return tree;
 }
 

@@ -16,11 +16,10 @@ namespace lab7::cli {
 
 // Reads the UTF-8 text into a tree whose names are UTF-8, once the converter
 // has found that every character has a Windows-1251 code (what the window's
-// reader gets from the same text is then the same tree). The text is
-// emptied once the tree is built (a large one's memory goes, a line's stays
-// for the caller to fill again), so a large input is not kept while its
-// tree is written. On a refusal returns nullptr with the message (UTF-8) in
-// `refusal`.
+// reader gets from the same text is then the same tree). The tree takes
+// the text over, its names views of it where they can be, so a large input
+// is held once, not beside copies of its names; `utf8` is left empty. On a
+// refusal returns nullptr with the message (UTF-8) in `refusal`.
 std::unique_ptr<Ttree> ReadTree(std::string&& utf8, std::string& refusal);
 // The same for a text that the caller keeps, such as a line of --lines.
 std::unique_ptr<Ttree> ReadTree(std::string_view utf8, std::string& refusal);

@@ -33,6 +33,8 @@ class TidyOffsets {
  public:
   explicit TidyOffsets(const TreeLayout& layout)
       : layout_(layout), offset_(layout.size(), 0), thread_(layout.size(), kNoNode) {}
+  TidyOffsets(const TidyOffsets&) = delete;
+  TidyOffsets& operator=(const TidyOffsets&) = delete;
 
   // Each node's offset, once every subtree is laid out.
   std::vector<std::int32_t> Compute() &&;

@@ -16,7 +16,8 @@ const char* Find(const char* from, const char* end, char bracket) {
 
 // GetToken's steps. The reader's loop takes them in line: a call per token
 // costs more than most tokens' scans. The token is EndToken, EmptyToken,
-// empty (blank), or a name cut into `room(n)`, room for at most n bytes.
+// empty (blank), or a name: a view of S when it has no ")" in it, else cut
+// into `room(n)`, room for at most n bytes.
 // Returns false when the character passed over is not a bracket, so that it
 // would be lost from the name.
 template <typename Room>
@@ -41,19 +42,26 @@ template <typename Room>
   pos += S.CharLength(pos);
   const char* const end = bytes.data() + bytes.size();
   const char* at = bytes.data() + (pos - 1);
-  // Most often a name has no ")" in it and is copied at once; a scan that
-  // meets only ")", as after "()" mostly, leaves the token blank.
+  // Most often a name has no ")" in it and is taken as it stands; a scan
+  // that meets only ")", as after "()" mostly, leaves the token blank.
   while (at != end && *at == ')') ++at;
   const char* const open = at == end || *at == '(' ? at : Find(at, end, '(');
-  char* const name = at == open ? nullptr : room(static_cast<std::size_t>(open - at));
-  char* to = name;
-  while (at != open) {
-    const char* const close = Find(at, open, ')');
-    std::memcpy(to, at, static_cast<std::size_t>(close - at));
-    to += close - at;
-    at = close == open ? open : close + 1;  // a ")" is dropped
+  const char* close = Find(at, open, ')');
+  if (close == open) {
+    // The name as it stands in S, a bracket before it.
+    token = std::string_view(at, static_cast<std::size_t>(open - at));
+  } else {
+    char* const name = room(static_cast<std::size_t>(open - at));
+    char* to = name;
+    for (;;) {
+      std::memcpy(to, at, static_cast<std::size_t>(close - at));
+      to += close - at;
+      if (close == open) break;
+      at = close + 1;  // a ")" is dropped
+      close = Find(at, open, ')');
+    }
+    token = std::string_view(name, static_cast<std::size_t>(to - name));
   }
-  token = std::string_view(name, static_cast<std::size_t>(to - name));
   // pos stands on the "(" that ended the scan, or on the last byte.
   pos = open == end ? bytes.size()
                     : static_cast<std::size_t>(open - bytes.data()) + 1;
@@ -129,9 +137,11 @@ namespace {
 
 // The one reader, compiled for each kind of observer. S is its own copy, so
 // that what the token's writes might touch, S is known not to be.
+// With `text`, S is its bytes, which the tree keeps.
 template <typename Observer>
-void BuildTreeWatched(std::unique_ptr<Ttree>& tree, const TreeText S,
-                      MessageDisplay& display, Observer& observer) {
+void BuildTreeWatched(std::unique_ptr<Ttree>& tree, TreeText S,
+                      MessageDisplay& display, Observer& observer,
+                      std::string* text = nullptr) {
   // The tree given, if any, lends its memory to the new one.
   std::unique_ptr<Ttree> built = std::move(tree);
   // The tree as a watcher sees it: none until the root is made.
@@ -157,6 +167,7 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, const TreeText S,
   } else {
     built->Clear();
   }
+  if (text != nullptr) S.bytes = built->KeepText(std::move(*text));
   std::size_t pos = 1;
   // A name is cut where the tree keeps it: the node made of it takes it as
   // it stands.
@@ -243,6 +254,13 @@ void BuildTree(std::unique_ptr<Ttree>& tree, const TreeText& S,
 void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,
                MessageDisplay& display) {
   BuildTree(tree, Windows1251Text(S), display);
+}
+
+void BuildTree(std::unique_ptr<Ttree>& tree, std::string&& text, TreeText::Units units,
+               MessageDisplay& display) {
+  NoWalkObserver none;
+  BuildTreeWatched(tree, TreeText{text, units}, display, none, &text);
+  text.clear();
 }
 
 void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,

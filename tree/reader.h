@@ -112,6 +112,11 @@ void BuildTree(std::unique_ptr<Ttree>& tree, const TreeText& S,
 // The same for Windows-1251 text.
 void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,
                MessageDisplay& display);
+// The same for the bytes of `text`, in `units`, which the tree keeps (or
+// which go with a refusal): its names are views of them where they can be,
+// not copies. `text` is left empty.
+void BuildTree(std::unique_ptr<Ttree>& tree, std::string&& text, TreeText::Units units,
+               MessageDisplay& display);
 // The same, reporting every step to `observer`.
 void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,
                MessageDisplay& display, WalkObserver& observer);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "tree/block_pool.h"
 
@@ -122,17 +123,27 @@ class Ttree {
 
   // Hangs a new node named `name` on cur's left (right) link, which must be
   // undecided, and moves cur to it. The new node's links are undecided. The
-  // name's bytes are copied into the tree, unless they were cut in NameRoom.
+  // name's bytes are copied into the tree, unless they were cut in NameRoom
+  // or are in the kept text.
   void AddLeft(std::string_view name);
   void AddRight(std::string_view name);
 
   // Room in the tree's own memory for a name of up to `length` bytes, behind
   // its spare byte: a name cut here is taken over by the next node made,
-  // with no copy. Valid until the next node is made.
+  // with no copy, as is one in the kept text. Valid until the next node is
+  // made.
   char* NameRoom(std::size_t length) { return names_.Room(length + 1) + 1; }
 
-  // Lets every node go and leaves a tree with no nodes, keeping some of the
-  // memory for the next tree made in it.
+  // Keeps `text` as long as the nodes, and returns where it now is: a name
+  // that is a view of it, with a bracket before it for the spare byte, is
+  // taken as it stands.
+  std::string_view KeepText(std::string&& text) {
+    text_ = std::move(text);
+    return text_;
+  }
+
+  // Lets every node go, and the kept text, and leaves a tree with no nodes,
+  // keeping some of the memory for the next tree made in it.
   void Clear();
 
   // cur's left (right) link is decided: a child or EmptyLink.
@@ -178,6 +189,7 @@ class Ttree {
 
   BlockPool<ptree> nodes_;
   BytePool names_;  // each name behind its spare byte
+  std::string text_;
   std::size_t node_count_ = 0;
   std::size_t name_length_ = 0;
 };

@@ -34,14 +34,15 @@ bool PatternNames(std::string_view pattern, StepSlot slot) {
 std::string_view SlotName(StepSlot slot) { return kSlotNames[static_cast<std::size_t>(slot)]; }
 
 bool SlotUsed(const StepRow& row, StepSlot slot) {
-  if (PatternNames(row.english, slot)) return true;
+  if (PatternNames(row.english, slot) || PatternNames(row.russian, slot)) return true;
   for (const StepSlot field : FieldSlots(row)) {
     if (field == slot) return true;
   }
   return false;
 }
 
-std::string FillWords(std::string_view pattern, const StepTexts& texts) {
+std::string FillWords(std::string_view pattern, const StepTexts& texts,
+                      WordsLanguage language) {
   std::string words;
   while (!pattern.empty()) {
     const std::size_t open = pattern.find('{');
@@ -53,7 +54,8 @@ std::string FillWords(std::string_view pattern, const StepTexts& texts) {
     StepSlot slot;
     if (SlotNamed(pattern.substr(open + 1, close - open - 1), slot)) {
       words.append(pattern.substr(0, open));
-      words.append(QuotedText(texts[static_cast<std::size_t>(slot)]));
+      words.append(QuotedText(texts[static_cast<std::size_t>(slot)],
+                              language == WordsLanguage::kRussian));
     } else {
       words.append(pattern.substr(0, close + 1));
     }

@@ -49,12 +49,15 @@ struct StepRow {
   // The slots the JSON record gives as fields of their own, by SlotName, in
   // this order, split by spaces.
   std::string_view fields = {};
-  // The words, in English: lab7-list --trace's, and the player's.
+  // The words, in English: lab7-list --trace's.
   std::string_view english = {};
   // The teaching listing's statement that takes the step: a piece of its
   // code, or several split by " | ", found on exactly the lines of a routine
   // that take such a step (walk/walk_code.h).
   std::string_view code = {};
+  // The same words in Russian, the player's: the same slots, in the order
+  // Russian puts them.
+  std::string_view russian = {};
 };
 
 inline constexpr StepRow kStepTable[] = {
@@ -62,95 +65,116 @@ inline constexpr StepRow kStepTable[] = {
      .action = "read-name",
      .fields = "token",
      .english = "read {token}",
-     .code = "GetToken(S, pos, token);"},
+     .code = "GetToken(S, pos, token);",
+     .russian = "прочитать {token}"},
     {.step = LoggedStep::kReadEmpty,
      .action = "read-empty",
      .english = "read ()",
-     .code = "GetToken(S, pos, token);"},
+     .code = "GetToken(S, pos, token);",
+     .russian = "прочитать ()"},
     {.step = LoggedStep::kReadBlank,
      .action = "read-blank",
      .english = "read a blank token",
-     .code = "GetToken(S, pos, token);"},
+     .code = "GetToken(S, pos, token);",
+     .russian = "прочитать пустую лексему"},
     {.step = LoggedStep::kReadEnd,
      .action = "read-end",
      .english = "read the end of the text",
-     .code = "GetToken(S, pos, token);"},
+     .code = "GetToken(S, pos, token);",
+     .russian = "прочитать конец текста"},
     {.step = LoggedStep::kRootMade,
      .action = "make-root",
      .english = "make the tree, root {cur}",
-     .code = "new Ttree("},
+     .code = "new Ttree(",
+     .russian = "создать дерево, корень {cur}"},
     {.step = LoggedStep::kPushed,
      .action = "push",
      .english = "push {top}",
-     .code = "stack.Push("},
+     .code = "stack.Push(",
+     .russian = "положить {top} в стек"},
     {.step = LoggedStep::kPopped,
      .action = "pop",
      .english = "pop {cur} into cur",
-     .code = "= stack.Pop();"},
+     .code = "= stack.Pop();",
+     .russian = "снять {cur} со стека в cur"},
     {.step = LoggedStep::kAddedLeft,
      .action = "add-left",
      .fields = "parent",
      .english = "add {cur} left of {parent}",
-     .code = "AddLeft(token);"},
+     .code = "AddLeft(token);",
+     .russian = "добавить {cur} слева от {parent}"},
     {.step = LoggedStep::kAddedRight,
      .action = "add-right",
      .fields = "parent",
      .english = "add {cur} right of {parent}",
-     .code = "AddRight(token);"},
+     .code = "AddRight(token);",
+     .russian = "добавить {cur} справа от {parent}"},
     {.step = LoggedStep::kLeftEmpty,
      .action = "empty-left",
      .english = "set the left of {cur} to ()",
-     .code = "->left = EmptyLink;"},
+     .code = "->left = EmptyLink;",
+     .russian = "левая ссылка {cur} — ()"},
     {.step = LoggedStep::kRightEmpty,
      .action = "empty-right",
      .english = "set the right of {cur} to ()",
-     .code = "->right = EmptyLink;"},
+     .code = "->right = EmptyLink;",
+     .russian = "правая ссылка {cur} — ()"},
     {.step = LoggedStep::kMovedToRoot,
      .action = "cur-root",
      .english = "cur to the root {cur}",
-     .code = "tree->cur = tree->root;"},
+     .code = "tree->cur = tree->root;",
+     .russian = "cur на корень {cur}"},
     {.step = LoggedStep::kMovedLeft,
      .action = "cur-left",
      .english = "cur to the left child {cur}",
-     .code = "= tree->cur->left; | tree->cur = next;"},
+     .code = "= tree->cur->left; | tree->cur = next;",
+     .russian = "cur на левого сына {cur}"},
     {.step = LoggedStep::kMovedRight,
      .action = "cur-right",
      .english = "cur to the right child {cur}",
-     .code = "= tree->cur->right; | tree->cur = next;"},
+     .code = "= tree->cur->right; | tree->cur = next;",
+     .russian = "cur на правого сына {cur}"},
     {.step = LoggedStep::kPathSet,
      .action = "path",
      .fields = "path",
      .english = "path {path}",
-     .code = "path = "},
+     .code = "path = ",
+     .russian = "путь {path}"},
     {.step = LoggedStep::kMarkSet,
      .action = "mark",
      .english = "mark {name} visited",
-     .code = "MarkVisited();"},
+     .code = "MarkVisited();",
+     .russian = "пометить {name} как пройденный"},
     {.step = LoggedStep::kPathCut,
      .action = "cut",
      .fields = "before after",
      .english = "CutPath {before} \xE2\x86\x92 {after}",
-     .code = "CutPath(path, "},
+     .code = "CutPath(path, ",
+     .russian = "CutPath {before} \xE2\x86\x92 {after}"},
     {.step = LoggedStep::kPathCutUnmarked,
      .action = "cut",
      .fields = "before after unmarks",
      .english = "CutPath {before} \xE2\x86\x92 {after}, unmarks {unmarks}",
-     .code = "CutPath(path, "},
+     .code = "CutPath(path, ",
+     .russian = "CutPath {before} \xE2\x86\x92 {after}, снята пометка с {unmarks}"},
     {.step = LoggedStep::kPathCutShortened,
      .action = "cut",
      .fields = "before after",
      .english = "CutPath {before} \xE2\x86\x92 {after}",
-     .code = "CutPath(path, "},
+     .code = "CutPath(path, ",
+     .russian = "CutPath {before} \xE2\x86\x92 {after}"},
     {.step = LoggedStep::kPathCutUnmarkedShortened,
      .action = "cut",
      .fields = "before after unmarks",
      .english = "CutPath {before} \xE2\x86\x92 {after}, unmarks {unmarks}",
-     .code = "CutPath(path, "},
+     .code = "CutPath(path, ",
+     .russian = "CutPath {before} \xE2\x86\x92 {after}, снята пометка с {unmarks}"},
     {.step = LoggedStep::kLineWritten,
      .action = "write",
      .fields = "text",
      .english = "write {text}",
-     .code = "std::cout <<"},
+     .code = "std::cout <<",
+     .russian = "записать {text}"},
 };
 
 constexpr bool StepTableInLogOrder() {
@@ -165,6 +189,13 @@ inline const StepRow& StepRowOf(LoggedStep step) {
   return kStepTable[static_cast<std::size_t>(step)];
 }
 
+// The language of a step's words: the trace's English, the window's Russian.
+enum class WordsLanguage { kEnglish, kRussian };
+
+inline std::string_view WordsOf(const StepRow& row, WordsLanguage language) {
+  return language == WordsLanguage::kRussian ? row.russian : row.english;
+}
+
 // The texts of a step's slots, as the words and records show them.
 using StepTexts = std::array<ShownText, kStepSlotCount>;
 
@@ -173,8 +204,9 @@ using StepTexts = std::array<ShownText, kStepSlotCount>;
 bool SlotUsed(const StepRow& row, StepSlot slot);
 
 // The pattern with each {slot} quoted from `texts`: •«name», with a cut
-// text's length after it.
-std::string FillWords(std::string_view pattern, const StepTexts& texts);
+// text's length after it in the pattern's language.
+std::string FillWords(std::string_view pattern, const StepTexts& texts,
+                      WordsLanguage language = WordsLanguage::kEnglish);
 
 // The slots the row's JSON record gives as fields, in order.
 std::vector<StepSlot> FieldSlots(const StepRow& row);

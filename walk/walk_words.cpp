@@ -62,13 +62,21 @@ std::string MarkedText(const ShownText& shown) {
   return shown.marked ? std::string(kDrawnMark) + shown.utf8 : shown.utf8;
 }
 
-std::string QuotedText(const ShownText& shown) {
+std::string QuotedText(const ShownText& shown, bool russian) {
   std::string out;
   if (shown.marked) out.append(kDrawnMark);
   out.append(kOpenQuote);
   out.append(shown.utf8);
   out.append(kCloseQuote);
-  if (shown.cut) out += " (" + GroupedDigits(shown.length) + " characters)";
+  if (shown.cut && russian) {
+    // Groups of digits part with a no-break space, as Russian writes them.
+    std::string length = GroupedDigits(shown.length);
+    std::string spaced;
+    for (const char c : length) spaced += c == ',' ? std::string("\xC2\xA0") : std::string(1, c);
+    out += " (длина " + spaced + ")";
+  } else if (shown.cut) {
+    out += " (" + GroupedDigits(shown.length) + " characters)";
+  }
   return out;
 }
 
@@ -137,7 +145,7 @@ ShownText SlotText(const WalkPlayer& player, const NodeNames& names, StepSlot sl
 
 }  // namespace
 
-std::string StepWords(const WalkPlayer& player, const NodeNames& names) {
+std::string StepWords(const WalkPlayer& player, const NodeNames& names, bool russian) {
   const auto action = player.action();
   if (!action) return {};
   const StepRow& row = StepRowOf(*action);
@@ -146,7 +154,8 @@ std::string StepWords(const WalkPlayer& player, const NodeNames& names) {
     const auto slot = static_cast<StepSlot>(i);
     if (SlotUsed(row, slot)) texts[i] = SlotText(player, names, slot);
   }
-  return FillWords(row.english, texts);
+  const WordsLanguage language = russian ? WordsLanguage::kRussian : WordsLanguage::kEnglish;
+  return FillWords(WordsOf(row, language), texts, language);
 }
 
 }  // namespace lab7

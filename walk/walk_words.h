@@ -33,8 +33,8 @@ struct ShownText {
 // The text as the records give it: a visited mark drawn as • in front.
 std::string MarkedText(const ShownText& shown);
 // The text as the words quote it: •«text», with " (N characters)" after a
-// cut one.
-std::string QuotedText(const ShownText& shown);
+// cut one, or in Russian " (длина N)".
+std::string QuotedText(const ShownText& shown, bool russian = false);
 
 // The nodes' names as the words show them.
 class NodeNames {
@@ -45,8 +45,9 @@ class NodeNames {
   virtual void AppendName(NodeId node, std::size_t chars, std::string& out) const = 0;
 };
 
-// The words of the step the player stands on; empty at step 0.
-std::string StepWords(const WalkPlayer& player, const NodeNames& names);
+// The words of the step the player stands on, in English as the trace
+// tells them, or in Russian; empty at step 0.
+std::string StepWords(const WalkPlayer& player, const NodeNames& names, bool russian = false);
 
 // A node's name as the trace's records give it: a visited mark drawn as •
 // in front, cut when long; and as its words quote it: •«name», with

@@ -39,7 +39,7 @@ expect '--dot --draw' lab7-list --d
 expect '--ascii' lab7-list --draw --as
 expect '--file=' lab7-list --fi
 expect '--help' lab7-list -f x --he
-expect '-- --ascii --code --dot --draw --file= --help --jobs= --json --lines --max-depth= --max-steps= --step= --svg --trace --version -f -h -j' lab7-list -
+expect '-- --ascii --code --dot --draw --file= --help --html --jobs= --json --lines --max-depth= --max-steps= --step= --svg --trace --version -f -h -j' lab7-list -
 expect '--jobs=' lab7-list --lines --jo
 expect '--trace' lab7-list --tr
 expect '--max-depth= --max-steps=' lab7-list --trace --max

@@ -187,7 +187,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"UnknownShortOptionAfterALongOne", {"--trace", "-hx"}, "unknown option '-x'"},
         Refused{
             "ControlCharacterAsAShortOption", {"--trace", "-\x11"}, "unknown option '-'$'\\021'"},
-        Refused{"StepWithoutSvg", {"--step=3"}, "--step goes with --svg"},
+        Refused{"StepWithoutSvg", {"--step=3"}, "--step goes with --svg or --html"},
+        Refused{"HtmlWithLines", {"--html", "--lines"},
+                "--html writes a page of one tree, not one a line: not with --lines"},
+        Refused{"HtmlWithTrace", {"--html", "--trace"},
+                "--trace goes with --json or alone, not with --dot, --draw, --svg or --html"},
         Refused{"JobsWithoutLines", {"-j2"}, "--jobs goes with --lines"},
         Refused{"NoJobs", {"--lines", "--jobs=0"}, "from 1 to 1024"},
         Refused{"TooManyJobs", {"--lines", "-j1025"}, "from 1 to 1024"},

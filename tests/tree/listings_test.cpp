@@ -109,6 +109,49 @@ TEST(ListingsTest, PathListingLeavesEveryNameButTheRootMarked) {
   EXPECT_EQ(tree->root->right->name, std::string("\0C", 2));
 }
 
+TEST(ListingsTest, ATreeThatKeepsItsTextListsAsOneThatCopiedItsNames) {
+  // The names of a kept text are views of it, the bracket before each the
+  // spare byte that marking writes; a name with ")" in it is copied. Both
+  // listings, marks and all, are those of the tree whose names were copied.
+  const std::vector<std::string> texts = {
+      "(A(B()())(C()()))", "(A(B)x()())(C)()()))", "(Q()())",
+      MakeTreeText(TreeShape::kRandom, 3000, 5), MakeTreeText(TreeShape::kZigZag, 500),
+      MakeTreeText(TreeShape::kCaterpillar, 800)};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 30));
+    KeptMessage display;
+    std::unique_ptr<Ttree> copied;
+    BuildTree(copied, text, display);
+    std::string kept_text = text;
+    kept_text.reserve(64);  // on the heap, so that moving it moves no byte
+    const char* const bytes = kept_text.data();
+    std::unique_ptr<Ttree> kept;
+    BuildTree(kept, std::move(kept_text), TreeText::Units::kWindows1251, display);
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept_text.empty());
+    EXPECT_EQ(kept->root->name.data(), bytes + 1);
+    testing::Recorder from_copied, from_kept;
+    ListInOrder(copied.get(), from_copied);
+    ListPaths(copied.get(), from_copied);
+    ListInOrder(kept.get(), from_kept);
+    ListPaths(kept.get(), from_kept);
+    EXPECT_EQ(from_kept.lines, from_copied.lines);
+  }
+  // "B)x" is not a run of the text: its name is copied.
+  std::string text = "(A(B)x()())())";
+  text.reserve(64);
+  const char* const bytes = text.data();
+  const std::size_t size = text.size();
+  KeptMessage display;
+  std::unique_ptr<Ttree> tree;
+  BuildTree(tree, std::move(text), TreeText::Units::kWindows1251, display);
+  ASSERT_NE(tree, nullptr);
+  const std::string_view child = tree->root->left->name;
+  EXPECT_EQ(child, "Bx");
+  EXPECT_TRUE(child.data() < bytes || child.data() >= bytes + size);
+}
+
 TEST(CutPathTest, CutsTheNodeLeftAndUnmarksTheOneReturnedTo) {
   ptree parent{std::string_view("\0ab", 3)};
   ptree child{std::string_view("\0b", 2)};

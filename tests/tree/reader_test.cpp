@@ -303,8 +303,9 @@ TEST(BuildTreeTest, NamesByCodeExactlyThePassedOverCharactersWithNoVisibleForm) 
       }
       return wide.front();
     }();
-    for (const TreeText& text : {Windows1251Text("(A()" + c + "()())"),
-                                 Utf8Text("(A()" + utf8 + "()())")}) {
+    // The texts outlive the views of them.
+    const std::string cp1251_text = "(A()" + c + "()())", utf8_text = "(A()" + utf8 + "()())";
+    for (const TreeText& text : {Windows1251Text(cp1251_text), Utf8Text(utf8_text)}) {
       KeptMessage display;
       std::unique_ptr<Ttree> tree;
       BuildTree(tree, text, display);

@@ -84,7 +84,7 @@ def main():
                   f"last step, {len(steps)}" in past.stderr.decode(), True)
         usage = subprocess.run([lab7_list, "--step", "1", TEXTS[0]], capture_output=True)
         check("--step alone", (usage.returncode, usage.stderr.decode().splitlines()[0]),
-              (2, "lab7-list: --step goes with --svg"))
+              (2, "lab7-list: --step goes with --svg or --html"))
     finally:
         shutil.rmtree(work)
     print(f"svg --step: {len(failures)} failed")

@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "tree/reader.h"
 #include "walk/walk_code.h"
 #include "walk/walk_log.h"
+#include "walk/walk_steps.h"
 #include "walk/walk_svg.h"
 #include "walk/walk_words.h"
 
@@ -357,6 +359,57 @@ TEST(WalkPlayer, TheSvgAtEachStepDrawsItsState) {
   }
 }
 
+// The player's Russian words: the example's steps of every kind, and no
+// step of any tree left with a slot unfilled.
+TEST(WalkPlayer, TellsEveryStepInRussian) {
+  WalkLog log;
+  testing::Recorder lines;
+  KeptMessage message;
+  ASSERT_TRUE(RecordWalks(kExample, lines, message, log));
+  const TreeNames names(kExample);
+  WalkPlayer player(log);
+  std::map<std::string, std::string> said;  // the first words of each kind
+  for (std::uint64_t k = 1; k <= log.StepCount(); ++k) {
+    player.Forward();
+    const std::string english = StepWords(player, names);
+    const std::string russian = StepWords(player, names, /*russian=*/true);
+    EXPECT_EQ(russian.find('{'), std::string::npos) << russian;
+    said.emplace(std::string(StepRowOf(*player.action()).action) +
+                     (english.find("unmarks") != std::string::npos ? "-unmarks" : ""),
+                 russian);
+  }
+  const std::map<std::string, std::string> expected = {
+      {"read-name", "прочитать «A»"},
+      {"read-empty", "прочитать ()"},
+      {"read-blank", "прочитать пустую лексему"},
+      {"make-root", "создать дерево, корень «A»"},
+      {"push", "положить «A» в стек"},
+      {"pop", "снять «A» со стека в cur"},
+      {"add-left", "добавить «B» слева от «A»"},
+      {"add-right", "добавить «E» справа от «C»"},
+      {"empty-left", "левая ссылка «D» — ()"},
+      {"empty-right", "правая ссылка «D» — ()"},
+      {"cur-root", "cur на корень «A»"},
+      {"cur-left", "cur на левого сына «B»"},
+      {"cur-right", "cur на правого сына «E»"},
+      {"path", "путь «A»"},
+      {"mark", "пометить «B» как пройденный"},
+      {"cut", "CutPath «A -> B -> C -> E» → «A -> B -> C»"},
+      {"cut-unmarks", "CutPath «A -> B -> C -> D» → «A -> B -> C», снята пометка с «C»"},
+      {"write", "записать «D»"},
+  };
+  for (const auto& [action, words] : expected) EXPECT_EQ(said[action], words) << action;
+
+  // A long name by its first characters and its length, in Russian.
+  const std::string long_tree = "(" + std::string(1000, 'N') + "()())";
+  WalkLog long_log;
+  ASSERT_TRUE(RecordWalks(long_tree, lines, message, long_log));
+  WalkPlayer on_long(long_log);
+  on_long.Forward();
+  EXPECT_EQ(StepWords(on_long, TreeNames(long_tree), /*russian=*/true),
+            "прочитать «" + std::string(60, 'N') + "…» (длина 1\xC2\xA0" "000)");
+}
+
 // The large moves: to each line written, one after the other, and to each
 // walk's start; none past the last.
 TEST(WalkPlayer, LargeMovesReachEachLineAndEachWalk) {
@@ -378,7 +431,7 @@ TEST(WalkPlayer, LargeMovesReachEachLineAndEachWalk) {
       reached.push_back(k);
     }
     EXPECT_EQ(reached, line_steps);
-    EXPECT_EQ(log.NextLineStep(line_steps[2] - 1), line_steps[2]);
+    EXPECT_EQ(log.NextLineStep(line_steps.back() - 1), line_steps.back());
     EXPECT_EQ(log.NextLineStep(log.StepCount()), 0u);
 
     const std::uint64_t in_order = log.FirstStepOf(WalkRoutine::kListInOrder);

@@ -46,6 +46,27 @@ TEST(StepTableTest, EveryRowIsWholeAndNamesOnlySlots) {
   }
 }
 
+// The player's Russian words name exactly the slots the English ones do,
+// so a step tells the same in both; the routine's name CutPath stays.
+TEST(StepTableTest, EveryRowHasItsRussianWordsWithTheSameSlots) {
+  for (const StepRow& row : kStepTable) {
+    SCOPED_TRACE(std::string(row.english));
+    ASSERT_FALSE(row.russian.empty());
+    ExpectSlotsKnown(row.russian);
+    for (std::size_t i = 0; i < kStepSlotCount; ++i) {
+      const std::string braced = "{" + std::string(SlotName(static_cast<StepSlot>(i))) + "}";
+      EXPECT_EQ(row.russian.find(braced) != std::string_view::npos,
+                row.english.find(braced) != std::string_view::npos)
+          << braced << " in " << row.russian;
+    }
+    const bool cut = row.english.starts_with("CutPath");
+    EXPECT_EQ(row.russian.starts_with("CutPath"), cut);
+    if (!cut || row.english.find("unmarks") != std::string_view::npos) {
+      EXPECT_NE(row.russian, row.english);
+    }
+  }
+}
+
 TEST(StepTableTest, CutsTellTheirUnmarkingAlone) {
   EXPECT_EQ(StepRowOf(LoggedStep::kPathCut).english,
             StepRowOf(LoggedStep::kPathCutShortened).english);
@@ -70,6 +91,10 @@ TEST(StepTableTest, FillWordsQuotesEachSlot) {
       {"{unknown} stays, {cur} too", "{unknown} stays, \xE2\x80\xA2\xC2\xAB" "A\xC2\xBB too"},
   };
   for (const Case& c : cases) EXPECT_EQ(FillWords(c.pattern, texts), c.words) << c.pattern;
+  // In Russian a cut text gives its length so, its digits parted by
+  // no-break spaces.
+  EXPECT_EQ(FillWords("{before}", texts, WordsLanguage::kRussian),
+            "\xC2\xAB" "A -> BBBB\xE2\x80\xA6\xC2\xBB (длина 12\xC2\xA0" "345)");
 }
 
 }  // namespace

@@ -101,7 +101,8 @@ class Page:
         self.events.clear()
         self.send("Page.navigate", url=url)
         self.wait_for("Page.loadEventFired")
-        self.eval("page.ready")
+        if url != "about:blank":
+            self.eval("page.ready")
 
     def wait_for(self, method, timeout=60):
         deadline = time.monotonic() + timeout

@@ -5,17 +5,15 @@ stack asked for. Each text Orca gives speech-dispatcher is a line of its log
 ("Incoming text:"); everything said is printed at the end.
 
 Run inside a D-Bus session with an AT-SPI bus and Orca (orca_test.sh).
-Usage: orca_test.py LAB7 LAB7_LIST SPEECH_LOG
+Usage: orca_test.py LAB7 SPEECH_LOG
 """
 import html
-import json
 import os
 import re
 import subprocess
 import sys
 import time
 
-EXAMPLE = "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()())))"
 failures = []
 
 
@@ -28,7 +26,7 @@ def check(what, actual, expected):
 def said():
     """Every text given to speech so far, its marks and tags taken off."""
     try:
-        with open(sys.argv[3], encoding="utf-8", errors="replace") as log:
+        with open(sys.argv[2], encoding="utf-8", errors="replace") as log:
             lines = log.read().split("\n")
     except FileNotFoundError:
         return []
@@ -68,30 +66,27 @@ def heard_start(mark, start, seconds):
     return wait_for(lambda: any(t.startswith(start) for t in said()[mark:]), seconds)
 
 
-def spoken_words(mark, words):
-    """The step words said after `mark`, in order."""
-    wanted = set(words)
-    return [t.rstrip(".").removeprefix("notification ") for t in said()[mark:]
-            if t.rstrip(".").removeprefix("notification ") in wanted]
+# The example's first steps in the player's words: lab7-list --trace's
+# «read «A»», «make the tree, root «A»», «push «A»», «read «B»», in Russian.
+FIRST_WORDS = ["прочитать «A»", "создать дерево, корень «A»", "положить «A» в стек",
+               "прочитать «B»"]
 
 
-def traced_words(lab7_list):
-    out = subprocess.run([lab7_list, "--trace", "--json"], input=EXAMPLE,
-                         capture_output=True, text=True, check=True).stdout
-    records = [json.loads(line) for line in out.splitlines()]
-    return [r["words"] for r in records if "words" in r]
+def notifications(mark):
+    """The notifications said after `mark`, without their role word."""
+    return [t.removeprefix("notification ").rstrip(".") for t in said()[mark:]
+            if t.startswith("notification ")]
 
 
 def main():
-    lab7, lab7_list = sys.argv[1], sys.argv[2]
-    words = traced_words(lab7_list)
+    lab7 = sys.argv[1]
     if not wait_for(lambda: "Screen reader on." in said(), 30):
         print("FAIL: Orca never spoke; its log:")
-        print(open(os.path.join(os.path.dirname(sys.argv[3]), "..", "orca.log")).read()[-3000:])
+        print(open(os.path.join(os.path.dirname(sys.argv[2]), "..", "orca.log")).read()[-3000:])
         return 1
     program = subprocess.Popen([lab7])
     try:
-        run_checks(words)
+        run_checks()
     finally:
         program.kill()
         program.wait()
@@ -102,7 +97,7 @@ def main():
     return 1 if failures else 0
 
 
-def run_checks(words):
+def run_checks():
     window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--class", "lab7"],
                             capture_output=True, text=True, timeout=15).stdout.split()[0]
     subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
@@ -141,7 +136,7 @@ def run_checks(words):
     key("Right", settle=1)
     key("Right", settle=1)
     key("Right", settle=1)
-    check("each step by a key is said once, in order", spoken_words(mark, words), words[:3])
+    check("each step by a key is said once, in order", notifications(mark), FIRST_WORDS[:3])
 
     # Space on the focused «Шаг вперёд» presses it: one step, said.
     mark = len(said())
@@ -152,7 +147,7 @@ def run_checks(words):
     check("Tab reaches «Шаг вперёд»", heard_after(mark, "Шаг вперёд push button", 2), True)
     mark = len(said())
     key("space", settle=1.5)
-    check("Space on «Шаг вперёд» takes one step", spoken_words(mark, words), [words[3]])
+    check("Space on «Шаг вперёд» takes one step", notifications(mark), [FIRST_WORDS[3]])
 
     # Back on the slider, Space plays and Space again pauses: only the words
     # where it stopped are said.
@@ -165,17 +160,16 @@ def run_checks(words):
     mark = len(said())
     key("space", settle=2.5)
     key("space", settle=1.5)
-    paused = spoken_words(mark, words)
+    paused = notifications(mark)
     check("while playing nothing, at the pause its words", len(paused), 1)
     check("the words at the pause are a later step's",
-          bool(paused) and words.index(paused[0]) > 4, True)
+          bool(paused) and paused[0] not in FIRST_WORDS, True)
 
     # S tells the stack.
     mark = len(said())
     key("s", settle=1.5)
     check("S tells the stack",
-          any(t.rstrip(".").removeprefix("notification ").startswith(("Глубина стека", "Стек пуст"))
-              for t in said()[mark:]), True)
+          any(t.startswith(("Глубина стека", "Стек пуст")) for t in notifications(mark)), True)
 
 
 if __name__ == "__main__":

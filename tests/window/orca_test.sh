@@ -3,10 +3,10 @@
 # private D-Bus session with its own AT-SPI bus, Orca on it, and
 # speech-dispatcher writing what it is given to say into its log instead of
 # a voice; orca_test.py does the exercise by keys and reads the log.
-# Usage: orca_test.sh LAB7 LAB7_LIST. Ends with 77 (skipped) where Orca or
+# Usage: orca_test.sh LAB7. Ends with 77 (skipped) where Orca or
 # speech-dispatcher is not installed.
 set -uo pipefail
-lab7=$1 lab7_list=$2
+lab7=$1
 here=$(cd "$(dirname "$0")" && pwd)
 for tool in orca speech-dispatcher gsettings; do
   command -v "$tool" >/dev/null || {
@@ -51,5 +51,5 @@ dbus-run-session -- bash -c '
   # Orca started speech-dispatcher, which keeps its own process id.
   speechd=$(cat "$work"/speech-dispatcher/pid/*.pid 2>/dev/null)
   [[ -n $speechd ]] && kill $speechd 2>/dev/null
-  exit $status' orca "$work" "$here/orca_test.py" "$lab7" "$lab7_list" \
+  exit $status' orca "$work" "$here/orca_test.py" "$lab7" \
     "$work/speech/speech-dispatcher.log" 2> >(grep -v "fd limit\|dconf" >&2)

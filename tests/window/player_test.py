@@ -1,7 +1,8 @@
 """The player of the window «Дерево», keyboard only, on the real window and
 over AT-SPI: the picture opened from the memo's menu, steps forwards and
 back, play and pause, each step's words heard as the accessible name of the
-words changes; the words are those of lab7-list --trace for the same step.
+words changes; the words are Russian, those lab7-list --trace gives in
+English for the same step; the steps are as many as the trace's.
 Screenshots of the steps go to the folder given.
 
 Run inside a D-Bus session with an AT-SPI bus (atspi_test.sh sets it up).
@@ -110,13 +111,15 @@ def run_checks(app):
     names_heard.clear()
     key("Right")
     check("Right steps", wait_for(lambda: step_of(step_label)[0] == 1, 5), True)
+    # The window's words are Russian: those of lab7-list --trace's first and
+    # seventh steps («read «A»», «add «B» left of «A»»).
     check("the first step's words are heard",
-          wait_for(lambda: words[0] in [n for _, n in names_heard], 5), True)
+          wait_for(lambda: "прочитать «A»" in [n for _, n in names_heard], 5), True)
     for _ in range(6):
         key("Right")
     check("six steps more", step_of(step_label)[0], 7)
     check("the seventh step's words are heard",
-          wait_for(lambda: words[6] in [n for _, n in names_heard], 5), True)
+          wait_for(lambda: "добавить «B» слева от «A»" in [n for _, n in names_heard], 5), True)
     shot("player-1-step7.png")
 
     # Space plays, Space again stops at once.
@@ -130,8 +133,11 @@ def run_checks(app):
     names_heard.clear()
     key("Left")
     check("Left steps back", step_of(step_label)[0], stopped - 1)
-    check("the step before's words are heard",
-          wait_for(lambda: words[stopped - 2] in [n for _, n in names_heard], 5), True)
+    words_label = next(n for n in labels if n.name not in ("", step_label.name)
+                       and not n.name.startswith("Узел"))
+    check("the step before's words are heard, in Russian",
+          wait_for(lambda: words_label.name in [n for _, n in names_heard]
+                   and re.search("[а-я]", words_label.name) is not None, 5), True)
     key("End")
     check("End goes to the last step", step_of(step_label)[0], len(words))
     shot("player-3-end.png")

@@ -82,22 +82,70 @@ class TreeViewTest : public QObject {
     // and never more marks than pixel columns a level.
     QVERIFY(window_->ShowTree(lab7::MakeTreeText(lab7::TreeShape::kBalanced, 100'000)));
     Painted(*view);
-    QVERIFY(view->lastNamed().empty());
+    // Whole in sight, only the top levels, whose few nodes stand far apart,
+    // have room for names; the deep ones are marks.
+    QVERIFY(!view->lastNamed().empty());
+    for (const std::uint32_t r : view->lastNamed()) QVERIFY(view->layout()->depth(r) < 8);
+
     QVERIFY(view->lastDrawn().size() <= std::size_t(view->viewport()->width()) * view->layout()->levels());
     QVERIFY(view->lastDrawn().size() > 1000);
     const auto bottom = view->layout()->level(view->layout()->levels() - 2);
     const std::uint32_t deep = bottom[bottom.size() / 2];
-    for (int i = 0; i < 60 && view->lastNamed().empty(); ++i) {
+    const auto named_deep = [&] {
+      return std::any_of(view->lastNamed().begin(), view->lastNamed().end(),
+                         [&](std::uint32_t r) { return view->layout()->depth(r) + 2 >= view->layout()->levels(); });
+    };
+    for (int i = 0; i < 60 && !named_deep(); ++i) {
       view->zoomBy(1.25, view->NodeCenter(deep));
       Painted(*view);
     }
-    QVERIFY(!view->lastNamed().empty());
+    QVERIFY(named_deep());
     QVERIFY(view->lastDrawn().size() < 2000);
     for (const std::uint32_t r : view->lastDrawn()) {
       const QPointF at = view->NodeCenter(r);
       QVERIFY(at.x() > -view->unitPixels() && at.x() < view->viewport()->width() + view->unitPixels());
     }
   }
+  // A name is drawn wherever its level leaves it room: half the way to each
+  // neighbour, whose name may take the other half, so no two names overlap;
+  // a node alone on its level, as a root is, is named at any width.
+  void namesAreDrawnWhereverTheyHaveRoom() {
+    TreeView* view = window_->view();
+    window_->resize(900, 640);
+    QCoreApplication::processEvents();
+    struct Case {
+      std::string text;
+      std::size_t named;  // when fitted
+    } const cases[] = {
+        {Cp1251("(Корень дерева(левый лист()())(правый лист()()))"), 3},
+        {lab7::MakeTreeText(lab7::TreeShape::kBalanced, 10, 7), 10},
+        {Cp1251("(Корень(Левый сын с длинным именем()())(Правый сын с длинным именем()()))"), 3},
+    };
+    for (const Case& c : cases) {
+      QVERIFY(window_->ShowTree(c.text));
+      view->fit();
+      Painted(*view);
+      QCOMPARE(view->lastNamed().size(), c.named);
+      // Neighbours on a level that are both named leave their names apart.
+      const QFontMetricsF metrics(view->font());
+      const auto& named = view->lastNamed();
+      const auto is_named = [&](std::uint32_t r) {
+        return std::find(named.begin(), named.end(), r) != named.end();
+      };
+      for (std::uint32_t d = 0; d < view->layout()->levels(); ++d) {
+        const auto level = view->layout()->level(d);
+        for (std::size_t i = 1; i < level.size(); ++i) {
+          if (!is_named(level[i]) || !is_named(level[i - 1])) continue;
+          const double gap = view->NodeCenter(level[i]).x() - view->NodeCenter(level[i - 1]).x();
+          const double halves = (metrics.horizontalAdvance(view->NameOf(level[i])) +
+                                 metrics.horizontalAdvance(view->NameOf(level[i - 1]))) / 2;
+          QVERIFY2(gap >= halves, "two names overlap");
+        }
+      }
+    }
+    QVERIFY(window_->ShowTree(Cp1251(kExample)));
+  }
+
   void aClickFindsItsNode() {
     TreeView* view = window_->view();
     QSignalSpy activated(window_.get(), &TreeWindow::memoLineRequested);

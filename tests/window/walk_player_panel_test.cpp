@@ -63,16 +63,16 @@ class WalkPlayerPanelTest : public QObject {
   void keysStepJumpPlayAndPause() {
     QTest::keyClick(panel_->slider(), Qt::Key_Right);
     QCOMPARE(playback_->step(), 1u);
-    QCOMPARE(panel_->words(), QStringLiteral("read «A»"));
+    QCOMPARE(panel_->words(), QStringLiteral("прочитать «A»"));
     auto* strip = panel_->findChild<WalkTextStrip*>();
     QCOMPARE(strip->tokenFrom(), 1u);
     QCOMPARE(strip->tokenTo(), 3u);
     QTest::keyClick(panel_->slider(), Qt::Key_Right);
     QTest::keyClick(panel_->slider(), Qt::Key_Right);
-    QCOMPARE(panel_->words(), QStringLiteral("push «A»"));
+    QCOMPARE(panel_->words(), QStringLiteral("положить «A» в стек"));
     QTest::keyClick(panel_->slider(), Qt::Key_Left);
     QCOMPARE(playback_->step(), 2u);
-    QCOMPARE(panel_->words(), QStringLiteral("make the tree, root «A»"));
+    QCOMPARE(panel_->words(), QStringLiteral("создать дерево, корень «A»"));
     QTest::keyClick(panel_->slider(), Qt::Key_End);
     QCOMPARE(playback_->step(), playback_->StepCount());
     QCOMPARE(panel_->words(), QStringLiteral("CutPath «A» → «A»"));
@@ -150,12 +150,12 @@ class WalkPlayerPanelTest : public QObject {
       QTest::keyClick(panel_->slider(), key);
       QCoreApplication::processEvents();
     }
-    QCOMPARE(heard.said, (QStringList{"read «A»", "make the tree, root «A»", "push «A»",
-                                      "make the tree, root «A»"}));
+    QCOMPARE(heard.said, (QStringList{"прочитать «A»", "создать дерево, корень «A»", "положить «A» в стек",
+                                      "создать дерево, корень «A»"}));
     heard.said.clear();
     QTest::keyClick(Button(panel_.get(), QStringLiteral("Шаг вперёд")), Qt::Key_Space);
     QCoreApplication::processEvents();
-    QCOMPARE(heard.said, QStringList{"push «A»"});
+    QCOMPARE(heard.said, QStringList{"положить «A» в стек"});
 
     heard.said.clear();
     panel_->speedBox()->setCurrentIndex(5);
@@ -183,7 +183,7 @@ class WalkPlayerPanelTest : public QObject {
     QCoreApplication::processEvents();
     QCOMPARE(playback_->step(), log.NextLineStep(0));
     QVERIFY(playback_->player().LineWritten().has_value());
-    QCOMPARE(panel_->words(), QStringLiteral("write «D»"));
+    QCOMPARE(panel_->words(), QStringLiteral("записать «D»"));
     QTest::keyClick(panel_->slider(), Qt::Key_W);
     QCOMPARE(playback_->step(), log.FirstStepOf(lab7::WalkRoutine::kListPaths));
     QCoreApplication::processEvents();
@@ -191,7 +191,7 @@ class WalkPlayerPanelTest : public QObject {
     QCOMPARE(playback_->step(), log.FirstStepOf(lab7::WalkRoutine::kListPaths));
     QCoreApplication::processEvents();
     QCOMPARE(heard.said.size(), 3);
-    QCOMPARE(heard.said.front(), QStringLiteral("write «D»"));
+    QCOMPARE(heard.said.front(), QStringLiteral("записать «D»"));
     QCOMPARE(heard.said.back(), QStringLiteral("Это последний обход"));
 
     QTest::keyClick(panel_->slider(), Qt::Key_G);
@@ -221,10 +221,11 @@ class WalkPlayerPanelTest : public QObject {
   void theSliderJumps() {
     panel_->slider()->setValue(40);
     QCOMPARE(playback_->step(), 40u);
-    // As lab7-list --trace words steps 40 and 41 of this tree.
-    QCOMPARE(panel_->words(), QStringLiteral("pop «B» into cur"));
+    // Steps 40 and 41 of this tree, in the words lab7-list --trace gives in
+    // English («pop «B» into cur», «add «F» right of «B»»).
+    QCOMPARE(panel_->words(), QStringLiteral("снять «B» со стека в cur"));
     panel_->slider()->setValue(41);
-    QCOMPARE(panel_->words(), QStringLiteral("add «F» right of «B»"));
+    QCOMPARE(panel_->words(), QStringLiteral("добавить «F» справа от «B»"));
   }
 
   // The event that carries them is heard on the real bus (atspi_test.py).
@@ -233,7 +234,7 @@ class WalkPlayerPanelTest : public QObject {
     bool found = false;
     for (QLabel* label : panel_->findChildren<QLabel*>()) {
       QAccessibleInterface* face = QAccessible::queryAccessibleInterface(label);
-      found = found || face->text(QAccessible::Name) == QStringLiteral("read «A»");
+      found = found || face->text(QAccessible::Name) == QStringLiteral("прочитать «A»");
     }
     QVERIFY(found);
   }
@@ -248,7 +249,7 @@ class WalkPlayerPanelTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(playback_->step(), 1u, 10000);
     QVERIFY(playback_->prepared());
     QVERIFY(playback_->StepCount() > 100);
-    QCOMPARE(panel_->words(), QStringLiteral("read «A»"));
+    QCOMPARE(panel_->words(), QStringLiteral("прочитать «A»"));
   }
 
   void theStackColumnTellsItsDepth() {

@@ -543,6 +543,17 @@ const page = (() => {
   }
   $('copy-link').addEventListener('click', copyLink);
 
+  // A page that lab7-list --html wrote holds its tree and step; a link's
+  // own tree, if any, comes first.
+  function openStart() {
+    const start = document.getElementById('lab7-start');
+    if (start === null || location.hash.length > 1) return;
+    const { t, step: k } = JSON.parse(start.textContent);
+    edit.value = t;
+    if (!build() || k === undefined) return;
+    if (showTree() && player) go(k);
+  }
+
   // Opens what the link names: its text built, at its step.
   function openLink() {
     // Percent-encoding only: a + is a +, as encodeURIComponent writes it.
@@ -570,7 +581,7 @@ const page = (() => {
     if (k > player.steps) say(`В ссылке шаг ${k}, а шагов всего ${player.steps}.`);
     go(k);
   }
-  ready.then(openLink);
+  ready.then(() => { openStart(); openLink(); });
   window.addEventListener('hashchange', () => ready.then(openLink));
 
   return {

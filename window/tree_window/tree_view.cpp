@@ -43,12 +43,20 @@ TreeView::TreeView(QWidget* parent) : QAbstractScrollArea(parent) {
   lit_text_ = QColor(192, 220, 192);
   ring_ = QColor(166, 40, 40);
   face_ = font();
+  face_widest_ = QFontMetricsF(face_).maxWidth();
+  face_height_ = QFontMetricsF(face_).height();
 }
 
 TreeView::~TreeView() = default;
 
 void TreeView::setLayout(const lab7::TreeLayout* layout) {
   layout_ = layout != nullptr && !layout->empty() ? layout : nullptr;
+  longest_name_ = 0;
+  if (layout_ != nullptr) {
+    for (std::uint32_t r = 0; r < layout_->size(); ++r) {
+      longest_name_ = std::max(longest_name_, layout_->node(r)->name.size());
+    }
+  }
   selected_ = kNoNode;
   lit_leaf_ = kNoNode;
   lit_.clear();
@@ -78,7 +86,11 @@ void TreeView::fit() {
     const QSize room = viewport()->size() - QSize(2 * kMargin, 2 * kMargin);
     const double width = std::max(layout_->width(kind_), 1.0);
     const double height = std::max<double>(layout_->levels() - 1, 1);
-    fit_unit_ = std::min(std::max(room.width(), 16) / width, kMaxUnitFit);
+    // A small tree's unit is kMaxUnitFit, or wider where its longest name
+    // needs it beside a neighbour's, as the room allows.
+    const double names = std::min<double>(longest_name_, room.width()) *
+                             QFontMetricsF(face_).averageCharWidth() + 12;
+    fit_unit_ = std::min(std::max(room.width(), 16) / width, std::max(kMaxUnitFit, names));
     fit_level_ = std::min(std::max(room.height(), 16) / height, kMaxLevelFit);
   }
   UpdateBars();
@@ -151,15 +163,36 @@ double TreeView::MarkRadius() const {
   return std::clamp(0.3 * std::min(unitPixels(), levelPixels()), 1.0, 7.0);
 }
 
+double TreeView::NameRoom(std::uint32_t rank) const {
+  // The ranks of a level rise from left to right, in both layouts.
+  const auto level = layout_->level(layout_->depth(rank));
+  const auto at = std::lower_bound(level.begin(), level.end(), rank);
+  // Alone on its level, a name still takes no more than the view's width.
+  double room = viewport()->width() / 2.0;
+  if (at != level.begin()) room = std::min(room, RoomBeside(rank, *(at - 1)));
+  if (at + 1 != level.end()) room = std::min(room, RoomBeside(rank, *(at + 1)));
+  return room;
+}
+
+double TreeView::RoomBeside(std::uint32_t rank, std::uint32_t neighbour) const {
+  const double gap = std::abs(XOf(rank) - XOf(neighbour)) * unitPixels();
+  // The neighbour's box is never wider than its characters at the face's
+  // widest: beside a short name there is more than half the gap, and two
+  // names never overlap, whichever of them is drawn. Nothing is measured.
+  const double bound =
+      static_cast<double>(layout_->node(neighbour)->name.size()) * face_widest_ / 2 + 4;
+  return gap - std::min(gap / 2, std::max(bound, MarkRadius())) - 1;
+}
+
 bool TreeView::NameFits(std::uint32_t rank, QString& name, double& half_width) const {
-  const QFontMetricsF metrics(face_);
-  if (metrics.height() + 6 > levelPixels()) return false;
+  if (face_height_ + 6 > levelPixels()) return false;
+  const double room = NameRoom(rank);
   // Every character takes a pixel at least: a name of more characters than
-  // the unit has pixels is neither converted nor measured, however long.
-  if (static_cast<double>(layout_->node(rank)->name.size()) > unitPixels()) return false;
+  // its room has pixels is neither converted nor measured, however long.
+  if (static_cast<double>(layout_->node(rank)->name.size()) > 2 * room) return false;
   name = NameOf(rank);
-  half_width = metrics.horizontalAdvance(name) / 2 + 4;
-  return 2 * half_width + 2 <= unitPixels();
+  half_width = QFontMetricsF(face_).horizontalAdvance(name) / 2 + 4;
+  return half_width <= room;
 }
 
 QString TreeView::NameOf(std::uint32_t rank) const {
@@ -434,7 +467,11 @@ void TreeView::PaintPicture(QPainter& painter, const QRect& area) {
       drawn_.push_back(rank);
       const QPointF at(screen_x(rank), screen_y(layout_->depth(rank)));
       double half_width;
-      const bool named = ux >= 12 && ly >= metrics.height() + 6;
+      // Where units are narrower than a few characters, names are drawn
+      // only for nodes alone on their level: the sparse stretches of a
+      // large tree would cost a frame more text than it can draw.
+      const bool named = ly >= metrics.height() + 6 &&
+                         (ux >= 12 || layout_->level(layout_->depth(rank)).size() == 1);
       QString name;
       if (named && NameFits(rank, name, half_width)) {
         named_.push_back(rank);

@@ -124,6 +124,10 @@ class TreeView : public QAbstractScrollArea {
   void ScrollTo(QPointF content, QPointF at);
   void PaintPicture(QPainter& painter, const QRect& area);
   void PaintPath(QPainter& painter) const;
+  // The half width a name box of `rank` may take between its neighbours on
+  // its level, beside each one's own box, and within half the view's width.
+  double NameRoom(std::uint32_t rank) const;
+  double RoomBeside(std::uint32_t rank, std::uint32_t neighbour) const;
   // Whether the name of `rank` fits between its neighbours; when it does,
   // the name and the half width of its box.
   bool NameFits(std::uint32_t rank, QString& name, double& half_width) const;
@@ -139,6 +143,9 @@ class TreeView : public QAbstractScrollArea {
   std::vector<TreeViewOverlay*> overlays_;
   std::vector<std::uint32_t> drawn_, named_;
   QFont face_;
+  double face_widest_ = 0;  // its widest character, in pixels
+  double face_height_ = 0;
+  std::size_t longest_name_ = 0;  // in characters, of the layout's names
   QColor background_, edge_, fill_, text_, lit_fill_, lit_text_, ring_;
   QPoint press_at_;
   QPoint drag_from_;

@@ -342,7 +342,7 @@ void WalkPlayerPanel::showStep() {
                        .arg(playback_->StepCount())
                        .arg(QLatin1String(lab7::RoutineName(player.routine()))));
     words = k == 0 ? tr("Шаг 0: ничего ещё не сделано")
-                   : QString::fromStdString(lab7::StepWords(player, *names_));
+                   : QString::fromStdString(lab7::StepWords(player, *names_, /*russian=*/true));
     if (player.routine() == lab7::WalkRoutine::kBuildTree && player.tokens_read() > 0) {
       const std::size_t i = player.tokens_read() - 1;
       text_->setToken(playback_->log().TokenFrom(i), playback_->log().TokenTo(i));

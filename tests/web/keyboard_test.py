@@ -1,0 +1,147 @@
+#!/usr/bin/python3
+"""lab7.html by the keyboard alone, and at any width: Tab reaches every
+control, each with a visible focus; Space and Enter build, show the tree
+and copy the link, and the player's keys step it; the messages and the
+player's words are live regions. At 360 pixels the form stands over the
+picture and both are in sight, with nothing wider than the screen, as at
+200 % zoom; a screenshot of each is kept for a look (SHOTS_DIR).
+Usage: keyboard_test.py LAB7_LIST PAGE SHOTS_DIR"""
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testing"))
+from checks import check, failures  # noqa: E402
+from devtools import Page, find_chromium  # noqa: E402
+
+CONTROLS = ["memo", "edit", "build", "show-tree", "copy-link", "kind", "zoom-in", "zoom-out",
+            "fit", "save-png", "save-svg", "picture", "to-start", "walk-back", "step-back",
+            "play", "step-forward", "walk-forward", "to-end", "slider"]
+FOCUSED = "(document.activeElement.id || document.activeElement.name || '')"
+# How an element looks: its outline and colours.
+LOOK = """(() => { const s = getComputedStyle(document.activeElement);
+  return [s.outlineStyle, s.outlineWidth, s.backgroundColor, s.color].join(' '); })()"""
+UNFOCUSED_LOOK = """((id) => { const e = document.getElementById(id) || document.getElementsByName(id)[0];
+  const s = getComputedStyle(e);
+  return [s.outlineStyle, s.outlineWidth, s.backgroundColor, s.color].join(' '); })"""
+
+TAB = dict(key="Tab", code="Tab", key_code=9)
+SPACE = dict(key=" ", code="Space", key_code=32, text=" ")
+ENTER = dict(key="Enter", code="Enter", key_code=13, text="\r")
+RIGHT = dict(key="ArrowRight", code="ArrowRight", key_code=39)
+END = dict(key="End", code="End", key_code=35)
+PAGE_DOWN = dict(key="PageDown", code="PageDown", key_code=34)
+
+
+def tab_to(page, wanted, limit=40):
+    for _ in range(limit):
+        page.key(**TAB)
+        if page.eval(FOCUSED) == wanted:
+            return True
+    check(f"Tab reaches {wanted}", False, True)
+    return False
+
+
+def rect(page, selector):
+    return page.eval(f"""(() => {{ const r = document.querySelector('{selector}').getBoundingClientRect();
+        return [r.left, r.top, r.right, r.bottom]; }})()""")
+
+
+def check_width(page, width, shots, name, scale=1):
+    """The form over the picture, both in sight after a build, nothing wider
+    than the screen."""
+    page.send("Emulation.setDeviceMetricsOverride", width=width, height=740,
+              deviceScaleFactor=scale, mobile=width < 500)
+    page.eval("page.build(); page.showTree(); page.go(149); new Promise((r) => setTimeout(r, 100))")
+    check(f"{name}: nothing wider than the screen",
+          page.eval("document.documentElement.scrollWidth"),
+          page.eval("document.documentElement.clientWidth"))
+    form, picture = rect(page, "#form"), rect(page, "#picture")
+    check(f"{name}: the form within the screen", form[0] >= 0 and form[2] <= width, True)
+    check(f"{name}: the picture within the screen", picture[0] >= 0 and picture[2] <= width, True)
+    check(f"{name}: the picture under the form", picture[1] >= form[3] - 1, True)
+    # Scrolled to the picture, it is in sight whole, and drawn.
+    page.eval("document.getElementById('picture').scrollIntoView({ block: 'end' })")
+    picture = rect(page, "#picture")
+    check(f"{name}: the picture in sight", picture[1] >= 0 and picture[3] <= 740, True)
+    inked = page.eval("""(() => { const c = document.getElementById('picture');
+        const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        let ink = 0; for (let i = 0; i < d.length; i += 4) if (d[i] < 100) ++ink; return ink; })()""")
+    check(f"{name}: the picture drawn", inked > 200, True)
+    page.eval("window.scrollTo(0, 0)")
+    page.screenshot(os.path.join(shots, f"lab7-web-{name}.png"))
+
+
+def main():
+    program, page_path, shots = sys.argv[1:4]
+    if find_chromium() is None:
+        print("SKIP: no chromium (scripts/install-deps --test installs it)")
+        return 77
+    os.makedirs(shots, exist_ok=True)
+    url = "file://" + os.path.abspath(page_path)
+    with Page(url) as page:
+        for region in ("message", "step-words"):
+            check(f"#{region} is a live region",
+                  page.eval(f"document.getElementById('{region}').getAttribute('aria-live')"), "polite")
+        # Build with Space on «Построить дерево».
+        if tab_to(page, "build"):
+            page.key(**SPACE)
+        listing = subprocess.run([program, page.eval("document.getElementById('edit').value")],
+                                 capture_output=True).stdout.decode()
+        check("Space on «Построить дерево» builds", page.eval("page.memoText()"), listing)
+        # Show the tree with Enter.
+        if tab_to(page, "show-tree"):
+            page.key(**ENTER)
+        check("Enter on «Показать дерево» shows the tree",
+              page.eval("!document.getElementById('tree-panel').hidden"), True)
+        # Every control in turn from the first, each with a visible focus.
+        page.eval("document.getElementById('memo').focus()")
+        reached = []
+        for _ in range(len(CONTROLS) + 1):
+            focused = page.eval(FOCUSED)
+            if focused in reached or focused == "":
+                break
+            reached.append(focused)
+            look = page.eval(LOOK)
+            page.eval("document.activeElement.blur()")
+            unfocused = page.call(UNFOCUSED_LOOK, focused)
+            page.eval(f"(document.getElementById('{focused}') || "
+                      f"document.getElementsByName('{focused}')[0]).focus()")
+            check(f"{focused} shows its focus", look != unfocused, True)
+            page.key(**TAB)
+        check("Tab reaches every control, in order", reached, CONTROLS)
+        # The player from its slider: Right, End, Page Down from step 0.
+        if tab_to(page, "slider"):
+            for _ in range(3):
+                page.key(**RIGHT)
+            check("Right steps", page.eval("page.showStep().step"), 3)
+            page.key(**END)
+            steps = page.eval("Number(document.getElementById('slider').max)")
+            check("End goes to the last step", page.eval("page.showStep().step"), steps)
+            page.eval("page.go(0)")
+            page.key(**PAGE_DOWN)
+            check("Page Down goes to the next walk", page.eval("page.showStep().routine"),
+                  "ListInOrder")
+            check("the words are told", page.eval("document.getElementById('step-words').textContent"),
+                  page.eval("page.showStep().words"))
+        # Copy the link with Enter.
+        page.send("Browser.grantPermissions", permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
+        step = page.eval("page.showStep().step")
+        if tab_to(page, "copy-link"):
+            page.key(**ENTER)
+        page.eval("new Promise((r) => setTimeout(r, 100))")
+        check("Enter on «Копировать ссылку» copies it",
+              page.eval("document.getElementById('message').textContent"), "Ссылка скопирована.")
+        check("the link copied", page.eval("navigator.clipboard.readText()"),
+              page.eval("page.linkOf().link"))
+        check("the link names the step", page.eval("page.linkOf().link").endswith(f"&step={step}"),
+              True)
+
+        check_width(page, 360, shots, "360px")
+        # 200 % zoom of a 1280-pixel window: 640 CSS pixels across.
+        check_width(page, 640, shots, "zoom200", scale=2)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
