@@ -255,7 +255,9 @@ TEST(CheckTreeTextTest, AgreesWithTheConversionOnEveryByteAnywhereInAShortText) 
         const bool converts = EncodeTreeText(text, cp1251, encoded);
         ASSERT_EQ(CheckTreeText(text, checked), converts)
             << "byte " << byte << " at " << at << " of " << length;
-        if (!converts) EXPECT_EQ(checked.offset, encoded.offset);
+        if (!converts) {
+          EXPECT_EQ(checked.offset, encoded.offset);
+        }
       }
     }
   }
