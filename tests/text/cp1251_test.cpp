@@ -239,6 +239,33 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ArabicLetter", "(A\u0627()())", "\u0627"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CheckTreeTextTest, AgreesWithTheConversionOnEveryByteAnywhereInAShortText) {
+  // The check takes a short text's printable ASCII head without the tables:
+  // every ASCII byte and a Cyrillic letter, at every place of texts of 1 to
+  // 40 bytes, are checked as the conversion finds them, and the same
+  // character is refused.
+  for (std::size_t length = 1; length <= 40; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (int byte = 0; byte <= 0x80; ++byte) {
+        std::string text(length, 'a');
+        if (byte == 0x80) {
+          text.replace(at, 1, "\xD0\x96");  // Ж
+        } else {
+          text[at] = static_cast<char>(byte);
+        }
+        RefusedChar checked, encoded;
+        std::string cp1251;
+        const bool converts = EncodeTreeText(text, cp1251, encoded);
+        ASSERT_EQ(CheckTreeText(text, checked), converts)
+            << "byte " << byte << " at " << at << " of " << length;
+        if (!converts) {
+          EXPECT_EQ(checked.offset, encoded.offset);
+        }
+      }
+    }
+  }
+}
+
 TEST(AppendUtf8Test, AppendsAndMarksTheOneUnassignedByte) {
   std::string out = "x";
   AppendUtf8("\xcf\xee \x98!", out);
