@@ -14,11 +14,12 @@ const page = (() => {
 
   // Strings in and out of the module's memory, as UTF-8.
   function withText(text, use) {
-    const bytes = encoder.encode(text);
-    const at = core._malloc(bytes.length + 1);
-    core.HEAPU8.set(bytes, at);
+    // Straight into the module's memory: at most 3 bytes a UTF-16 unit.
+    const room = 3 * text.length + 1;
+    const at = core._malloc(room);
+    const { written } = encoder.encodeInto(text, core.HEAPU8.subarray(at, at + room));
     try {
-      return use(at, bytes.length);
+      return use(at, written);
     } finally {
       core._free(at);
     }
@@ -422,6 +423,7 @@ const page = (() => {
       return false;
     }
     shownAt = performance.now();
+    firstFrameMs = null;
     panel.hidden = false;
     view.nodes = nodes;
     view.width = core._lab7_tree_width(view.kind);
