@@ -2,8 +2,9 @@
 # Installs what is missing, builds, and runs every test: the main build
 # (unit, filter, window offscreen, real window under Xvfb, package,
 # valgrind, corpus replay, the browser's page in headless chromium), then
-# an AddressSanitizer + UndefinedBehaviorSanitizer build of the core's tests
-# with a bounded fuzzing run (LAB7_FUZZ_SECONDS, default 60), a
+# an AddressSanitizer + UndefinedBehaviorSanitizer build of the core's tests,
+# the window's offscreen tests and the player's real-window test, with a
+# bounded fuzzing run (LAB7_FUZZ_SECONDS, default 60), a
 # ThreadSanitizer build of the worker pool's tests, and the Release build of
 # the install route (docs/packaging.md), which has no tests. Every build runs even when one before it
 # failed; the run ends with one summary of them all (scripts/test-summary.py),
@@ -60,9 +61,14 @@ fi
 if ! $quick; then
   if CXX=clang++ build "sanitizer build (clang, ASan + UBSan) with fuzzing" build-asan \
        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAB7_SANITIZE=ON -DLAB7_FUZZ=ON \
-       -DLAB7_WINDOW=OFF -DLAB7_BENCH=OFF -DLAB7_WEB=OFF \
+       -DLAB7_WINDOW=ON -DLAB7_BENCH=OFF -DLAB7_WEB=OFF \
        -DLAB7_FUZZ_SECONDS="${LAB7_FUZZ_SECONDS:-60}"; then
-    tests
+    # The core's tests, the fuzzing, the window's offscreen tests and the
+    # player on the real window; the other real-window tests and the
+    # package's the main build runs. Qt's session bus keeps a buffer of
+    # libdbus's to the end (tests/window/lsan.supp).
+    LSAN_OPTIONS="suppressions=$PWD/tests/window/lsan.supp" \
+      tests -LE '^package$' -E '^(RealWindow|TreeWindow|AccessibilityBus|Orca$)'
   fi
 
   if CXX=clang++ build "ThreadSanitizer build (clang, the worker pool's tests)" build-tsan \

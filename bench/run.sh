@@ -84,14 +84,15 @@ PY
 # shuffled order (bench/compare_builds.py; the baseline is the reference, so
 # lab7-list's ratio is its time against the baseline's). The baseline
 # recurses as deep as the tree: a shape that crashes it, or where its
-# output differs from lab7-list's, is skipped and named.
+# output differs from lab7-list's, is skipped and named. No caterpillar:
+# its listing grows as n squared (about 2 * 10^12 characters at 10^6).
 baseline_figures() {
   echo "== whole process, output read through a pipe: lab7-list against the plain recursive"
   echo "   program (goal: at most 0.9x its time on every shape it survives)"
   local n shape survived
   for n in 1000000 10000000; do
     survived=()
-    for shape in balanced random left_chain right_chain zigzag caterpillar; do
+    for shape in balanced random left_chain right_chain zigzag; do
       "$build/testing/lab7-gentree" "$shape" "$n" 42 > "$work/peer.txt"
       "$build/lab7-list" < "$work/peer.txt" > "$work/peer.out"
       if "$build/bench/lab7_recursive_baseline" < "$work/peer.txt" 2> /dev/null |

@@ -330,6 +330,11 @@ class Unit1Test : public QObject {
   }
 
   void runningOutOfMemoryIsReportedInRussianAndTheWindowGoesOn() {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    QSKIP("AddressSanitizer needs far more address space than the limit");
+#endif
+#endif
     const QString text = QString::fromStdString(
         lab7::ToUtf8(lab7::MakeTreeText(lab7::TreeShape::kRandom, 1'000'000)));
     form_->Edit1->setText(text);
