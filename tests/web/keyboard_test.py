@@ -52,7 +52,7 @@ def check_width(page, width, shots, name, scale=1):
     than the screen."""
     page.send("Emulation.setDeviceMetricsOverride", width=width, height=740,
               deviceScaleFactor=scale, mobile=width < 500)
-    page.eval("page.build(); page.showTree(); page.go(149); new Promise((r) => setTimeout(r, 100))")
+    page.eval("page.build(); page.showTree(true); page.go(149); new Promise((r) => setTimeout(r, 100))")
     check(f"{name}: nothing wider than the screen",
           page.eval("document.documentElement.scrollWidth"),
           page.eval("document.documentElement.clientWidth"))
@@ -94,6 +94,10 @@ def main():
             page.key(**ENTER)
         check("Enter on «Показать дерево» shows the tree",
               page.eval("!document.getElementById('tree-panel').hidden"), True)
+        # The walks are recorded once the first frame is out.
+        check("the player comes", page.eval("""new Promise((done) => {
+            const wait = () => page.recorded() ? done(true) : setTimeout(wait, 10);
+            wait(); })"""), True)
         # Every control in turn from the first, each with a visible focus.
         page.eval("document.getElementById('memo').focus()")
         reached = []

@@ -14,11 +14,12 @@ const page = (() => {
 
   // Strings in and out of the module's memory, as UTF-8.
   function withText(text, use) {
-    const bytes = encoder.encode(text);
-    const at = core._malloc(bytes.length + 1);
-    core.HEAPU8.set(bytes, at);
+    // Straight into the module's memory: at most 3 bytes a UTF-16 unit.
+    const room = 3 * text.length + 1;
+    const at = core._malloc(room);
+    const { written } = encoder.encodeInto(text, core.HEAPU8.subarray(at, at + room));
     try {
-      return use(at, bytes.length);
+      return use(at, written);
     } finally {
       core._free(at);
     }
@@ -112,7 +113,8 @@ const page = (() => {
 
   // «Построить дерево»: the memo is emptied, then filled or a message said.
   let builtText = null;  // the text of the last build that gave a tree
-  function build() {
+  // `refresh`: a picture in sight is drawn anew for the new tree.
+  function build(refresh = true) {
     say('');
     let built;
     const text = edit.value;
@@ -134,7 +136,7 @@ const page = (() => {
     litLine = -1;
     if (built) builtText = text;
     if (!built) say(result(core._lab7_message()));
-    else if (!panel.hidden) showTree();
+    else if (refresh && !panel.hidden) showTree();
     return built;
   }
   $('build').addEventListener('click', () => { if (core) build(); else ready.then(build); });
@@ -288,6 +290,10 @@ const page = (() => {
       }
     }
     lastPaintMs = performance.now() - started;
+    if (shownAt !== null) {
+      firstFrameMs = performance.now() - shownAt;
+      shownAt = null;
+    }
     frameTimes.push(lastPaintMs);
     if (frameTimes.length > 1000) frameTimes.shift();
   }
@@ -403,32 +409,47 @@ const page = (() => {
     download('дерево.svg', new Blob([result(core._lab7_svg(view.kind))], { type: 'image/svg+xml' }));
   });
 
-  // «Показать дерево»: the picture of the last build, beside the form.
-  function showTree() {
+  // «Показать дерево»: the picture of the last build, beside the form. The
+  // walks are recorded once the first frame is out (a large tree's take a
+  // while), or at once for a caller that goes to a step next.
+  let shownAt = null;      // when the picture was asked for, until its first frame
+  let firstFrameMs = null;
+  let recordings = 0;
+  function showTree(recordNow = false) {
     if (!core) return false;
     const nodes = core._lab7_show_tree();
     if (nodes === 0) {
       say('Дерево ещё не построено.');
       return false;
     }
+    shownAt = performance.now();
+    firstFrameMs = null;
     panel.hidden = false;
     view.nodes = nodes;
     view.width = core._lab7_tree_width(view.kind);
     view.levels = core._lab7_tree_levels();
     player = null;
     stop();
-    const steps = core._lab7_record();
-    if (steps >= 0) {
-      player = { steps };
-      $('slider').max = steps;
-    }
-    $('player').hidden = player === null;
+    $('player').hidden = true;
     fit();
     select(-1);
-    showStep();
+    const asked = ++recordings;
+    const record = () => {
+      if (asked !== recordings) return;  // a newer picture was asked for
+      const steps = core._lab7_record();
+      if (steps >= 0) {
+        player = { steps };
+        $('slider').max = steps;
+        $('slider').value = 0;
+      }
+      $('player').hidden = player === null;
+      showStep();
+    };
+    if (recordNow) record();
+    else requestAnimationFrame(() => setTimeout(record, 0));
     return true;
   }
-  $('show-tree').addEventListener('click', showTree);
+  $('show-tree').addEventListener('click', () => showTree());
 
   // The player: every step of the reader and both listings, from the core's
   // log of them.
@@ -550,8 +571,8 @@ const page = (() => {
     if (start === null || location.hash.length > 1) return;
     const { t, step: k } = JSON.parse(start.textContent);
     edit.value = t;
-    if (!build() || k === undefined) return;
-    if (showTree() && player) go(k);
+    if (!build(k === undefined) || k === undefined) return;
+    if (showTree(true) && player) go(k);
   }
 
   // Opens what the link names: its text built, at its step.
@@ -570,9 +591,9 @@ const page = (() => {
     }
     if (!fields.has('t') && !fields.has('step')) return;
     if (fields.has('t')) edit.value = fields.get('t');
-    if (!build()) return;
+    if (!build(!fields.has('step'))) return;
     if (!fields.has('step')) return;
-    if (!showTree() || !player) return;
+    if (!showTree(true) || !player) return;
     const k = Number(fields.get('step'));
     if (!Number.isInteger(k) || k < 0) {
       say(`В ссылке шаг «${fields.get('step')}»: шаг — целое число от 0 до ${player.steps}.`);
@@ -586,6 +607,7 @@ const page = (() => {
 
   return {
     linkOf, copyLink, ready, build, memoText, message: () => message.textContent, showTree, go, showStep,
-    frameTimes, zoom, pan, fit, paintMs: () => lastPaintMs,
+    frameTimes, zoom, pan, fit, paintMs: () => lastPaintMs, firstFrameMs: () => firstFrameMs,
+    recorded: () => player !== null,
   };
 })();
