@@ -10,7 +10,13 @@ const page = (() => {
   const message = $('message'), memoCount = $('memo-count');
   const picture = $('picture'), panel = $('tree-panel'), selection = $('selection');
   let core = null;
-  const ready = Lab7Core().then((module) => { core = module; });
+  // The core, started afresh after it ran out of memory: a module that
+  // stopped half way through a build is not called again.
+  const start = () => {
+    core = null;
+    return Lab7Core().then((module) => { core = module; });
+  };
+  let ready = start();
 
   // Strings in and out of the module's memory, as UTF-8.
   function withText(text, use) {
@@ -121,7 +127,12 @@ const page = (() => {
     try {
       built = withText(text, (at, size) => core._lab7_build(at, size));
     } catch (error) {
+      ready = start();
       lineCount = 0;
+      builtText = null;
+      panel.hidden = true;
+      view.nodes = 0;
+      player = null;
       showRows();
       say('Не хватило памяти, чтобы построить дерево и показать результат. ' +
           'Текст в поле ввода сохранён.');
@@ -733,7 +744,8 @@ const page = (() => {
   window.addEventListener('hashchange', () => ready.then(openLink));
 
   return {
-    linkOf, copyLink, ready, build, memoText, message: () => message.textContent, showTree, go, showStep,
+    get ready() { return ready; },
+    linkOf, copyLink, build, memoText, message: () => message.textContent, showTree, go, showStep,
     answer, choose, frameTimes, zoom, pan, fit, paintMs: () => lastPaintMs, firstFrameMs: () => firstFrameMs,
     recorded: () => player !== null,
   };
