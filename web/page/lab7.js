@@ -282,7 +282,12 @@ const page = (() => {
           g.stroke();
           g.fillStyle = lit && !(mark & 4) ? colours.litText : colours.text;
           g.fillText(text, x, y);
-          if (mark & 1) { g.fillStyle = colours.lit; g.fillText('\u2022', x - half - 6, y - 10); }
+          if (mark & 1) {
+            g.font = 'bold 20px "Liberation Sans", Arial, sans-serif';
+            g.fillStyle = colours.lit;
+            g.fillText('\u2022', x - half - 7, y - 11);
+            g.font = '13px "Liberation Sans", Arial, sans-serif';
+          }
           if (mark & 8) ring(g, x, y, half + 4, 14);
           if (mark & 16) { g.fillStyle = colours.veil; g.fillRect(x - half - 2, y - 12, 2 * half + 4, 24); }
         }
