@@ -5,7 +5,6 @@ lab7-list --trace --json names as cur at step K, and the nodes tinted as on
 the stack are those its stack holds; K past the last step is refused with a
 message and no picture, and --step without --svg is a usage error.
 Usage: svg_step_test.py LAB7_LIST"""
-import json
 import os
 import shutil
 import subprocess
@@ -15,6 +14,7 @@ import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testing"))
 from checks import check, failures  # noqa: E402
+from traces import trace_records  # noqa: E402
 
 SVG = "{http://www.w3.org/2000/svg}"
 TEXTS = [
@@ -25,22 +25,6 @@ TEXTS = [
 MARK = "\u2022"
 
 
-def trace(lab7_list, text):
-    out = subprocess.run([lab7_list, "--trace", "--json", "--max-steps", "1000000", text],
-                         capture_output=True, check=True).stdout.decode()
-    steps, stack = [], []
-    for line in out.splitlines():
-        record = json.loads(line)
-        if "stack" in record:
-            stack = record["stack"]
-        elif record["action"] == "push":
-            stack = [record["cur"]] + stack
-        elif record["action"] == "pop":
-            stack = stack[1:]
-        steps.append((record["cur"], list(stack)))
-    return steps
-
-
 def main():
     lab7_list = sys.argv[1]
     if shutil.which("xmllint") is None:
@@ -49,7 +33,7 @@ def main():
     work = tempfile.mkdtemp()
     try:
         for t, text in enumerate(TEXTS):
-            steps = trace(lab7_list, text)
+            steps = [(r["cur"], r["stack"]) for r in trace_records(lab7_list, text)]
             files = []
             for k in range(len(steps) + 1):
                 shown = subprocess.run([lab7_list, "--svg", "--step", str(k), text],
