@@ -5,7 +5,8 @@
 # core benchmark, for example --benchmark_filter=BM_ListPaths;
 # `bench/run.sh --window` runs only the window's figures, and
 # `bench/run.sh --filter` only those of lab7-list; `bench/run.sh --lines`
-# only those of lab7-list --lines.
+# only those of lab7-list --lines; `bench/run.sh --web` only those of the
+# browser's page, beside lab7-list, in headless chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps --test
@@ -21,6 +22,11 @@ filter_only=false
 if [[ ${1:-} == --filter ]]; then filter_only=true; shift; fi
 lines_only=false
 if [[ ${1:-} == --lines ]]; then lines_only=true; shift; fi
+if [[ ${1:-} == --web ]]; then
+  echo "== the browser's page (build-release/web/lab7.html) in headless chromium, beside lab7-list"
+  /usr/bin/python3 bench/web_bench.py "$build"
+  exit 0
+fi
 
 # lab7-list beside cat, each with its output read through a pipe. The
 # machine is shared, and its speed drifts over a minute as much as the gap

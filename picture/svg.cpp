@@ -27,6 +27,24 @@ std::int32_t CharCount(std::string_view name, TreeText::Units units) {
   return count;
 }
 
+// The most characters a node's text shows: what fits the widest unit. A
+// longer name shows its first characters, an ellipsis and its length, and
+// is whole in the node's <title>.
+constexpr std::int32_t kMostShownChars = (kMaxUnit - 12 - 4) / kCharWidth;
+
+// The bytes of the first `chars` characters of `name`.
+std::size_t BytesOfChars(std::string_view name, std::int32_t chars, TreeText::Units units) {
+  if (units == TreeText::Units::kWindows1251) {
+    return std::min<std::size_t>(name.size(), static_cast<std::size_t>(chars));
+  }
+  std::size_t at = 0;
+  for (std::int32_t c = 0; c < chars && at < name.size(); ++c) {
+    do ++at;
+    while (at < name.size() && (static_cast<unsigned char>(name[at]) & 0xC0) == 0x80);
+  }
+  return at;
+}
+
 void AppendNumber(std::string& out, std::int64_t value) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -79,7 +97,9 @@ void AppendAttribute(std::string& out, std::string_view name, std::int64_t value
 }
 
 std::int64_t NodeHalfWidth(const TreeLayout& layout, std::uint32_t rank) {
-  return (std::int64_t{kCharWidth} * CharCount(layout.node(rank)->name, layout.name_units()) + 12) / 2;
+  const std::int32_t shown =
+      std::min(CharCount(layout.node(rank)->name, layout.name_units()), kMostShownChars);
+  return (std::int64_t{kCharWidth} * shown + 12) / 2;
 }
 
 PictureGeometry GeometryOf(const TreeLayout& layout, LayoutKind kind) {
@@ -174,7 +194,7 @@ void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines,
     // A short name has room for its longest escape, "&amp;" for every
     // byte; a long one is counted, not to need five times its size.
     const std::size_t most =
-        160 + (name.size() < 4096 ? 5 * name.size() : EscapedSize(name));
+        220 + 2 * (name.size() < 4096 ? 5 * name.size() : EscapedSize(name));
     if (node.size() < most) node.resize(most);
     RawWriter out{node.data()};
     const std::int64_t x = g.X(layout, kind, r), y = g.Y(layout, r);
@@ -191,8 +211,23 @@ void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines,
     out.Put("\" y=\"");
     out.Number(y + 4);
     out.Put("\">");
-    out.Escaped(name);
-    out.Put("</text></g>");
+    const std::int32_t chars = CharCount(layout.node(r)->name, layout.name_units());
+    if (chars <= kMostShownChars) {
+      out.Escaped(name);
+      out.Put("</text></g>");
+    } else {
+      // "first characters… (length)", in as many characters as fit.
+      char length[24];
+      const std::size_t digits =
+          static_cast<std::size_t>(std::to_chars(length, length + sizeof length, chars).ptr - length);
+      const auto kept = static_cast<std::int32_t>(kMostShownChars - 3 - digits);
+      out.Escaped(name.substr(0, BytesOfChars(name, kept, layout.name_units())));
+      out.Put(layout.name_units() == TreeText::Units::kUtf8 ? "\xe2\x80\xa6 (" : "\x85 (");
+      out.Put(std::string_view(length, digits));
+      out.Put(")</text><title>");
+      out.Escaped(name);
+      out.Put("</title></g>");
+    }
     lines.Add(std::string_view(node.data(), static_cast<std::size_t>(out.at - node.data())));
   }
   lines.Add("</g>");

@@ -42,9 +42,34 @@ def first_lines(args, text, n):
 
 
 def names_of(svg_bytes):
+    """Each node's whole name: its <title> where the text shows only the
+    name's start, else its text."""
     root = ET.fromstring(svg_bytes)
     nodes = [g for g in root.iter(SVG + "g") if g.get("class") == "node"]
-    return [g.find(SVG + "text").text or "" for g in nodes]
+    names = []
+    for g in nodes:
+        title = g.find(SVG + "title")
+        names.append((title if title is not None else g.find(SVG + "text")).text or "")
+    return names
+
+
+def overlaps(svg_bytes):
+    """Pairs of node ellipses that overlap on a level, and ellipses that start
+    left of the picture."""
+    root = ET.fromstring(svg_bytes)
+    by_level = {}
+    faults = []
+    for e in root.iter(SVG + "ellipse"):
+        cx, cy, rx = int(e.get("cx")), int(e.get("cy")), int(e.get("rx"))
+        if cx - rx < 0:
+            faults.append(f"ellipse at {cx},{cy} starts at x = {cx - rx}")
+        by_level.setdefault(cy, []).append((cx - rx, cx + rx))
+    for cy, spans in by_level.items():
+        spans.sort()
+        for (_, right), (left, _) in zip(spans, spans[1:]):
+            if left < right:
+                faults.append(f"ellipses overlap at y = {cy}: {left} < {right}")
+    return faults
 
 
 def well_formed(svg_bytes, work):
@@ -79,6 +104,16 @@ def main():
             check(f"{name!r}: names read back", names_of(out.stdout),
                   [name + "x", name, "y" + name])
 
+        # Long names: shown by their start, «…» and their length, whole in
+        # the node's title; no two ellipses overlap, none leaves the picture.
+        long_left, long_right = "Левый сын с длинным именем", "Правый сын с длинным именем"
+        out = run([lab7_list, "--svg"], f"(Корень({long_left}()())({long_right}()()))")
+        check("long names: read back whole", names_of(out.stdout), [long_left, "Корень", long_right])
+        check("long names: no overlap", overlaps(out.stdout), [])
+        shown = [t.text for t in ET.fromstring(out.stdout).iter(SVG + "text")]
+        check("long names: shown by their start and length", shown,
+              ["Левый сын с дли… (26)", "Корень", "Правый сын с дл… (27)"])
+
         # Every shape: one node element a node, in symmetric order, which
         # is the plain listing's first part.
         for shape in ["balanced", "random", "left_chain", "right_chain", "zigzag", "caterpillar"]:
@@ -90,6 +125,7 @@ def main():
                 check(f"{shape} {n}: well-formed", well_formed(svg, work), True)
                 check(f"{shape} {n}: node elements", node_count(svg, work), str(n))
                 check(f"{shape} {n}: names in symmetric order", names_of(svg) == listing, True)
+                check(f"{shape} {n}: no ellipses overlap", overlaps(svg)[:3], [])
 
         # A refused text, as in the plain mode: its message, status 1, no output.
         for text in ["", "()", "(A(B", "(A\u200b()())", "(A\x01()())"]:

@@ -79,7 +79,8 @@ def main():
 
             past = subprocess.run([lab7_list, "--svg", "--step", str(len(steps) + 1), text],
                                   capture_output=True)
-            check(f"text {t}: a step past the last", (past.returncode, past.stdout), (1, b""))
+            # The tree was built: the option's value is refused, status 2.
+            check(f"text {t}: a step past the last", (past.returncode, past.stdout), (2, b""))
             check(f"text {t}: its message names the last step",
                   f"last step, {len(steps)}" in past.stderr.decode(), True)
         usage = subprocess.run([lab7_list, "--step", "1", TEXTS[0]], capture_output=True)
