@@ -20,6 +20,7 @@
 #include "text/cp1251.h"
 #include "tree/build.h"
 #include "tree/reader.h"
+#include "walk/step_marks.h"
 #include "walk/teaching_listing.h"
 #include "walk/walk_code.h"
 #include "walk/walk_log.h"
@@ -60,8 +61,7 @@ struct Picture {
   // The walks, recorded when first played.
   lab7::WalkLog log;
   std::unique_ptr<lab7::WalkPlayer> player;
-  std::vector<lab7::NodeId> id_of_rank;
-  std::vector<std::uint32_t> rank_of_id;
+  std::unique_ptr<lab7::StepMarks> marks;
   // «Проверь себя»: the question waiting, and the answers given.
   std::optional<lab7::QuizQuestion> question;
   lab7::QuizRecord record;
@@ -156,7 +156,7 @@ EMSCRIPTEN_KEEPALIVE double lab7_show_tree() {
     lab7::LayOut(*picture->tree, picture->layout);
     const lab7::TreeLayout& layout = picture->layout;
     for (std::uint32_t r = 0; r < layout.size(); ++r) {
-      if (layout.left(r) == lab7::kNoNode && layout.right(r) == lab7::kNoNode) {
+      if (layout.left(r) == lab7::kNoRank && layout.right(r) == lab7::kNoRank) {
         picture->leaf_ranks.push_back(r);
       }
     }
@@ -244,7 +244,7 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* lab7_node_facts(double rank) {
   const auto r = static_cast<std::uint32_t>(rank);
   core.numbers.assign({layout.tidy_x2(r), static_cast<std::int32_t>(2 * r),
                        static_cast<std::int32_t>(layout.depth(r)),
-                       (layout.left(r) != lab7::kNoNode) + (layout.right(r) != lab7::kNoNode)});
+                       (layout.left(r) != lab7::kNoRank) + (layout.right(r) != lab7::kNoRank)});
   return core.numbers.data();
 }
 
@@ -281,10 +281,8 @@ EMSCRIPTEN_KEEPALIVE double lab7_record() {
     } dropped;
     lab7::KeptMessage message;
     if (!lab7::RecordWalks(p.cp1251, dropped, message, p.log)) return -1;
-    p.id_of_rank = p.log.SymmetricOrder();
-    p.rank_of_id.resize(p.id_of_rank.size());
-    for (std::uint32_t r = 0; r < p.id_of_rank.size(); ++r) p.rank_of_id[p.id_of_rank[r]] = r;
     p.player = std::make_unique<lab7::WalkPlayer>(p.log);
+    p.marks = std::make_unique<lab7::StepMarks>(p.layout, *p.player);
   }
   return static_cast<double>(p.player->StepCount());
 }
@@ -352,25 +350,15 @@ EMSCRIPTEN_KEEPALIVE const char* lab7_stack_names(double first, double count) {
   return Result(core.text);
 }
 
-// How the step marks each of `count` nodes by rank, a byte a node: 1 its
-// visited mark, 2 on the path, 4 on the stack, 8 cur, 16 not made yet.
+// How the step marks each of `count` nodes by rank, a byte a node of
+// StepMark's bits: 1 its visited mark, 2 on the path, 4 on the stack, 8 cur,
+// 16 not made yet.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* lab7_step_marks(const std::uint32_t* ranks,
                                                         std::size_t count) {
   Core& core = TheCore();
-  const Picture& p = *core.picture;
-  const lab7::WalkPlayer& player = *p.player;
-  const bool reading = player.routine() == lab7::WalkRoutine::kBuildTree;
+  const lab7::StepMarks& marks = *core.picture->marks;
   core.bytes.assign(count, 0);
-  for (std::size_t i = 0; i < count; ++i) {
-    const lab7::NodeId id = p.id_of_rank[ranks[i]];
-    std::uint8_t marks = 0;
-    if (player.Marked(id)) marks |= 1;
-    if (player.OnPath(id)) marks |= 2;
-    if (player.Stacked(id) > 0) marks |= 4;
-    if (player.cur() == id) marks |= 8;
-    if (reading && id >= player.made()) marks |= 16;
-    core.bytes[i] = marks;
-  }
+  for (std::size_t i = 0; i < count; ++i) core.bytes[i] = marks.MarksOf(ranks[i]);
   return core.bytes.data();
 }
 
@@ -383,7 +371,7 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* lab7_path(int kind) {
   out.clear();
   out.push_back(static_cast<std::int32_t>(p.player->path().size()));
   for (const lab7::NodeId id : p.player->path()) {
-    const std::uint32_t r = p.rank_of_id[id];
+    const std::uint32_t r = p.marks->RankOf(id);
     out.push_back(kind == 0 ? p.layout.tidy_x2(r) : static_cast<std::int32_t>(2 * r));
     out.push_back(static_cast<std::int32_t>(p.layout.depth(r)));
   }
