@@ -621,6 +621,18 @@ const page = (() => {
     if (quizOn()) $('code-switch').checked = true;
     showCode();
   });
+  // «Новое дерево»: a random tree from the core, typed into the input box
+  // (the box's own undo takes it back) and built, the picture and the
+  // questions with it.
+  $('fresh-tree').addEventListener('click', () => {
+    const seed = crypto.getRandomValues(new Uint32Array(1))[0];
+    const text = result(core._lab7_fresh_tree(Number($('fresh-size').value) || 8, seed));
+    edit.focus();
+    edit.select();
+    if (!document.execCommand('insertText', false, text)) edit.value = text;
+    if (build(false)) showTree(true);
+    $('fresh-tree').focus();
+  });
   $('save-answers').addEventListener('click', () => {
     download('ответы.json', new Blob([result(core._lab7_quiz_json())], { type: 'application/json' }));
   });
