@@ -1,5 +1,6 @@
 #include "picture/svg.h"
 
+#include "picture/palette.h"
 #include <algorithm>
 #include <climits>
 #include <charconv>
@@ -135,12 +136,13 @@ void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines,
   AppendNumber(line, g.height);
   line += "\" xml:space=\"preserve\">";
   lines.Add(line);
-  lines.Add("<style>.node text{fill:black;stroke:none}</style>");
-  lines.Add("<rect width=\"100%\" height=\"100%\" fill=\"rgb(192,220,192)\"/>");
+  lines.Add("<style>.node text{fill:" + palette::CssRgb(palette::kNodeText) + ";stroke:none}</style>");
+  lines.Add("<rect width=\"100%\" height=\"100%\" fill=\"" + palette::CssRgb(palette::kBackground) +
+            "\"/>");
 
   // Edges, down from each node's parent to it, and the stubs, a few
   // hundred to a path, each from its start point by a relative step.
-  lines.Add("<g fill=\"none\" stroke=\"black\" stroke-width=\"1\">");
+  lines.Add("<g fill=\"none\" stroke=\"" + palette::CssRgb(palette::kEdge) + "\" stroke-width=\"1\">");
   constexpr std::string_view kPathStart = "<path d=\"", kPathEnd = "\"/>";
   constexpr std::size_t kMostPerEdge = 2 * (4 * 21 + 4);  // an edge and a stub
   std::vector<char> path(kPathStart.size() + kEdgesPerPath * kMostPerEdge + kPathEnd.size());
@@ -156,7 +158,7 @@ void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines,
   for (std::uint32_t r = 0; r < layout.size(); ++r) {
     if (in_path == 0) edges.Put(kPathStart);
     const std::int64_t x = g.X(layout, kind, r), y = g.Y(layout, r);
-    if (const std::uint32_t p = layout.parent(r); p != kNoNode) {
+    if (const std::uint32_t p = layout.parent(r); p != kNoRank) {
       const std::int64_t px = g.X(layout, kind, p);
       edges.Put('M');
       edges.Number(px);
@@ -167,7 +169,7 @@ void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines,
       edges.Put(' ');
       edges.Number(g.level);
     }
-    const bool has_left = layout.left(r) != kNoNode, has_right = layout.right(r) != kNoNode;
+    const bool has_left = layout.left(r) != kNoRank, has_right = layout.right(r) != kNoRank;
     if (has_left != has_right) {
       // Toward the empty side, with a short bar across its end.
       edges.Put('M');
@@ -187,7 +189,8 @@ void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines,
   if (overlay != nullptr) overlay->UnderNodes(g, lines);
 
   lines.Add("<g font-family=\"Liberation Sans, Arial, sans-serif\" font-size=\"11\" "
-            "text-anchor=\"middle\" fill=\"rgb(255,251,240)\" stroke=\"black\">");
+            "text-anchor=\"middle\" fill=\"" + palette::CssRgb(palette::kNodeFill) +
+            "\" stroke=\"" + palette::CssRgb(palette::kEdge) + "\">");
   std::vector<char> node;
   for (std::uint32_t r = 0; r < layout.size(); ++r) {
     const std::string_view name = layout.node(r)->name;

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """lab7-list --svg writes well-formed SVG (xmllint) with one node element a
-node, in symmetric order, whose texts read back exactly as the names; a
-refused text gets the message and exit status of the other modes, and no
-output.
+node, in symmetric order, whose texts read back exactly as the names and
+whose ellipses are as wide as their names (7 pixels a character, up to 20,
+and 6 on each side); a refused text gets the message and exit status of
+the other modes, and no output.
 Usage: svg_test.py LAB7_LIST LAB7_GENTREE"""
 import os
 import shutil
@@ -72,6 +73,17 @@ def overlaps(svg_bytes):
     return faults
 
 
+def half_widths(svg_bytes):
+    """Each node's name and its ellipse's rx, and rx as the name wants it:
+    7 pixels a character, up to the 20 a node shows, and 6 on each side."""
+    got, want = [], []
+    nodes = [g for g in ET.fromstring(svg_bytes).iter(SVG + "g") if g.get("class") == "node"]
+    for g, name in zip(nodes, names_of(svg_bytes)):
+        got.append((name, int(g.find(SVG + "ellipse").get("rx"))))
+        want.append((name, (7 * min(len(name), 20) + 12) // 2))
+    return got, want
+
+
 def well_formed(svg_bytes, work):
     path = os.path.join(work, "tree.svg")
     with open(path, "wb") as f:
@@ -103,6 +115,7 @@ def main():
             check(f"{name!r}: well-formed", well_formed(out.stdout, work), True)
             check(f"{name!r}: names read back", names_of(out.stdout),
                   [name + "x", name, "y" + name])
+            check(f"{name!r}: each ellipse as wide as its name", *half_widths(out.stdout))
 
         # Long names: shown by their start, «…» and their length, whole in
         # the node's title; no two ellipses overlap, none leaves the picture.
@@ -110,6 +123,7 @@ def main():
         out = run([lab7_list, "--svg"], f"(Корень({long_left}()())({long_right}()()))")
         check("long names: read back whole", names_of(out.stdout), [long_left, "Корень", long_right])
         check("long names: no overlap", overlaps(out.stdout), [])
+        check("long names: each ellipse as wide as the start it shows", *half_widths(out.stdout))
         shown = [t.text for t in ET.fromstring(out.stdout).iter(SVG + "text")]
         check("long names: shown by their start and length", shown,
               ["Левый сын с дли… (26)", "Корень", "Правый сын с дл… (27)"])
@@ -126,6 +140,9 @@ def main():
                 check(f"{shape} {n}: node elements", node_count(svg, work), str(n))
                 check(f"{shape} {n}: names in symmetric order", names_of(svg) == listing, True)
                 check(f"{shape} {n}: no ellipses overlap", overlaps(svg)[:3], [])
+                if n <= 1000:
+                    got, want = half_widths(svg)
+                    check(f"{shape} {n}: each ellipse as wide as its name", got == want, True)
 
         # A refused text, as in the plain mode: its message, status 1, no output.
         for text in ["", "()", "(A(B", "(A\u200b()())", "(A\x01()())"]:

@@ -22,6 +22,9 @@ STATES = [
     ("with the picture and the player at step 149",
      "document.getElementById('edit').value = '(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()())))';"
      "page.build(); page.showTree(true); page.go(149)"),
+    ("with the code and a question of «Проверь себя»",
+     "page.build(); page.showTree(true); document.getElementById('quiz-switch').click();"
+     "for (let i = 0; i < 10; ++i) page.go(page.showStep().step + 1)"),
 ]
 
 

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <new>
 
+#include "picture/palette.h"
 #include "text/cp1251.h"
 #include "tree/reader.h"
 #include "walk/walk_code.h"
@@ -36,7 +37,7 @@
 #include "window/tree_window/walk_stack_column.h"
 #include "window/tree_window/window_place.h"
 
-using lab7::kNoNode;
+using lab7::kNoRank;
 
 namespace {
 
@@ -60,8 +61,9 @@ TreeWindow::TreeWindow(QWidget* parent)
   setObjectName("TreeWindow");
   // The form's sky blue around the picture, its face on the controls and
   // the names.
-  setStyleSheet("#TreeWindow { background-color: rgb(166, 202, 240); }\n"
-                "#TreeWindow, #TreeWindow * { font: 11px \"MS Sans Serif\"; }");
+  setStyleSheet(QString::fromStdString("#TreeWindow { background-color: " +
+                                        lab7::palette::CssRgb(lab7::palette::kSurround) + "; }\n"
+                                        "#TreeWindow, #TreeWindow * { font: 11px \"MS Sans Serif\"; }"));
 
   view_ = new TreeView(this);
   view_->setAccessibleName("Рисунок дерева");
@@ -145,7 +147,7 @@ TreeWindow::TreeWindow(QWidget* parent)
     } else {
       walk_names_->Clear();
     }
-    walk_overlay_->Reset();
+    walk_overlay_->Reset(layout_);
     ShowStep();
   });
   connect(playback_, &WalkPlayback::shown, this, &TreeWindow::ShowStep);
@@ -253,7 +255,7 @@ void TreeWindow::ShowStep() {
 const std::vector<std::uint32_t>& TreeWindow::Leaves() {
   if (leaves_.empty()) {
     for (std::uint32_t r = 0; r < layout_.size(); ++r) {
-      if (layout_.left(r) == kNoNode && layout_.right(r) == kNoNode) leaves_.push_back(r);
+      if (layout_.left(r) == kNoRank && layout_.right(r) == kNoRank) leaves_.push_back(r);
     }
   }
   return leaves_;
@@ -262,7 +264,7 @@ const std::vector<std::uint32_t>& TreeWindow::Leaves() {
 void TreeWindow::ShowMemoLine(std::uint64_t line) {
   if (layout_.empty()) return;
   if (line < layout_.size()) {
-    view_->setLitPath(kNoNode);
+    view_->setLitPath(kNoRank);
     view_->setSelected(static_cast<std::uint32_t>(line));
     return;
   }
@@ -278,12 +280,12 @@ void TreeWindow::ShowMemoLine(std::uint64_t line) {
 QString TreeWindow::SelectionText() const {
   const std::uint32_t rank = view_->selected();
   if (layout_.empty()) return "Дерево ещё не построено.";
-  if (rank == kNoNode) {
+  if (rank == kNoRank) {
     return QString("Узлов: %1. Щёлкните узел или выберите строку в поле вывода.")
         .arg(layout_.size());
   }
   const int children =
-      (layout_.left(rank) != kNoNode ? 1 : 0) + (layout_.right(rank) != kNoNode ? 1 : 0);
+      (layout_.left(rank) != kNoRank ? 1 : 0) + (layout_.right(rank) != kNoRank ? 1 : 0);
   const char* const counted[] = {"детей нет", "один ребёнок", "двое детей"};
   // A long name by its first characters and its length, as the player's
   // words give it: the line must not widen the window past the screen.
@@ -315,8 +317,8 @@ void TreeWindow::ShowSelection() {
   view_->setAccessibleDescription(text);
 }
 
-bool TreeWindow::Save(const QString& file, QString* error) {
-  return SaveTreePicture(*view_, layout_, file, error);
+bool TreeWindow::Save(const QString& file, QString* error, QString* note) {
+  return SaveTreePicture(*view_, layout_, file, error, note);
 }
 
 void TreeWindow::AskAndSave() {
@@ -332,12 +334,12 @@ void TreeWindow::AskAndSave() {
   if (QFileInfo(file).suffix().isEmpty()) {
     file += "." + suffixes.value(std::max<qsizetype>(0, filters.indexOf(filter)));
   }
-  QString error;
+  QString error, note;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool saved = Save(file, &error);
+  const bool saved = Save(file, &error, &note);
   QApplication::restoreOverrideCursor();
-  if (!saved) {
-    QMessageBox box(QMessageBox::NoIcon, QString(), error, QMessageBox::Ok, this);
+  if (!saved || !note.isEmpty()) {
+    QMessageBox box(QMessageBox::NoIcon, QString(), saved ? note : error, QMessageBox::Ok, this);
     box.exec();
   }
 }
