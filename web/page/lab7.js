@@ -540,7 +540,11 @@ const page = (() => {
     }
     pane.replaceChildren(...lines);
     const shown = pane.querySelector('.lit');
-    if (shown) pane.scrollTop = shown.offsetTop - pane.clientHeight / 2;
+    // Centred in the pane; offsetTop would count from the page, not the pane.
+    if (shown) {
+      pane.scrollTop += shown.getBoundingClientRect().top - pane.getBoundingClientRect().top -
+                        pane.clientHeight / 2;
+    }
   }
   $('code-switch').addEventListener('change', showCode);
 
@@ -626,7 +630,11 @@ const page = (() => {
   // questions with it.
   $('fresh-tree').addEventListener('click', () => {
     const seed = crypto.getRandomValues(new Uint32Array(1))[0];
-    const text = result(core._lab7_fresh_tree(Number($('fresh-size').value) || 8, seed));
+    // The count made, shown in the field, as a spin box of 5 to 15 holds it.
+    const typed = $('fresh-size').value;  // '' when it holds no number
+    const count = typed === '' ? 8 : Math.min(15, Math.max(5, Math.round(Number(typed))));
+    $('fresh-size').value = count;
+    const text = result(core._lab7_fresh_tree(count, seed));
     edit.focus();
     edit.select();
     if (!document.execCommand('insertText', false, text)) edit.value = text;
@@ -665,6 +673,7 @@ const page = (() => {
       ArrowRight: () => go(step() + 1), PageUp: () => walkStart(-1), PageDown: () => walkStart(1),
       ' ': play,
     };
+    if (event.target.id === 'fresh-size') return;  // a field's keys are its own
     if (!$('asking').hidden && /^[1-4]$/.test(event.key)) {
       event.preventDefault();
       choose(Number(event.key) - 1);
