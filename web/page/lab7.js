@@ -52,9 +52,10 @@ const page = (() => {
           memo.scrollTop = Math.max(0, top - memo.clientHeight / 2);
         }
       } else {
-        const room = Math.max(1, Math.min(full, kMaxSpacer) - memo.clientHeight);
-        const inSight = Math.ceil(memo.clientHeight / h) + 1;
-        memo.scrollTop = room * Math.max(0, i - 2) / Math.max(1, lineCount - inSight + 1);
+        const room = Math.max(1, kMaxSpacer - memo.clientHeight);
+        const fit = wholeRows(h);
+        const first = Math.max(0, Math.min(lineCount - fit, i - Math.floor(fit / 2)));
+        memo.scrollTop = room * first / Math.max(1, lineCount - fit);
       }
     }
     showRows();
@@ -62,9 +63,13 @@ const page = (() => {
   function rowHeight() {
     return parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--row')) || 14;
   }
+  // The rows wholly in sight.
+  function wholeRows(h) {
+    return Math.max(1, Math.floor(memo.clientHeight / h));
+  }
   function showRows() {
     const h = rowHeight();
-    const inSight = Math.ceil(memo.clientHeight / h) + 1;
+    let inSight = Math.ceil(memo.clientHeight / h) + 1;
     const full = lineCount * h;
     const height = Math.min(full, kMaxSpacer);
     spacer.style.height = height + 'px';
@@ -72,8 +77,11 @@ const page = (() => {
     if (full <= kMaxSpacer) {
       first = Math.floor(memo.scrollTop / h);
     } else {
+      // The rows stand at the scroll's top: only those wholly in sight, or
+      // they would lengthen the scroll and hide the last line at its end.
       const room = Math.max(1, height - memo.clientHeight);
-      first = Math.floor(Math.min(1, memo.scrollTop / room) * Math.max(0, lineCount - inSight + 1));
+      inSight = wholeRows(h);
+      first = Math.round(Math.min(1, memo.scrollTop / room) * (lineCount - inSight));
     }
     first = Math.max(0, Math.min(first, Math.max(0, lineCount - 1)));
     const text = lineCount === 0 ? '' : result(core._lab7_lines(first, inSight));
