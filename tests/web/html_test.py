@@ -78,7 +78,8 @@ def main():
                     if step > 0:
                         record = records[step - 1]
                         check(f"{what}: the words", state["words"], record["words"])
-                        check(f"{what}: cur", state["cur"], record["cur"] or "")
+                        drawn = ("\u2022" if record.get("cur_visited") else "") + (record["cur"] or "")
+                        check(f"{what}: cur", state["cur"], drawn)
                 check(f"{what}: asked for nothing else", page.requests(), [url])
     finally:
         shutil.rmtree(work, ignore_errors=True)

@@ -44,10 +44,14 @@ def trace(program, text):
     records, stack = [], []
     for line in out.splitlines():
         record = json.loads(line)
+        # The names as the page draws them, the visited mark in front.
+        if record.get("cur") is not None and record["cur_visited"]:
+            record["cur"] = "\u2022" + record["cur"]
         # The trace gives a deep stack by its pushes and pops only; marks set
         # on it since are then not in sight.
         if "stack" in record:
-            stack = record["stack"]
+            stack = ["\u2022" + name if visited else name
+                     for name, visited in zip(record["stack"], record["stack_visited"])]
             record["stack_exact"] = True
         elif record["action"] == "push":
             stack = [record["cur"]] + stack
