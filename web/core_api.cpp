@@ -502,4 +502,14 @@ EMSCRIPTEN_KEEPALIVE void lab7_quiz_clear() {
   p.record.Clear();
   p.question.reset();
 }
+
+// A fresh tree to try with «Проверь себя»: `nodes` (5 to 15) nodes named
+// by capital letters, hung at random by `seed`.
+EMSCRIPTEN_KEEPALIVE const char* lab7_fresh_tree(double nodes, double seed) {
+  Core& core = TheCore();
+  core.text = lab7::FreshTreeText(static_cast<std::size_t>(std::clamp(nodes, 5.0, 15.0)),
+                                  static_cast<std::uint32_t>(seed));
+  return Result(core.text);
+}
+
 }  // extern "C"

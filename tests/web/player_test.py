@@ -4,7 +4,6 @@ walks, and the player's state there is lab7-list --trace --json's at step K:
 the walk, the words, cur with its visited mark, the stack, the depth, the
 path and the line written, at every step of several trees.
 Usage: player_test.py LAB7_LIST LAB7_GENTREE PAGE"""
-import json
 import os
 import subprocess
 import sys
@@ -12,6 +11,7 @@ import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testing"))
 from checks import check, failures  # noqa: E402
+from traces import trace_records  # noqa: E402
 from devtools import Page, find_chromium  # noqa: E402
 
 MARK = "\u2022"
@@ -38,30 +38,6 @@ OPEN_STEPS = """async (text, steps) => {
 }"""
 
 
-def trace(program, text):
-    out = subprocess.run([program, "--trace", "--json", "--max-steps", "1000000", text],
-                         capture_output=True, check=True).stdout.decode()
-    records, stack = [], []
-    for line in out.splitlines():
-        record = json.loads(line)
-        # The names as the page draws them, the visited mark in front.
-        if record.get("cur") is not None and record["cur_visited"]:
-            record["cur"] = "\u2022" + record["cur"]
-        # The trace gives a deep stack by its pushes and pops only; marks set
-        # on it since are then not in sight.
-        if "stack" in record:
-            stack = ["\u2022" + name if visited else name
-                     for name, visited in zip(record["stack"], record["stack_visited"])]
-            record["stack_exact"] = True
-        elif record["action"] == "push":
-            stack = [record["cur"]] + stack
-        elif record["action"] == "pop":
-            stack = stack[1:]
-        record["stack"] = list(stack)
-        records.append(record)
-    return records
-
-
 def main():
     program, gentree, page_path = sys.argv[1:4]
     if find_chromium() is None:
@@ -72,7 +48,7 @@ def main():
     url = "file://" + os.path.abspath(page_path)
     with Page(url) as page:
         for text in TEXTS + [random]:
-            records = trace(program, text)
+            records = trace_records(program, text)
             steps = list(range(1, len(records) + 1))
             states = page.call(OPEN_STEPS, text, steps)
             for record, (state, message) in zip(records, states):
