@@ -98,6 +98,28 @@ def main():
         check("a long text's link", page.eval("page.linkOf().error"),
               "Текст слишком длинный для ссылки: 18006 знаков в ссылке, а она вмещает не больше "
               "8192. Сохраните текст в файл.")
+        # A refused text empties the memo but leaves the picture of the last
+        # tree that built, whose player still tells every line it writes, to
+        # the last step.
+        records = trace_records(program, TEXTS[0])
+        page.call(OPEN_STEPS, TEXTS[0], [0])
+        written = page.call("""(steps) => {
+          document.getElementById('edit').value = '(A(α';
+          document.getElementById('build').click();
+          return [page.memoText(), ...steps.map((k) => { page.go(k); return page.showStep().line; })];
+        }""", [r["step"] for r in records])
+        check("after a refusal: the memo", written[0], "")
+        check("after a refusal: the lines the player writes", written[1:],
+              [r["text"] if r["action"] == "write" else "" for r in records])
+
+        # A step that is not a whole number of digits is said to be wrong,
+        # the tree built and shown at step 0.
+        last = len(trace_records(program, TEXTS[1]))
+        for k in ["", "%20", "1e1", "0x5", "+3", "2.0", "-1", "abc"]:
+            [(state, message)] = page.call(OPEN_STEPS, TEXTS[1], [k])
+            shown = urllib.parse.unquote(k)
+            check(f"step={k!r}", (state["step"], message),
+                  (0, f"В ссылке шаг «{shown}»: шаг — целое число от 0 до {last}."))
     return 1 if failures else 0
 
 

@@ -749,8 +749,9 @@ const page = (() => {
     if (!build(!fields.has('step'))) return;
     if (!fields.has('step')) return;
     if (!showTree(true) || !player) return;
-    const k = Number(fields.get('step'));
-    if (!Number.isInteger(k) || k < 0) {
+    // Digits only: Number() would take '', ' ', '1e1' and '0x5' too.
+    const k = /^[0-9]+$/.test(fields.get('step')) ? Number(fields.get('step')) : -1;
+    if (k < 0) {
       say(`В ссылке шаг «${fields.get('step')}»: шаг — целое число от 0 до ${player.steps}.`);
       return;
     }
