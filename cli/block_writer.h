@@ -2,6 +2,7 @@
 // one of these, so output of any size costs a few fixed buffers.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -88,6 +89,10 @@ class BlockWriter : public LineList {
   // Writes what is pending, then `bytes` from where they are, uncopied.
   // Never throws: Failed() tells.
   void WriteDirect(std::string_view bytes);
+  // Bytes written since the last block went to the file or the receiver.
+  std::size_t pending() const { return used_; }
+  // Keeps only the first `size` of those bytes.
+  void DropPendingAfter(std::size_t size) { used_ = std::min(used_, size); }
   // A write has failed: nothing more reaches the file.
   bool Failed() const { return error_ != 0; }
   // The errno of the first failed write, or 0.

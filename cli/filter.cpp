@@ -32,9 +32,11 @@ bool IsBlank(std::string_view line) {
 
 // Records the walks of `utf8` into `log` as the window's player records
 // them, from the Windows-1251 form of the text, and checks that step `step`
-// is one of theirs: false with the refusal of the text or the step.
+// is one of theirs: false with the refusal of the text or the step, and
+// then `past_last_step` tells which.
 bool RecordWalksTo(std::string_view utf8, std::uint64_t step, WalkLog& log,
-                   std::string& refusal) {
+                   std::string& refusal, bool& past_last_step) {
+  past_last_step = false;
   std::string cp1251;
   RefusedChar refused;
   if (!EncodeTreeText(utf8, cp1251, refused)) {
@@ -54,6 +56,7 @@ bool RecordWalksTo(std::string_view utf8, std::uint64_t step, WalkLog& log,
   if (step > log.StepCount()) {
     refusal = "--step " + std::to_string(step) + " is past the walks' last step, " +
               std::to_string(log.StepCount());
+    past_last_step = true;
     return false;
   }
   return true;
@@ -64,9 +67,9 @@ bool RecordWalksTo(std::string_view utf8, std::uint64_t step, WalkLog& log,
 // its tree is read, or a view of a kept text.
 template <typename Text>
 bool WriteSvgAtStep(Text&& utf8, std::uint64_t step, LineList& out,
-                    std::string& refusal) {
+                    std::string& refusal, bool& past_last_step) {
   WalkLog log;
-  if (!RecordWalksTo(std::string_view(utf8), step, log, refusal)) return false;
+  if (!RecordWalksTo(std::string_view(utf8), step, log, refusal, past_last_step)) return false;
   auto tree = ReadTree(std::forward<Text>(utf8), refusal);
   if (tree == nullptr) return false;
   TreeLayout layout;
@@ -80,10 +83,11 @@ bool WriteSvgAtStep(Text&& utf8, std::uint64_t step, LineList& out,
 // The browser's page with the tree of `utf8` in it, opening at `step` when
 // given: the text is refused here as the page would refuse it.
 bool WriteHtml(std::string_view utf8, std::optional<std::uint64_t> step, LineList& out,
-               std::string& refusal) {
+               std::string& refusal, bool& past_last_step) {
+  past_last_step = false;
   if (step) {
     WalkLog log;
-    if (!RecordWalksTo(utf8, *step, log, refusal)) return false;
+    if (!RecordWalksTo(utf8, *step, log, refusal, past_last_step)) return false;
   } else if (ReadTree(utf8, refusal) == nullptr) {
     return false;
   }
@@ -146,10 +150,17 @@ TraceOptions TraceOf(const Options& options, std::optional<std::size_t> line) {
 
 bool WriteTree(std::string&& utf8, const Options& options,
                std::optional<std::size_t> line, BlockWriter& out,
-               std::string& refusal) {
+               std::string& refusal, bool* past_last_step) {
+  bool past = false;
+  if (past_last_step == nullptr) past_last_step = &past;
+  *past_last_step = false;
   if (options.trace) return TraceTree(std::move(utf8), TraceOf(options, line), out, refusal);
-  if (options.mode == OutputMode::kHtml) return WriteHtml(utf8, options.step, out, refusal);
-  if (options.step) return WriteSvgAtStep(std::move(utf8), *options.step, out, refusal);
+  if (options.mode == OutputMode::kHtml) {
+    return WriteHtml(utf8, options.step, out, refusal, *past_last_step);
+  }
+  if (options.step) {
+    return WriteSvgAtStep(std::move(utf8), *options.step, out, refusal, *past_last_step);
+  }
   return WriteReadTree(ReadTree(std::move(utf8), refusal), options, line, out, refusal);
 }
 
@@ -159,8 +170,12 @@ bool WriteTree(std::string_view utf8, const Options& options,
   if (options.trace) {
     return TraceTree(std::string(utf8), TraceOf(options, line), out, refusal);
   }
-  if (options.mode == OutputMode::kHtml) return WriteHtml(utf8, options.step, out, refusal);
-  if (options.step) return WriteSvgAtStep(utf8, *options.step, out, refusal);
+  // Under --lines a step past a line's walks refuses that line alone.
+  bool past_last_step = false;
+  if (options.mode == OutputMode::kHtml) {
+    return WriteHtml(utf8, options.step, out, refusal, past_last_step);
+  }
+  if (options.step) return WriteSvgAtStep(utf8, *options.step, out, refusal, past_last_step);
   if (options.mode == OutputMode::kListing) {
     // The tree of the line before on this thread lends its memory: a small
     // tree a line then takes no allocation.

@@ -21,11 +21,13 @@ std::string_view TextOfInput(std::string_view input);
 
 // Writes the tree of `utf8` in the mode of `options`; `line` is its number
 // under --lines. On a refusal writes nothing but the JSON error record, and
-// returns false with the message (UTF-8) in `refusal`. `utf8` is emptied
-// once it is read. Throws WriteFailed.
+// returns false with the message (UTF-8) in `refusal`, and sets
+// `*past_last_step` when given to whether it was --step that was refused,
+// for a tree whose walks end before it. `utf8` is emptied once it is read.
+// Throws WriteFailed.
 bool WriteTree(std::string&& utf8, const Options& options,
                std::optional<std::size_t> line, BlockWriter& out,
-               std::string& refusal);
+               std::string& refusal, bool* past_last_step = nullptr);
 // The same for a text that the caller keeps, such as a line of --lines.
 bool WriteTree(std::string_view utf8, const Options& options,
                std::optional<std::size_t> line, BlockWriter& out,

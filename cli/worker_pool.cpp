@@ -1,7 +1,9 @@
 #include "cli/worker_pool.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -10,10 +12,10 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,6 +79,29 @@ class InputBytes {
   std::size_t capacity_ = 0;
 };
 
+struct Batch;
+
+// The batches handed out, in input order: a ring of fixed room, so that
+// handing one out never needs memory.
+class BatchQueue {
+ public:
+  explicit BatchQueue(std::size_t room) : ring_(room) {}
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  Batch* front() const { return ring_[first_]; }
+  Batch* operator[](std::size_t i) const { return ring_[(first_ + i) % ring_.size()]; }
+  void push_back(Batch* batch) { ring_[(first_ + size_++) % ring_.size()] = batch; }
+  void pop_front() {
+    first_ = (first_ + 1) % ring_.size();
+    --size_;
+  }
+
+ private:
+  std::vector<Batch*> ring_;
+  std::size_t first_ = 0;
+  std::size_t size_ = 0;
+};
+
 // Whole lines of the input and what their worker made of them.
 struct Batch {
   InputBytes input;
@@ -91,6 +116,13 @@ struct Batch {
   bool finished = false;
   bool refused = false;
   std::exception_ptr fault;  // what stopped its worker, after its pieces
+  // Its worker ran out of memory in the line that begins at `rest_at`, the
+  // line `rest_line`, having handed over the first `rest_written` bytes of
+  // that line's output: the writer lists the rest.
+  bool left_to_writer = false;
+  std::size_t rest_at = 0;
+  std::size_t rest_line = 0;
+  std::size_t rest_written = 0;
 };
 
 class Pool {
@@ -126,14 +158,22 @@ class Pool {
     std::vector<Block> free;               // blocks written, to fill again
     std::condition_variable block_back;    // the writer gave one back
     std::thread thread;
+    bool retired = false;                  // gone, its blocks not wanted back
 
    private:
     // Lists the lines of `batch`; false once the worker must stop.
     bool List(Batch& batch, BlockWriter& sink);
+    // Leaves the rest of `batch` to the writer, from the line at `line_at`
+    // whose output began at byte `line_began` of the sink's whole output.
+    void LeaveToWriter(Batch& batch, BlockWriter& sink, std::size_t line_at,
+                       std::size_t number, std::size_t line_began);
+    // Leaves the pool, whose other threads go on without it.
+    void Retire();
 
     Pool& pool_;
     const std::size_t index_;
     std::size_t blocks_made_ = 1;  // its sink's own, to begin with
+    std::size_t handed_ = 0;       // bytes of output handed over
     Batch* batch_ = nullptr;
     std::string message_;  // goes with the next block handed over
     std::string refusal_;
@@ -159,24 +199,48 @@ class Pool {
   void RecycleLocked(Batch& batch);
   // Starts one more worker, if any is left to start; false if none can be.
   bool StartWorker();
+  // Resizes `input` for a long line; when the memory cannot be had, tries
+  // again once every batch handed out is written and its memory back.
+  void ResizeOnceWritten(InputBytes& input, std::size_t capacity, std::size_t kept);
+  // Starts `thread`; false when no thread can be had.
+  template <typename Body>
+  bool StartThread(std::thread& thread, Body body);
+  // Where the lines of a batch still to be written begin: the byte `at`,
+  // the line `number`, of whose output the first `written` bytes are.
+  struct Rest {
+    std::size_t at = 0;
+    std::size_t number = 0;
+    std::size_t written = 0;
+  };
+  // On the writer's thread: lists the rest of `batch` into the output and
+  // returns whether any line was refused. When memory runs out, `rest`
+  // tells where to begin again.
+  bool ListOnWriter(Batch& batch, Rest& rest);
+  // The test's stand-in for memory that runs out listing line `number`.
+  void OutOfMemoryIfTold(std::size_t number);
 
   const Options& options_;
   BlockWriter& out_;
   std::FILE* messages_;
   const PoolLimits limits_;
-  const std::size_t max_batches_;
+  std::size_t max_batches_;  // fewer once memory for another runs out
 
   std::mutex mutex_;
   std::condition_variable work_;          // a batch to list, or the end
   std::condition_variable writer_;        // the head batch has news
   std::condition_variable batch_free_;    // a batch is back for the reader
-  std::deque<Batch*> queue_;              // in input order, not yet written
+  BatchQueue queue_;                      // in input order, not yet written
   std::size_t taken_ = 0;                 // how many of them have a worker
   std::vector<std::unique_ptr<Batch>> batches_;
   std::vector<Batch*> spare_;
   std::vector<std::unique_ptr<Worker>> workers_;
-  std::size_t started_ = 0;               // workers running, the first ones
+  std::size_t started_ = 0;               // workers started, the first ones
+  std::size_t live_ = 0;                  // of them, those not retired
   std::size_t idle_ = 0;                  // of them, those waiting for a batch
+  std::size_t threads_started_ = 0;
+  std::atomic<std::size_t> listings_out_of_memory_;
+  // The writer ran out of memory: every worker leaves its lines to it.
+  std::atomic<bool> short_of_memory_{false};
   std::thread writer_thread_;
   bool reading_done_ = false;
   std::atomic<bool> stop_{false};
@@ -194,10 +258,35 @@ Pool::Pool(const Options& options, std::size_t workers, BlockWriter& out,
       out_(out),
       messages_(messages),
       limits_(limits),
-      max_batches_(2 * workers + 2) {
+      max_batches_(2 * workers + 2),
+      queue_(max_batches_),
+      listings_out_of_memory_(limits.listings_out_of_memory) {
+  // Whatever is put back later finds its room here.
+  batches_.reserve(max_batches_);
+  spare_.reserve(max_batches_);
   for (std::size_t i = 0; i < workers; ++i) {
     workers_.push_back(std::make_unique<Worker>(*this, i));
   }
+}
+
+template <typename Body>
+bool Pool::StartThread(std::thread& thread, Body body) {
+  if (threads_started_ == limits_.startable_threads) return false;
+  try {
+    thread = std::thread(std::move(body));
+  } catch (const std::system_error&) {
+    return false;
+  }
+  ++threads_started_;
+  return true;
+}
+
+void Pool::OutOfMemoryIfTold(std::size_t number) {
+  if (number != limits_.line_out_of_memory) return;
+  std::size_t left = listings_out_of_memory_.load();
+  while (left > 0 && !listings_out_of_memory_.compare_exchange_weak(left, left - 1)) {
+  }
+  if (left > 0) throw std::bad_alloc();
 }
 
 Pool::~Pool() {
@@ -208,11 +297,7 @@ Pool::~Pool() {
 
 bool Pool::Start() {
   if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-  try {
-    writer_thread_ = std::thread([this] { Write(); });
-  } catch (const std::system_error&) {
-    return false;
-  }
+  if (!StartThread(writer_thread_, [this] { Write(); })) return false;
   if (StartWorker()) return true;
   {
     std::lock_guard lock(mutex_);
@@ -224,16 +309,19 @@ bool Pool::Start() {
 }
 
 bool Pool::StartWorker() {
-  if (started_ == workers_.size()) return false;
+  if (started_ == workers_.size() || short_of_memory_.load()) return false;
   Worker& worker = *workers_[started_];
-  try {
-    worker.thread = std::thread([&worker] { worker.Run(); });
-  } catch (const std::system_error&) {
-    return false;
+  // Counted first: it may retire at once.
+  {
+    std::lock_guard lock(mutex_);
+    ++started_;
+    ++live_;
   }
+  if (StartThread(worker.thread, [&worker] { worker.Run(); })) return true;
   std::lock_guard lock(mutex_);
-  ++started_;
-  return true;
+  --started_;
+  --live_;
+  return false;
 }
 
 void Pool::StopLocked() {
@@ -255,9 +343,19 @@ Batch* Pool::FreeBatch() {
   if (stop_.load(std::memory_order_relaxed)) return nullptr;
   if (spare_.empty()) {
     lock.unlock();
-    auto batch = std::make_unique<Batch>();
-    batch->input.Resize(limits_.batch_bytes, 0);
-    batch->pieces.resize(limits_.blocks_per_worker);
+    std::unique_ptr<Batch> batch;
+    try {
+      batch = std::make_unique<Batch>();
+      batch->input.Resize(limits_.batch_bytes, 0);
+      batch->pieces.resize(limits_.blocks_per_worker);
+    } catch (const std::bad_alloc&) {
+      lock.lock();
+      // The batches there are will do; with none, there is no memory to read.
+      if (batches_.empty()) throw;
+      max_batches_ = batches_.size();
+      lock.unlock();
+      return FreeBatch();
+    }
     lock.lock();
     batches_.push_back(std::move(batch));
     return batches_.back().get();
@@ -273,7 +371,7 @@ bool Pool::Dispatch(Batch*& current, std::size_t size, std::size_t& next_line) {
   Batch& batch = *current;
   const std::size_t rest = batch.size - size;
   if (next->input.capacity() < rest + limits_.batch_bytes / 2) {
-    next->input.Resize(rest + limits_.batch_bytes, 0);
+    ResizeOnceWritten(next->input, rest + limits_.batch_bytes, 0);
   }
   std::memcpy(next->input.data(), batch.input.data() + size, rest);
   next->size = rest;
@@ -298,6 +396,8 @@ bool Pool::Dispatch(Batch*& current, std::size_t size, std::size_t& next_line) {
     wanted = idle_ == 0;
   }
   work_.notify_one();
+  // With no worker left, the writer lists it.
+  writer_.notify_one();
   // A batch that no worker waits for starts one, while there are CPUs left.
   if (wanted) StartWorker();
   return true;
@@ -336,12 +436,32 @@ std::size_t Pool::ListHere(const Batch& batch) {
 void Pool::RecycleLocked(Batch& batch) {
   batch.finished = batch.refused = false;
   batch.first_piece = 0;
+  batch.left_to_writer = false;
   if (batch.input.capacity() > 2 * limits_.batch_bytes) {
-    // The batch of a long line gives its memory back.
-    batch.input.Resize(limits_.batch_bytes, 0);
+    // The batch of a long line gives its memory back, if a small one can be
+    // had in its place.
+    try {
+      batch.input.Resize(limits_.batch_bytes, 0);
+    } catch (const std::bad_alloc&) {
+    }
   }
   spare_.push_back(&batch);
   batch_free_.notify_one();
+}
+
+void Pool::ResizeOnceWritten(InputBytes& input, std::size_t capacity, std::size_t kept) {
+  try {
+    input.Resize(capacity, kept);
+    return;
+  } catch (const std::bad_alloc&) {
+  }
+  {
+    std::unique_lock lock(mutex_);
+    batch_free_.wait(lock, [&] {
+      return queue_.empty() || stop_.load(std::memory_order_relaxed);
+    });
+  }
+  input.Resize(capacity, kept);
 }
 
 bool Pool::WaitForInput(int fd) {
@@ -370,7 +490,7 @@ void Pool::Run(int fd) {
       }
       if (!ready && !WaitForInput(fd)) break;
       if (batch.size == batch.input.capacity()) {
-        batch.input.Resize(2 * batch.input.capacity(), batch.size);
+        ResizeOnceWritten(batch.input, 2 * batch.input.capacity(), batch.size);
       }
       const ssize_t n = read(fd, batch.input.data() + batch.size,
                              batch.input.capacity() - batch.size);
@@ -413,6 +533,36 @@ void Pool::Run(int fd) {
 
 void Pool::Write() {
   std::unique_lock lock(mutex_);
+  // Lists the rest of the head batch here; false once the output ends.
+  // When memory runs out, every worker leaves its lines to this thread and
+  // its memory free, and the line is listed once more.
+  const auto list_here = [&](Batch& head, Rest rest) {
+    for (;;) {
+      lock.unlock();
+      std::exception_ptr fault;
+      bool refused = false, ran_out = false;
+      try {
+        refused = ListOnWriter(head, rest);
+      } catch (const std::bad_alloc&) {
+        ran_out = true;
+        fault = std::current_exception();
+      } catch (...) {
+        fault = std::current_exception();
+      }
+      lock.lock();
+      head.refused = head.refused || refused;
+      if (ran_out && !short_of_memory_.load()) {
+        short_of_memory_.store(true);
+        work_.notify_all();
+        for (auto& worker : workers_) worker->block_back.notify_all();
+        writer_.wait(lock, [&] { return live_ == 0; });
+        continue;
+      }
+      if (fault && !fault_) fault_ = fault;
+      if (out_.Failed()) write_error_ = out_.Error();
+      return !fault && write_error_ == 0;
+    }
+  };
   for (;;) {
     if (queue_.empty()) {
       if (reading_done_ || stop_.load(std::memory_order_relaxed)) break;
@@ -432,7 +582,11 @@ void Pool::Write() {
       --head.piece_count;
       Worker& owner = *workers_[head.worker];
       // A piece handed over after the worker ran out of memory may have none.
-      if (piece.block) owner.free.push_back(std::move(piece.block));
+      if (piece.block && !owner.retired) {
+        owner.free.push_back(std::move(piece.block));
+      } else {
+        piece.block.reset();
+      }
       owner.block_back.notify_one();
       if (out_.Failed()) {
         write_error_ = out_.Error();
@@ -441,8 +595,19 @@ void Pool::Write() {
       continue;
     }
     if (!head.finished) {
+      if (taken_ == 0 && live_ == 0) {
+        // No worker is left to take it.
+        ++taken_;
+        if (!list_here(head, {0, head.first_line, 0})) break;
+        head.finished = true;
+        continue;
+      }
       writer_.wait(lock);
       continue;
+    }
+    if (head.left_to_writer) {
+      head.left_to_writer = false;
+      if (!list_here(head, {head.rest_at, head.rest_line, head.rest_written})) break;
     }
     refused_ = refused_ || head.refused;
     if (head.fault) {
@@ -457,6 +622,77 @@ void Pool::Write() {
   if (write_error_ != 0 || fault_) StopLocked();
 }
 
+namespace {
+
+// Writes a block's bytes into `out`, less the first `skipped` of all, and
+// counts every byte it takes.
+class SkippingReceiver : public BlockReceiver {
+ public:
+  SkippingReceiver(BlockWriter& out, std::size_t skipped) : out_(out), skipped_(skipped) {}
+  void Take(Block& block, std::size_t size) override {
+    const std::size_t skip = std::min(size, skipped_);
+    skipped_ -= skip;
+    taken_ += size;
+    out_.WriteDirect({block.get() + skip, size - skip});
+    if (out_.Failed()) throw WriteFailed(out_.Error());
+  }
+  std::size_t taken() const { return taken_; }
+
+ private:
+  BlockWriter& out_;
+  std::size_t skipped_;
+  std::size_t taken_ = 0;
+};
+
+}  // namespace
+
+bool Pool::ListOnWriter(Batch& batch, Rest& rest) {
+  std::string_view lines(batch.input.data() + rest.at, batch.size - rest.at);
+  std::string refusal;
+  bool refused = false;
+  // The output goes through a sink of its own, which tells how much of a
+  // line's output went out before memory ran out.
+  SkippingReceiver tail(out_, rest.written);
+  const std::size_t first_written = rest.written;
+  std::optional<BlockWriter> sink;
+  std::size_t line_began = 0;
+  try {
+    sink.emplace(tail);
+    while (!lines.empty() && !out_.Failed() && !stop_.load(std::memory_order_relaxed)) {
+      line_began = tail.taken() + sink->pending();
+      const std::string_view line = TakeLine(lines);
+      const LineDone done = WriteLine(line, rest.number, options_, *sink, refusal);
+      OutOfMemoryIfTold(rest.number);
+      if (done == LineDone::kRefused) {
+        refused = true;
+        if (!MessageInOutput(options_)) {
+          sink->Flush();
+          if (!out_.Flush()) throw WriteFailed(out_.Error());
+          std::fputs(LineRefusal(rest.number, refusal).c_str(), messages_);
+        }
+      }
+      rest.at = batch.size - lines.size();
+      ++rest.number;
+      rest.written = 0;
+    }
+    sink->Flush();
+  } catch (const WriteFailed&) {
+  } catch (const std::bad_alloc&) {
+    if (sink) {
+      // What the lines before made goes out; the line's own bytes are made
+      // again.
+      sink->DropPendingAfter(line_began > tail.taken() ? line_began - tail.taken() : 0);
+      try {
+        sink->Flush();
+      } catch (const WriteFailed&) {
+      }
+      rest.written = std::max(tail.taken(), line_began == 0 ? first_written : 0) - line_began;
+    }
+    throw;
+  }
+  return refused;
+}
+
 void Pool::Worker::Take(Block& block, std::size_t size) {
   std::unique_lock lock(pool_.mutex_);
   if (pool_.stop_.load(std::memory_order_relaxed)) throw WriteFailed(pool_.write_error_);
@@ -467,17 +703,27 @@ void Pool::Worker::Take(Block& block, std::size_t size) {
   piece.message.swap(message_);
   message_.clear();
   ++batch.piece_count;
+  handed_ += size;
   if (&batch == pool_.queue_.front()) pool_.writer_.notify_one();
   if (free.empty() && blocks_made_ < pool_.limits_.blocks_per_worker) {
-    ++blocks_made_;
     lock.unlock();
-    block = BlockWriter::NewBlock();
-    return;
+    try {
+      block = BlockWriter::NewBlock();
+      ++blocks_made_;
+      return;
+    } catch (const std::bad_alloc&) {
+      // The blocks it has will do.
+      blocks_made_ = pool_.limits_.blocks_per_worker;
+    }
+    lock.lock();
   }
   block_back.wait(lock, [&] {
-    return !free.empty() || pool_.stop_.load(std::memory_order_relaxed);
+    return !free.empty() || pool_.stop_.load(std::memory_order_relaxed) ||
+           pool_.short_of_memory_.load(std::memory_order_relaxed);
   });
-  if (free.empty()) throw WriteFailed(pool_.write_error_);
+  if (pool_.stop_.load(std::memory_order_relaxed)) throw WriteFailed(pool_.write_error_);
+  // The writer wants this worker's memory.
+  if (free.empty()) throw std::bad_alloc();
   block = std::move(free.back());
   free.pop_back();
 }
@@ -486,10 +732,8 @@ void Pool::Worker::Run() {
   std::optional<BlockWriter> sink;
   try {
     sink.emplace(*this);
-  } catch (...) {
-    std::lock_guard lock(pool_.mutex_);
-    if (!pool_.fault_) pool_.fault_ = std::current_exception();
-    pool_.StopLocked();
+  } catch (const std::bad_alloc&) {
+    Retire();
     return;
   }
   for (;;) {
@@ -498,10 +742,12 @@ void Pool::Worker::Run() {
       ++pool_.idle_;
       pool_.work_.wait(lock, [&] {
         return pool_.stop_.load(std::memory_order_relaxed) || pool_.reading_done_ ||
+               pool_.short_of_memory_.load(std::memory_order_relaxed) ||
                pool_.taken_ < pool_.queue_.size();
       });
       --pool_.idle_;
       if (pool_.stop_.load(std::memory_order_relaxed) ||
+          pool_.short_of_memory_.load(std::memory_order_relaxed) ||
           pool_.taken_ == pool_.queue_.size()) {
         break;
       }
@@ -516,19 +762,66 @@ void Pool::Worker::Run() {
     }
     if (!go_on) break;
   }
+  Retire();
+}
+
+void Pool::Worker::Retire() {
+  std::lock_guard lock(pool_.mutex_);
+  retired = true;
+  free.clear();
+  --pool_.live_;
+  // The writer may have a batch that no one else is left to take.
+  pool_.writer_.notify_one();
+}
+
+void Pool::Worker::LeaveToWriter(Batch& batch, BlockWriter& sink, std::size_t line_at,
+                                 std::size_t number, std::size_t line_began) {
+  const std::size_t written = handed_ > line_began ? handed_ - line_began : 0;
+  // The lines before it go over as they are; the line's own bytes not yet
+  // handed over are made again on the writer's thread.
+  message_.clear();
+  sink.DropPendingAfter(line_began > handed_ ? line_began - handed_ : 0);
+  // Only a block with bytes in it: one that the worker's blocks all out
+  // would leave no room for in the batch's ring.
+  if (sink.pending() > 0) {
+    try {
+      sink.Flush();
+    } catch (...) {
+      // Handed over all the same: stopped, or wanted by the writer.
+    }
+  }
+  std::lock_guard lock(pool_.mutex_);
+  batch.left_to_writer = true;
+  batch.rest_at = line_at;
+  batch.rest_line = number;
+  batch.rest_written = written;
 }
 
 bool Pool::Worker::List(Batch& batch, BlockWriter& sink) {
   std::string_view rest(batch.input.data(), batch.size);
   std::size_t number = batch.first_line;
+  // Where the line being listed begins, in the batch and in the output,
+  // and its number.
+  std::size_t line_at = 0, line_began = 0, line_number = number;
   try {
     for (; !rest.empty() && !pool_.stop_.load(std::memory_order_relaxed); ++number) {
+      line_at = batch.size - rest.size();
+      line_number = number;
+      line_began = handed_ + sink.pending();
+      if (pool_.short_of_memory_.load(std::memory_order_relaxed)) throw std::bad_alloc();
       const std::string_view line = TakeLine(rest);
-      if (WriteLine(line, number, pool_.options_, sink, refusal_) == LineDone::kRefused) {
+      const LineDone done = WriteLine(line, number, pool_.options_, sink, refusal_);
+      pool_.OutOfMemoryIfTold(number);
+      if (done == LineDone::kRefused) {
         batch.refused = true;
         if (!MessageInOutput(pool_.options_)) {
           // The message goes out after the bytes before it.
           message_ = LineRefusal(number, refusal_);
+          // Once handed over with its message, the line is done whatever
+          // happens next.
+          line_at = batch.size - rest.size();
+          line_number = number + 1;
+          line_began = handed_ + sink.pending();
           sink.Flush();
         }
       }
@@ -537,6 +830,9 @@ bool Pool::Worker::List(Batch& batch, BlockWriter& sink) {
     return true;
   } catch (const WriteFailed&) {
     // The output has stopped: nothing more of this batch is wanted.
+    return false;
+  } catch (const std::bad_alloc&) {
+    LeaveToWriter(batch, sink, line_at, line_number, line_began);
     return false;
   } catch (...) {
     // The output ends with this batch, after what its lines before made.
@@ -552,23 +848,49 @@ bool Pool::Worker::List(Batch& batch, BlockWriter& sink) {
 
 }  // namespace
 
+namespace {
+
+// Bounds what each thread costs in address space: a stack of
+// kThreadStackBytes (the system's default is often 8 MiB), and at most
+// kHeapArenas heap arenas of the C library (64 MiB of address space each)
+// for all threads, where it would make one for each CPU's worth.
+void BoundThreadMemory() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_ARENA_MAX, kHeapArenas);
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return;
+    if (pthread_attr_setstacksize(&attributes, kThreadStackBytes) == 0) {
+      pthread_setattr_default_np(&attributes);
+    }
+    pthread_attr_destroy(&attributes);
+  });
+}
+
+}  // namespace
+
 LinesDone WriteEachLineInPool(int fd, const Options& options, std::size_t workers,
                               BlockWriter& out, std::FILE* messages, int& read_error,
                               const PoolLimits& limits) {
-  Pool pool(options, workers, out, messages, limits);
-  if (!pool.Start()) {
+  BoundThreadMemory();
+  std::optional<Pool> pool;
+  try {
+    pool.emplace(options, workers, out, messages, limits);
+  } catch (const std::bad_alloc&) {
+  }
+  if (!pool || !pool->Start()) {
     // No threads to be had: the lines are listed here.
     LineReader in(fd);
     const LinesDone done = WriteEachLine(in, options, out, messages);
     read_error = in.Error();
     return done;
   }
-  pool.Run(fd);
-  if (pool.fault()) std::rethrow_exception(pool.fault());
-  if (pool.write_error() != 0) throw WriteFailed(pool.write_error());
-  read_error = pool.read_error();
+  pool->Run(fd);
+  if (pool->fault()) std::rethrow_exception(pool->fault());
+  if (pool->write_error() != 0) throw WriteFailed(pool->write_error());
+  read_error = pool->read_error();
   if (read_error != 0) return LinesDone::kReadFailed;
-  return pool.refused() ? LinesDone::kSomeRefused : LinesDone::kAllBuilt;
+  return pool->refused() ? LinesDone::kSomeRefused : LinesDone::kAllBuilt;
 }
 
 }  // namespace lab7::cli

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include "cli/block_writer.h"
@@ -28,15 +29,32 @@ struct PoolLimits {
   // tree gains nothing from a worker, and the reader's heap serves a large
   // tree best.
   std::size_t large_line_bytes = std::size_t{1} << 20;
+
+  // For tests, stand-ins for a system that has no more to give: threads the
+  // pool may start, the writer's among them, past which a start fails; and
+  // a line whose listing runs out of memory, just after its output is made,
+  // on each of the first `listings_out_of_memory` threads that list it.
+  std::size_t startable_threads = SIZE_MAX;
+  std::size_t line_out_of_memory = 0;
+  std::size_t listings_out_of_memory = 0;
 };
+
+// What a thread of the pool costs in address space, whatever the jobs: its
+// stack, and the heap arenas that the C library may make, all threads
+// sharing at most kHeapArenas of them.
+inline constexpr std::size_t kThreadStackBytes = std::size_t{1} << 20;
+inline constexpr int kHeapArenas = 4;
 
 // Writes what WriteEachLine writes for the lines read from `fd`, with
 // `workers` threads listing them, and returns what it returns; a read
 // error's errno goes to `read_error`. Whenever the input would keep the
 // reader waiting, every answer already made is written before it waits.
 // Once a write fails, the workers stop within a line and WriteFailed is
-// thrown; an exception met by a worker (std::bad_alloc) is thrown here
-// once the output of every line before it is written.
+// thrown. A worker that cannot start, or runs out of memory, leaves its
+// lines to the others and to the writer's thread, which lists them as
+// WriteEachLine does: std::bad_alloc is thrown here only when the writer
+// itself runs out, or the reader, once the output of every line before it
+// is written. Any other exception met by a worker is thrown the same way.
 LinesDone WriteEachLineInPool(int fd, const Options& options, std::size_t workers,
                               BlockWriter& out, std::FILE* messages, int& read_error,
                               const PoolLimits& limits = {});

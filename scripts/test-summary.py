@@ -102,7 +102,7 @@ def main(argv):
     skips, failures, none_ran = [], [], []
     print("== summary")
     for name, build_dir, built_only in builds:
-        print(f"{name} ({build_dir.rstrip('/')}/)")
+        print(f"{name}, in {build_dir.rstrip('/')}/")
         if built_only:
             print("  built; it has no tests")
             continue
@@ -132,7 +132,7 @@ def main(argv):
             print("  no test ran")
             none_ran.append(name)
             total["failed"] += 1
-        width = max((len(tier) for tier in tiers), default=0)
+        width = max([len("real-window")] + [len(tier) for tier in tiers])
         for tier in sorted(tiers):
             print(f"  {tier:<{width}}  {counts_text(tiers[tier])}")
 

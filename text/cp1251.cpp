@@ -397,8 +397,18 @@ bool EncodeTreeText(std::string_view utf8, std::string& cp1251,
 }
 
 bool CheckTreeText(std::string_view utf8, RefusedChar& refused) {
+  // A short text, such as a small tree's line, may be printable ASCII
+  // throughout, which needs no table; the lookup goes on from the first
+  // other byte, or from the 16th, where its own runs of 16 pay. The tables
+  // are made first all the same: a converter that cannot be opened is
+  // reported on the first text, whatever it holds.
+  Tables();
+  const std::size_t head = std::min<std::size_t>(utf8.size(), 16);
+  std::size_t ascii = 0;
+  while (ascii < head && utf8[ascii] >= 0x20 && utf8[ascii] < 0x7F) ++ascii;
+  if (ascii == utf8.size()) return true;
   Nowhere out;
-  if (ConvertByLookup(utf8, out)) return true;
+  if (ConvertByLookup(utf8.substr(ascii), out)) return true;
   // What the lookup does not know, iconv decides, and finds the character.
   std::string converted;
   return EncodeOrRefuseByIconv(utf8, converted, refused);

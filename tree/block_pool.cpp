@@ -80,6 +80,10 @@ void BytePool::Grow(std::size_t size) {
 }
 
 void BytePool::Clear() {
+  if (blocks_.empty()) {  // a small pool's case
+    next_ = first_;
+    return;
+  }
   std::size_t kept = 0;
   std::size_t bytes = kFirstBlock;
   while (kept < blocks_.size() && bytes + blocks_[kept].capacity <= kKeptBytes) {

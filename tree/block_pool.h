@@ -68,6 +68,10 @@ class BlockPool {
   // allocates nothing after the first.
   void Clear() {
     DestroyAll();
+    if (blocks_.empty()) {  // a small pool's case
+      next_ = First();
+      return;
+    }
     std::size_t kept = 0;
     std::size_t bytes = sizeof first_;
     while (kept < blocks_.size() && bytes + blocks_[kept].capacity * sizeof(T) <= kKeptBytes) {

@@ -6,8 +6,6 @@
 
 namespace lab7 {
 
-void TStack::PushOnNewCell(ptree* p) { top = cells_.New(p, top); }
-
 ptree* Ttree::NewNode(std::string_view name) {
   // A name cut in NameRoom is where the next name goes; any other is copied
   // there, unless it lies in the kept text.
@@ -42,7 +40,7 @@ void Ttree::AddRight(std::string_view name) {
 void Ttree::Clear() {
   nodes_.Clear();
   names_.Clear();
-  std::string().swap(text_);
+  if (!text_.empty()) std::string().swap(text_);
   root = cur = nullptr;
   node_count_ = name_length_ = 0;
 }

@@ -99,7 +99,8 @@ class TStack {
   }
 
  private:
-  void PushOnNewCell(ptree* p);
+  // Inline too: a walk's first push takes the pool's first cell.
+  void PushOnNewCell(ptree* p) { top = cells_.New(p, top); }
 
   pcell* top = nullptr;
   pcell* spare_ = nullptr;  // released cells, linked through `next`

@@ -120,14 +120,15 @@ void BuildTree(Ttree*& tree, const std::string& S) {
       return;
     }
     built->cur = stack.Pop();
-    if (built->HasLeft()) {  // левая уже решена: лексема решает правую
+    // Левая ссылка уже решена: лексема решает правую.
+    if (built->HasLeft()) {
       if (token == EmptyToken) {
         built->cur->right = EmptyLink;
       } else {
         built->AddRight(token);
         stack.Push(built->cur);
       }
-    } else {  // у левой ссылки узел остаётся в стеке ради правой
+    } else {  // узел ждёт в стеке своей правой ссылки
       stack.Push(built->cur);
       if (token == EmptyToken) {
         built->cur->left = EmptyLink;
@@ -146,7 +147,7 @@ void ListInOrder(Ttree* tree) {
   TStack stack;
   tree->cur = tree->root;
   stack.Push(tree->cur);
-  bool just_reached = true;  // cur только что достигнут, его левое не пройдено
+  bool just_reached = true;  // cur только что достигнут
   while (stack.NotEmpty()) {
     if (just_reached && tree->cur->left != EmptyLink) {
       tree->cur = tree->cur->left;
@@ -184,7 +185,7 @@ void ListPaths(Ttree* tree) {
   std::string path = tree->cur->name;
   while (stack.NotEmpty()) {
     ptree* cur = tree->cur;
-    ptree* next = nullptr;  // куда идти: к непомеченному ребёнку
+    ptree* next = nullptr;  // непомеченный ребёнок
     if (cur->left != EmptyLink && !tree->LeftVisited()) {
       next = cur->left;
     } else if (cur->right != EmptyLink && !tree->RightVisited()) {

@@ -18,7 +18,8 @@
 namespace lab7 {
 
 // A node, by the order it was made in: the root is 0, and the reader makes
-// the nodes in the order of their names in the text.
+// the nodes in the order of their names in the text. (A picture's layout
+// numbers them by rank in symmetric order, with kNoRank for none.)
 using NodeId = std::uint32_t;
 inline constexpr NodeId kNoNodeId = ~NodeId{0};
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
+#include <utility>
 
 #include "walk/walk_code.h"
 
@@ -93,6 +95,11 @@ std::string_view ChoiceKey(QuizChoice choice) {
     case QuizChoice::kWalkEnds: return "walk-ends";
   }
   return "?";
+}
+
+bool ChoiceMovesCur(QuizChoice choice) {
+  return choice == QuizChoice::kGoLeft || choice == QuizChoice::kGoRight ||
+         choice == QuizChoice::kPopAndWrite || choice == QuizChoice::kGoBack;
 }
 
 std::optional<QuizQuestion> QuestionBefore(const WalkPlayer& player) {
@@ -325,6 +332,44 @@ std::string QuizRecord::Json(std::string_view tree_text_utf8, const WalkLog& log
   AppendJsonString(out, ScoreText());
   out += "}";
   return out;
+}
+
+std::string FreshTreeText(std::size_t nodes, std::uint32_t seed) {
+  nodes = std::clamp<std::size_t>(nodes, 1, 26);
+  std::mt19937 random(seed);
+  std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::shuffle(letters.begin(), letters.end(), random);
+  // Node i's children, by index; -1 for "()".
+  std::vector<int> left(nodes, -1), right(nodes, -1);
+  std::vector<std::pair<std::size_t, bool>> free_links = {{0, false}, {0, true}};
+  for (std::size_t i = 1; i < nodes; ++i) {
+    const std::size_t pick = std::uniform_int_distribution<std::size_t>(0, free_links.size() - 1)(random);
+    const auto [parent, is_right] = free_links[pick];
+    free_links.erase(free_links.begin() + static_cast<std::ptrdiff_t>(pick));
+    (is_right ? right : left)[parent] = static_cast<int>(i);
+    free_links.push_back({i, false});
+    free_links.push_back({i, true});
+  }
+  // Written in preorder with a stack of what is still to write: a node, or
+  // its closing bracket.
+  std::string text;
+  std::vector<int> pending = {0};
+  while (!pending.empty()) {
+    const int item = pending.back();
+    pending.pop_back();
+    if (item == -1) {
+      text += "()";
+    } else if (item < -1) {
+      text += ')';
+    } else {
+      text += '(';
+      text += letters[static_cast<std::size_t>(item)];
+      pending.push_back(-2);
+      pending.push_back(right[static_cast<std::size_t>(item)]);
+      pending.push_back(left[static_cast<std::size_t>(item)]);
+    }
+  }
+  return text;
 }
 
 }  // namespace lab7

@@ -43,6 +43,8 @@ enum class QuizChoice : std::uint8_t {
 std::string_view ChoiceText(QuizChoice choice);
 // Its short name in the saved answers: "read-name", "go-left", ...
 std::string_view ChoiceKey(QuizChoice choice);
+// The branch moves cur, so the student names the node too.
+bool ChoiceMovesCur(QuizChoice choice);
 
 struct QuizQuestion {
   std::uint64_t step = 0;  // the step the answer is about: the branch's first
@@ -108,5 +110,10 @@ class QuizRecord {
  private:
   std::vector<QuizAnswer> answers_;
 };
+
+// A fresh tree to try, as its bracket text: `nodes` (1 to 26) nodes named
+// by distinct capital Latin letters, each hung on a link picked at random
+// among the free ones; the same seed gives the same text.
+std::string FreshTreeText(std::size_t nodes, std::uint32_t seed);
 
 }  // namespace lab7

@@ -235,6 +235,13 @@ void TForm1::ShowTreeWindow() {
       Memo1->setCaret({line, length}, true);
       player_lights_memo_ = false;
     });
+    // «Новое дерево» types the tree into the input box, over its text as a
+    // selection typed over (undo brings it back), and builds it.
+    connect(tree_window_, &TreeWindow::newTreeTyped, this, [this](const QString& text) {
+      Edit1->selectAll();
+      Edit1->insert(text);
+      StaticText1Click(StaticText1);
+    });
   }
   if (!picture_shows_built_ && !built_text_.empty()) {
     picture_shows_built_ = tree_window_->ShowTree(built_text_);

@@ -861,12 +861,16 @@ TEST(Lab7ListTest, PointsToOptionFWhenARefusedTextNamesAFile) {
     EXPECT_EQ(run.err, c.err) << c.args.back();
   }
 
-  // A file named "-": "-f -" would read standard input, so the hint must not
-  // offer it. The offered spelling must read the file.
+  // A file named "-": "-", after "--" too, is standard input, as in GNU's
+  // tools; "./-" is the file.
   dir.Write("-", "(A()())\n");
-  const Finished dash = RunFilter({"--", "-"}, {.working_dir = dir.path().c_str()});
-  EXPECT_EQ(dash.status, 1);
-  EXPECT_EQ(dash.err, refused + "lab7-list: to read the file '-', use -f ./-\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--", "-"}, {"-"}, {"-f", "-"}}) {
+    const Finished dash =
+        RunFilter(args, {.input = "(B()())", .working_dir = dir.path().c_str()});
+    EXPECT_EQ(dash.status, 0) << args[0];
+    EXPECT_EQ(dash.out, "B\nB\n") << args[0];
+  }
   const Finished offered =
       RunFilter({"-f", "./-"}, {.input = "", .working_dir = dir.path().c_str()});
   EXPECT_EQ(offered.status, 0) << offered.err;

@@ -354,6 +354,93 @@ TEST(WorkerPoolTest, WritesTheAnswersBeforeALineThatRanOutOfMemory) {
   sigaction(SIGPIPE, &kept, nullptr);
 }
 
+TEST(WorkerPoolTest, GoesOnWithTheThreadsThatCanBeStarted) {
+  // From no thread at all (listed as -j 1 lists) to the writer alone, the
+  // writer and one worker, and a few.
+  const std::string input = MakeTreeLines(3, 150);
+  for (const Mode& mode : EveryMode()) {
+    const Listed expected = ListOnOneThread(input, mode.options);
+    for (const std::size_t threads : {0, 1, 2, 3}) {
+      for (const bool through_pipe : {false, true}) {
+        EXPECT_EQ(ListInPool(input, mode.options, 8,
+                             {.batch_bytes = 256, .blocks_per_worker = 2,
+                              .startable_threads = threads},
+                             through_pipe),
+                  expected)
+            << mode.name << ", " << threads << " threads";
+      }
+    }
+  }
+}
+
+// The run of a line that runs out of memory on the first `times` threads that
+// list it: what it gave, or that std::bad_alloc came out.
+struct OutOfMemoryRun {
+  Listed listed;
+  bool ran_out = false;
+};
+
+OutOfMemoryRun ListRunningOut(const std::string& input, const Options& options,
+                              std::size_t line, std::size_t times, bool through_pipe) {
+  InputFeed feed(input, through_pipe, 1);
+  std::FILE* file = std::tmpfile();
+  OutOfMemoryRun run;
+  {
+    BlockWriter out(file);
+    int read_error = 0;
+    try {
+      run.listed.done = WriteEachLineInPool(
+          feed.fd(), options, 4, out, file, read_error,
+          {.batch_bytes = 2048, .blocks_per_worker = 2, .line_out_of_memory = line,
+           .listings_out_of_memory = times});
+    } catch (const std::bad_alloc&) {
+      run.ran_out = true;
+    }
+    out.Flush();
+  }
+  run.listed.output = ReadBack(file);
+  std::fclose(file);
+  return run;
+}
+
+TEST(WorkerPoolTest, AWorkerOutOfMemoryLeavesItsLinesToTheWriter) {
+  // Line 40's listing fills blocks, so part of it is out before it fails.
+  std::string input = MakeTreeLines(5, 39);
+  input += ToUtf8(MakeTreeText(TreeShape::kCaterpillar, 1500, 7)) + "\n";
+  input += MakeTreeLines(6, 60);
+  struct sigaction ignore {}, kept {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &kept);
+  for (const Mode& mode : EveryMode()) {
+    const Listed expected = ListOnOneThread(input, mode.options);
+    for (const std::size_t line : {1, 40, 41, 99}) {
+      for (const bool through_pipe : {false, true}) {
+        // Its worker, then the writer, run out: the writer takes every
+        // worker's lines and their memory, and lists it once more.
+        for (const std::size_t times : {1, 2}) {
+          const OutOfMemoryRun run = ListRunningOut(input, mode.options, line, times, through_pipe);
+          EXPECT_FALSE(run.ran_out) << mode.name << ", line " << line << ", " << times;
+          EXPECT_EQ(run.listed, expected) << mode.name << ", line " << line << ", " << times;
+        }
+        // Then the writer alone runs out: the answers before the line are out.
+        const OutOfMemoryRun run = ListRunningOut(input, mode.options, line, 3, through_pipe);
+        EXPECT_TRUE(run.ran_out) << mode.name << ", line " << line;
+        Listed before = ListOnOneThread(input.substr(0, [&] {
+          std::size_t at = 0;
+          for (std::size_t n = 1; n < line; ++n) at = input.find('\n', at) + 1;
+          return at;
+        }()), mode.options);
+        EXPECT_TRUE(run.listed.output.starts_with(before.output))
+            << mode.name << ", line " << line;
+        // What the line itself began is -j 1's too.
+        EXPECT_TRUE(expected.output.starts_with(run.listed.output))
+            << mode.name << ", line " << line;
+      }
+    }
+  }
+  sigaction(SIGPIPE, &kept, nullptr);
+}
+
 // The CPUs the kernel says this thread may run on, read from its own list
 // in /proc ("0-3,8,10-11"), not through the affinity calls UsableCpus makes.
 std::size_t CpusInProcList() {

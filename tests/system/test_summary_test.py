@@ -76,8 +76,8 @@ def main():
         check("a script's last line is its reason",
               f"  {clean}: ScriptSkips: graphviz is not installed" in lines)
         check("each tier has its line",
-              "  filter  0 passed, 1 skipped" in lines and
-              "  unit    2 passed, 1 skipped" in lines)
+              "  filter       0 passed, 1 skipped" in lines and
+              "  unit         2 passed, 1 skipped" in lines)
 
         # A failure, a test that cannot start, a build with no results, a run
         # of no test: every one counted as failed, with the command that runs it again.
@@ -99,14 +99,14 @@ def main():
         check("a ctest run that ran no test is a failure",
               "  empty build: no test ran (its output is above)" in lines)
         check("the faulty build's tier counts its failures",
-              "  filter  0 passed, 2 failed, 1 skipped" in lines)
+              "  filter       0 passed, 2 failed, 1 skipped" in lines)
 
         # A build with no tests that built: named, not counted.
         result = run([summary, "clean build=" + clean, "--built", "release build=" + unbuilt])
         lines = result.stdout.splitlines()
         check("a build with no tests exits 0", result.returncode == 0)
         check("a build with no tests is told as built",
-              lines[lines.index(f"release build ({unbuilt}/)") + 1] == "  built; it has no tests")
+              lines[lines.index(f"release build, in {unbuilt}/") + 1] == "  built; it has no tests")
         check("a build with no tests adds no count", lines[-1] == "2 passed, 0 failed, 2 skipped")
 
         result = run([summary])

@@ -258,6 +258,7 @@ TEST(WalkQuizTest, AsksAtEveryBranchAndAcceptsOnlyTheLogsNextStep) {
           EXPECT_FALSE(BranchBegins(q->choices[c], log, k, player.routine()));
         }
       }
+      EXPECT_EQ(q->node != kNoNodeId, ChoiceMovesCur(q->Expected())) << "step " << k;
       if (q->node != kNoNodeId) {
         QuizRecord record;
         const NodeId other = q->node == 0 ? 1 : 0;
@@ -387,6 +388,28 @@ TEST(WalkQuizTest, SavedAnswersEscapeTheTreeText) {
   ASSERT_TRUE(d.IsObject()) << json;
   EXPECT_EQ(std::string(d["tree"].GetString()), utf8);
   EXPECT_EQ(std::string(d["score"].GetString()), "Верно 0 из 0");
+}
+
+// A fresh tree is well formed, of the size asked, one distinct letter a
+// node, and of many shapes.
+TEST(WalkQuizTest, FreshTreesAreWholeTreesOfTheSizeAsked) {
+  std::set<std::string> texts;
+  for (std::size_t nodes = 5; nodes <= 15; ++nodes) {
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+      const std::string text = FreshTreeText(nodes, seed);
+      EXPECT_EQ(text, FreshTreeText(nodes, seed));
+      const testing::Listing listing = testing::ListingOf(text);
+      ASSERT_TRUE(listing.message.text().empty()) << text;
+      ASSERT_GE(listing.lines.size(), nodes + 1) << text;
+      std::set<std::string> names(listing.lines.begin(), listing.lines.begin() + nodes);
+      EXPECT_EQ(names.size(), nodes) << text;
+      for (const std::string& name : names) {
+        EXPECT_TRUE(name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') << text;
+      }
+      texts.insert(text);
+    }
+  }
+  EXPECT_GT(texts.size(), 200u);
 }
 
 }  // namespace

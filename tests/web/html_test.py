@@ -28,14 +28,15 @@ def main():
     program = sys.argv[1]
     work = tempfile.mkdtemp(prefix="lab7-html-")
     try:
-        # Refusals: the message, no page, status 1 (2 for a page not built).
-        for args, message in [
-            (["(α()())"], "lab7-list: Недопустимый символ: «α».\n"),
-            (["(A(B"], "lab7-list: Дерево введено не полностью.\n"),
-            (["--step", "99", "(A()())"], "lab7-list: --step 99 is past the walks' last step, 20\n"),
+        # Refusals: the message, no page, status 1 (2 for a page not built,
+        # and for a step past the walks, a bad value of an option).
+        for args, message, status in [
+            (["(α()())"], "lab7-list: Недопустимый символ: «α».\n", 1),
+            (["(A(B"], "lab7-list: Дерево введено не полностью.\n", 1),
+            (["--step", "99", "(A()())"], "lab7-list: --step 99 is past the walks' last step, 20\n", 2),
         ]:
             r = run(program, "--html", *args)
-            check(f"--html {args}: status", r.returncode, 1)
+            check(f"--html {args}: status", r.returncode, status)
             check(f"--html {args}: message", r.stderr.decode(), message)
             check(f"--html {args}: no page", r.stdout, b"")
         alone = os.path.join(work, "lab7-list")

@@ -10,7 +10,7 @@ import sys
 
 import pyatspi
 
-from atspi_test import (check, descendants, exit_status, keys, press, pump, run_program,
+from atspi_test import (check, descendants, exit_status, has_state, keys, press, pump, run_program,
                         text_of, wait_for)
 
 
@@ -53,12 +53,14 @@ def run_checks(lab7, app):
     if tree is None:
         return
     inside = list(descendants(tree))
-    check("its switch", sorted(n.name for n in inside if n.getRole() == pyatspi.ROLE_RADIO_BUTTON),
+    # What is on the screen: the questions' choices wait hidden until asked.
+    shown = [n for n in inside if has_state(n, pyatspi.STATE_SHOWING)]
+    check("its switch", sorted(n.name for n in shown if n.getRole() == pyatspi.ROLE_RADIO_BUTTON),
           ["По порядку", "Ровно"])
-    check("its buttons", sorted(n.name for n in inside if n.getRole() == pyatspi.ROLE_PUSH_BUTTON),
+    check("its buttons", sorted(n.name for n in shown if n.getRole() == pyatspi.ROLE_PUSH_BUTTON),
           ["В конец", "В начало", "Вписать", "К следующей написанной строке",
-           "К следующему обходу", "Крупнее", "Мельче", "Пуск", "Сохранить…",
-           "Шаг вперёд", "Шаг назад"])
+           "К следующему обходу", "Крупнее", "Мельче", "Новое дерево", "Пуск",
+           "Сохранить ответы…", "Сохранить…", "Шаг вперёд", "Шаг назад"])
     check("the caret's node as text", wait_for(lambda: selection_text(tree) if
                                               "«F»" in (selection_text(tree) or "") else None),
           "Узел «F»: глубина 2, детей нет, строка 5 в поле вывода.")

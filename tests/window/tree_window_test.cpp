@@ -12,7 +12,7 @@
 #include "window/tree_window/tree_view.h"
 #include "window/tree_window/tree_window.h"
 
-using lab7::kNoNode;
+using lab7::kNoRank;
 
 class TreeWindowTest : public QObject {
   Q_OBJECT
@@ -47,7 +47,7 @@ class TreeWindowTest : public QObject {
     window_->ShowMemoLine(6);  // «G»
     QCOMPARE(window_->selectionLabel()->text(),
              QString("Узел «G»: глубина 1, один ребёнок, строка 7 в поле вывода."));
-    QCOMPARE(window_->view()->litPath(), kNoNode);
+    QCOMPARE(window_->view()->litPath(), kNoRank);
     // Path line 3 of 5, «A -> B -> F»: its leaf and the way up are lit.
     window_->ShowMemoLine(10 + 2);
     QCOMPARE(window_->view()->NameOf(window_->view()->litPath()), QString("F"));

@@ -14,7 +14,9 @@
 
 #include "text/cp1251.h"
 #include "tree/output.h"
+#include "picture/in_sight.h"
 #include "picture/svg.h"
+#include "window/tree_window/palette_colour.h"
 #include "window/tree_window/tree_view.h"
 
 namespace {
@@ -148,38 +150,34 @@ bool SavePdf(const TreeView& view, const lab7::TreeLayout& layout, lab7::LayoutK
     return false;
   }
   painter.scale(scale, scale);
-  painter.fillRect(QRectF(0, 0, g.width, g.height), QColor(192, 220, 192));
-  painter.setPen(QPen(Qt::black, 1));
+  painter.fillRect(QRectF(0, 0, g.width, g.height), PaletteColour(lab7::palette::kBackground));
+  painter.setPen(QPen(PaletteColour(lab7::palette::kEdge), 1));
   QFont face = view.font();
   face.setPixelSize(11);
   painter.setFont(face);
   const QFontMetricsF metrics(face);
-  // A tree scaled down to the page is drawn as the window draws it: a node
-  // where the last one drawn on its level is a quarter point away, a level
-  // where the last one drawn is, and names only where they can be read.
-  const double least = 0.25 / scale;
+  // A tree scaled down to the page is drawn as the window draws it: the
+  // first node of each quarter point of its level, a level a quarter point,
+  // and names only where they can be read.
+  constexpr double kColumnsPerPoint = 4;
+  const double columns = kColumnsPerPoint * scale;  // a pixel of the geometry's
+  const lab7::DetailGrid grid{g.margin * columns, 2.0 * g.half_unit * columns, g.level * columns};
   const bool named = scale >= 0.3;
-  double last_y = -least;
   std::vector<QLineF> edges;
   std::vector<std::uint32_t> drawn;
-  for (std::uint32_t d = 0; d < layout.levels(); ++d) {
-    const auto level = layout.level(d);
-    const double y = g.Y(layout, level.front());
-    if (y - last_y < least) continue;
-    last_y = y;
-    double last_x = -1e300;
-    for (const std::uint32_t r : level) {
-      const double x = g.X(layout, kind, r);
-      if (x - last_x < least) continue;
-      last_x = x;
-      drawn.push_back(r);
-      if (const std::uint32_t p = layout.parent(r); p != lab7::kNoNode) {
-        edges.emplace_back(g.X(layout, kind, p), g.Y(layout, p), x, y);
+  for (std::uint32_t d = 0; d < layout.levels(); d += lab7::LevelStep(grid)) {
+    const std::size_t from = drawn.size();
+    lab7::NodesInSight(layout, kind, d, -1, layout.width(kind) + 1, grid, drawn);
+    for (std::size_t i = from; i < drawn.size(); ++i) {
+      const std::uint32_t r = drawn[i];
+      if (const std::uint32_t p = layout.parent(r); p != lab7::kNoRank) {
+        edges.emplace_back(g.X(layout, kind, p), g.Y(layout, p), g.X(layout, kind, r),
+                           g.Y(layout, r));
       }
     }
   }
   painter.drawLines(edges.data(), int(edges.size()));
-  painter.setBrush(QColor(255, 251, 240));
+  painter.setBrush(PaletteColour(lab7::palette::kNodeFill));
   for (const std::uint32_t r : drawn) {
     const QString name = named ? view.NameOf(r) : QString();
     const double half = named ? metrics.horizontalAdvance(name) / 2 + 5 : g.node_half_height;

@@ -8,10 +8,12 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QFont>
+#include <QLineF>
 #include <QPointF>
 #include <cstdint>
 #include <vector>
 
+#include "picture/in_sight.h"
 #include "picture/layout.h"
 
 class QPainter;
@@ -52,11 +54,11 @@ class TreeView : public QAbstractScrollArea {
   double unitPixels() const { return zoom_ * fit_unit_; }
   double levelPixels() const;
 
-  // The selected node (kNoNode for none), ringed; `reveal` scrolls it into
+  // The selected node (kNoRank for none), ringed; `reveal` scrolls it into
   // sight.
   std::uint32_t selected() const { return selected_; }
   void setSelected(std::uint32_t rank, bool reveal = true);
-  // Lights the nodes from `leaf` up to the root (kNoNode for none).
+  // Lights the nodes from `leaf` up to the root (kNoRank for none).
   void setLitPath(std::uint32_t leaf);
   std::uint32_t litPath() const { return lit_leaf_; }
 
@@ -67,7 +69,7 @@ class TreeView : public QAbstractScrollArea {
   // it is in sight.
   QPointF NodeCenter(std::uint32_t rank) const;
   bool NodeInSight(std::uint32_t rank) const;
-  // The node drawn under a viewport point, or kNoNode.
+  // The node drawn under a viewport point, or kNoRank.
   std::uint32_t NodeAt(QPointF point) const;
   // The radius of a node's mark at this zoom, in pixels.
   double MarkRadius() const;
@@ -122,6 +124,22 @@ class TreeView : public QAbstractScrollArea {
   void UpdateBars();
   // Keeps the content point `content` at the viewport point `at`.
   void ScrollTo(QPointF content, QPointF at);
+  // Where a frame puts the layout: its origin in the viewport and the
+  // pixels a unit and a level; and the view it shows, with a node's reach
+  // beyond the frame's edges.
+  struct Frame {
+    QPointF origin;
+    double ux, ly;
+    lab7::ViewWindow view;
+    double ScreenX(double x) const { return origin.x() + x * ux; }
+    double ScreenY(std::uint32_t depth) const { return origin.y() + depth * ly; }
+  };
+  Frame FrameOf(const QRect& area) const;
+  // The picture's phases after picture/ has found what is in sight: the
+  // edges, the stubs, the nodes.
+  void PaintStubs(QPainter& painter, const Frame& frame,
+                  const std::vector<std::uint32_t>& nodes) const;
+  void PaintNodes(QPainter& painter, const Frame& frame, const std::vector<std::uint32_t>& nodes);
   void PaintPicture(QPainter& painter, const QRect& area);
   void PaintPath(QPainter& painter) const;
   // The half width a name box of `rank` may take between its neighbours on
@@ -137,8 +155,8 @@ class TreeView : public QAbstractScrollArea {
   double zoom_ = 1;
   double fit_unit_ = 40;   // pixels a unit at zoom 1
   double fit_level_ = 40;  // pixels a level at zoom 1
-  std::uint32_t selected_ = lab7::kNoNode;
-  std::uint32_t lit_leaf_ = lab7::kNoNode;
+  std::uint32_t selected_ = lab7::kNoRank;
+  std::uint32_t lit_leaf_ = lab7::kNoRank;
   std::vector<std::uint32_t> lit_;  // the lit path by depth, root first
   std::vector<TreeViewOverlay*> overlays_;
   std::vector<std::uint32_t> drawn_, named_;

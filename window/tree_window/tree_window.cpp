@@ -3,34 +3,41 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSlider>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
 #include <new>
 
+#include "picture/palette.h"
 #include "text/cp1251.h"
 #include "tree/reader.h"
+#include "walk/walk_code.h"
 #include "walk/walk_words.h"
 #include "window/announcer.h"
 #include "window/tree_window/tree_export.h"
 #include "window/tree_window/tree_view.h"
+#include "window/tree_window/walk_code_pane.h"
 #include "window/tree_window/walk_node_names.h"
 #include "window/tree_window/walk_overlay.h"
 #include "window/tree_window/walk_playback.h"
 #include "window/tree_window/walk_player_panel.h"
+#include "window/tree_window/walk_quiz_panel.h"
 #include "window/tree_window/walk_stack_column.h"
 #include "window/tree_window/window_place.h"
 
-using lab7::kNoNode;
+using lab7::kNoRank;
 
 namespace {
 
@@ -54,8 +61,9 @@ TreeWindow::TreeWindow(QWidget* parent)
   setObjectName("TreeWindow");
   // The form's sky blue around the picture, its face on the controls and
   // the names.
-  setStyleSheet("#TreeWindow { background-color: rgb(166, 202, 240); }\n"
-                "#TreeWindow, #TreeWindow * { font: 11px \"MS Sans Serif\"; }");
+  setStyleSheet(QString::fromStdString("#TreeWindow { background-color: " +
+                                        lab7::palette::CssRgb(lab7::palette::kSurround) + "; }\n"
+                                        "#TreeWindow, #TreeWindow * { font: 11px \"MS Sans Serif\"; }"));
 
   view_ = new TreeView(this);
   view_->setAccessibleName("Рисунок дерева");
@@ -98,14 +106,18 @@ TreeWindow::TreeWindow(QWidget* parent)
   player_panel_->takeKeysOf(view_);
   connect(player_panel_, &WalkPlayerPanel::stackRequested, this,
           [this] { Announce(this, stack_column_->spokenText()); });
+  code_pane_ = new WalkCodePane(this);
+  quiz_panel_ = new WalkQuizPanel(playback_, walk_names_.get(), walk_overlay_.get(), code_pane_, this);
   auto* picture = new QHBoxLayout;
   picture->addWidget(view_, 1);
   picture->addWidget(stack_column_);
+  picture->addWidget(code_pane_);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
   column->addLayout(controls);
   column->addLayout(picture, 1);
   column->addWidget(player_panel_);
+  column->addWidget(quiz_panel_);
   column->addWidget(selection_);
   setTabOrder(view_, tidy_);
   setTabOrder(tidy_, order_);
@@ -115,7 +127,8 @@ TreeWindow::TreeWindow(QWidget* parent)
   setTabOrder(fit_, save_);
   // The player's controls after the picture's own.
   setTabOrder(save_, player_panel_->focusOrder().front());
-  setTabOrder(player_panel_->focusOrder().back(), selection_);
+  setTabOrder(player_panel_->focusOrder().back(), quiz_panel_->codeSwitch());
+  setTabOrder(quiz_panel_->nodeEdit(), selection_);
 
   connect(tidy_, &QRadioButton::toggled, this, [this](bool on) {
     view_->setKind(on ? lab7::LayoutKind::kTidy : lab7::LayoutKind::kSymmetricOrder);
@@ -134,10 +147,31 @@ TreeWindow::TreeWindow(QWidget* parent)
     } else {
       walk_names_->Clear();
     }
-    walk_overlay_->Reset();
+    walk_overlay_->Reset(layout_);
     ShowStep();
   });
   connect(playback_, &WalkPlayback::shown, this, &TreeWindow::ShowStep);
+  // The code beside the stack, on demand: the window grows by it, as far as
+  // its screen lets it, so that the picture keeps its room.
+  code_pane_->hide();
+  quiz_panel_->setFocusAfterAnswer(player_panel_->slider());
+  connect(quiz_panel_->codeSwitch(), &QCheckBox::toggled, this, [this](bool on) {
+    const int room = code_pane_->width() + 6;
+    code_pane_->setVisible(on);
+    if (!isMaximized() && !isFullScreen()) {
+      int wanted = width() + (on ? room : -room);
+      if (screen() != nullptr) {
+        wanted = std::min(wanted, screen()->availableGeometry().right() - geometry().left());
+      }
+      resize(std::max(wanted, minimumSizeHint().width()), height());
+    }
+    ShowStep();
+  });
+  // A node clicked, or picked with the arrows, names the answer's node.
+  connect(view_, &TreeView::selectionChanged, quiz_panel_, &WalkQuizPanel::nameNode);
+  connect(quiz_panel_, &WalkQuizPanel::nodePicked, this,
+          [this](std::uint32_t rank) { view_->setSelected(rank, true); });
+  connect(quiz_panel_, &WalkQuizPanel::newTreeTyped, this, &TreeWindow::newTreeTyped);
   resize(kWantedSize);
   view_->setFocus();
   ShowSelection();
@@ -192,6 +226,7 @@ bool TreeWindow::ShowTree(const std::string& cp1251) {
 
 void TreeWindow::ShowStep() {
   if (playback_->StepCount() == 0) {
+    code_pane_->showLine(lab7::WalkRoutine::kBuildTree, 0);
     stack_column_->setStack(0, {});
     view_->viewport()->update();
     return;
@@ -204,6 +239,11 @@ void TreeWindow::ShowStep() {
     top << QString::fromStdString(lab7::ShownName(player, *walk_names_, *it));
   }
   stack_column_->setStack(stack.size(), top);
+  if (code_pane_->isVisible()) {
+    const std::uint64_t k = player.step();
+    code_pane_->showLine(player.routine(),
+                         k == 0 ? 0 : lab7::TeachingListingLines().LineOf(playback_->log(), k));
+  }
   if (const auto line = player.LineWritten()) {
     emit memoLineWritten(*line, player.routine() == lab7::WalkRoutine::kListInOrder
                                     ? playback_->log().NameLength(player.cur())
@@ -215,7 +255,7 @@ void TreeWindow::ShowStep() {
 const std::vector<std::uint32_t>& TreeWindow::Leaves() {
   if (leaves_.empty()) {
     for (std::uint32_t r = 0; r < layout_.size(); ++r) {
-      if (layout_.left(r) == kNoNode && layout_.right(r) == kNoNode) leaves_.push_back(r);
+      if (layout_.left(r) == kNoRank && layout_.right(r) == kNoRank) leaves_.push_back(r);
     }
   }
   return leaves_;
@@ -224,7 +264,7 @@ const std::vector<std::uint32_t>& TreeWindow::Leaves() {
 void TreeWindow::ShowMemoLine(std::uint64_t line) {
   if (layout_.empty()) return;
   if (line < layout_.size()) {
-    view_->setLitPath(kNoNode);
+    view_->setLitPath(kNoRank);
     view_->setSelected(static_cast<std::uint32_t>(line));
     return;
   }
@@ -240,12 +280,12 @@ void TreeWindow::ShowMemoLine(std::uint64_t line) {
 QString TreeWindow::SelectionText() const {
   const std::uint32_t rank = view_->selected();
   if (layout_.empty()) return "Дерево ещё не построено.";
-  if (rank == kNoNode) {
+  if (rank == kNoRank) {
     return QString("Узлов: %1. Щёлкните узел или выберите строку в поле вывода.")
         .arg(layout_.size());
   }
   const int children =
-      (layout_.left(rank) != kNoNode ? 1 : 0) + (layout_.right(rank) != kNoNode ? 1 : 0);
+      (layout_.left(rank) != kNoRank ? 1 : 0) + (layout_.right(rank) != kNoRank ? 1 : 0);
   const char* const counted[] = {"детей нет", "один ребёнок", "двое детей"};
   // A long name by its first characters and its length, as the player's
   // words give it: the line must not widen the window past the screen.

@@ -18,10 +18,12 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class TreeView;
+class WalkCodePane;
 class WalkNodeNames;
 class WalkOverlay;
 class WalkPlayback;
 class WalkPlayerPanel;
+class WalkQuizPanel;
 class WalkStackColumn;
 
 class TreeWindow : public QWidget {
@@ -68,6 +70,8 @@ class TreeWindow : public QWidget {
   WalkPlayback* playback() const { return playback_; }
   WalkPlayerPanel* playerPanel() const { return player_panel_; }
   WalkStackColumn* stackColumn() const { return stack_column_; }
+  WalkCodePane* codePane() const { return code_pane_; }
+  WalkQuizPanel* quizPanel() const { return quiz_panel_; }
   const lab7::TreeLayout& layout() const { return layout_; }
 
  signals:
@@ -76,6 +80,9 @@ class TreeWindow : public QWidget {
   // The step played wrote `line` of the memo, `length` characters long:
   // light it.
   void memoLineWritten(std::uint64_t line, std::uint64_t length);
+  // «Новое дерево»: the text is to go into the input box and be built, as
+  // if typed.
+  void newTreeTyped(const QString& text);
 
  protected:
   // A closed window's player stops: unseen, it would go on lighting the
@@ -112,4 +119,6 @@ class TreeWindow : public QWidget {
   WalkPlayback* playback_;
   WalkPlayerPanel* player_panel_;
   WalkStackColumn* stack_column_;
+  WalkCodePane* code_pane_;
+  WalkQuizPanel* quiz_panel_;
 };

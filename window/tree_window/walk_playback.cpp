@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tree/output.h"
+#include "walk/walk_quiz.h"
 
 namespace {
 
@@ -127,7 +128,33 @@ void WalkPlayback::back() {
 }
 
 void WalkPlayback::forward() {
-  if (Ready(&WalkPlayback::forward) && step() < StepCount()) jumpTo(step() + 1);
+  if (!Ready(&WalkPlayback::forward) || step() == StepCount()) return;
+  if (AtQuestion()) {
+    pause();
+    emit questionReached();
+    return;
+  }
+  jumpTo(step() + 1);
+}
+
+void WalkPlayback::setQuizStops(bool on) {
+  quiz_stops_ = on;
+  if (on && AtQuestion()) {
+    pause();
+    emit questionReached();
+  }
+}
+
+bool WalkPlayback::AtQuestion() const {
+  return quiz_stops_ && player_ && lab7::QuestionBefore(*player_).has_value();
+}
+
+void WalkPlayback::answered(bool play_on) {
+  if (!player_ || step() == StepCount()) return;
+  pause();
+  player_->Forward();
+  emit shown();
+  if (play_on && step() < StepCount()) play();
 }
 
 void WalkPlayback::toEnd() {
@@ -176,6 +203,19 @@ void WalkPlayback::Tick() {
   due_ -= whole;
   const std::uint64_t steps =
       std::min<std::uint64_t>(static_cast<std::uint64_t>(whole), StepCount() - step());
+  if (quiz_stops_) {
+    // Step by step, to stop before the first that is asked about.
+    for (std::uint64_t taken = 0; taken < steps && !AtQuestion(); ++taken) player_->Forward();
+    if (AtQuestion()) {
+      pause();
+      emit shown();
+      emit questionReached();
+      return;
+    }
+    if (step() == StepCount()) pause();
+    if (steps > 0) emit shown();
+    return;
+  }
   if (steps == 0) return;
   player_->JumpTo(step() + steps);
   if (step() == StepCount()) pause();

@@ -65,6 +65,16 @@ class WalkPlayback : public QObject {
   void pause();
   void togglePlay();
 
+  // «Проверь себя»: while on, stepping on and playing stop before each step
+  // that a question asks about (lab7::QuestionBefore), and questionReached()
+  // comes; answered() then takes that step, and plays on to the next one
+  // when `play_on`.
+  void setQuizStops(bool on);
+  bool quizStops() const { return quiz_stops_; }
+  // The player stands before a step that a question asks about.
+  bool AtQuestion() const;
+  void answered(bool play_on);
+
   // The clock's frame, in milliseconds: each a batch of steps and one show.
   static constexpr int kFrameMs = 16;
   // A frame: while playing, plays on the steps that TheClock() says are
@@ -78,6 +88,8 @@ class WalkPlayback : public QObject {
   void playingChanged(bool playing);
   // A new log, or none.
   void loaded();
+  // Stopped before a step that a question asks about.
+  void questionReached();
 
  private:
   void Loaded(const std::string* text, std::unique_ptr<lab7::WalkLog> log);
@@ -96,6 +108,7 @@ class WalkPlayback : public QObject {
   std::thread worker_;
   std::uint64_t loads_ = 0;  // loads asked for; only the last one's log is kept
   bool loading_ = false;
+  bool quiz_stops_ = false;
   const std::string* source_ = nullptr;        // until recorded
   void (WalkPlayback::*pending_)() = nullptr;  // the control used meanwhile
 };
