@@ -68,7 +68,7 @@ def tab_to(keys, start, seconds=2):
     mark = len(said())
     for _ in range(12):
         key(keys, settle=0.4)
-        if heard_start(mark, start, 0.3):
+        if heard_start(mark, start, 0.8):
             return True
     return heard_start(mark, start, seconds)
 
