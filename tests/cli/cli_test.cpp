@@ -1049,7 +1049,7 @@ TEST(Lab7ListTest, AnswersEachLineBeforeTheNextOneComes) {
       {{"--lines", "--trace", "--json", "--max-steps=1"},
        {{"()",
          R"j({"line":1,"step":1,"routine":"BuildTree","action":"read-empty","code_line":98,"words":"read ()",)j"
-         R"j("cur":null,"depth":0,"stack":[]})j" "\n"
+         R"j("cur":null,"depth":0,"stack":[],"stack_visited":[]})j" "\n"
          R"({"line":1,"error":"Дерево пустое."})" "\n"}},
        1},
   };

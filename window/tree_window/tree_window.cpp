@@ -332,8 +332,8 @@ void TreeWindow::ShowSelection() {
   view_->setAccessibleDescription(text);
 }
 
-bool TreeWindow::Save(const QString& file, QString* error) {
-  return SaveTreePicture(*view_, layout_, file, error);
+bool TreeWindow::Save(const QString& file, QString* error, QString* note) {
+  return SaveTreePicture(*view_, layout_, file, error, note);
 }
 
 void TreeWindow::AskAndSave() {
@@ -349,12 +349,12 @@ void TreeWindow::AskAndSave() {
   if (QFileInfo(file).suffix().isEmpty()) {
     file += "." + suffixes.value(std::max<qsizetype>(0, filters.indexOf(filter)));
   }
-  QString error;
+  QString error, note;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool saved = Save(file, &error);
+  const bool saved = Save(file, &error, &note);
   QApplication::restoreOverrideCursor();
-  if (!saved) {
-    QMessageBox box(QMessageBox::NoIcon, QString(), error, QMessageBox::Ok, this);
+  if (!saved || !note.isEmpty()) {
+    QMessageBox box(QMessageBox::NoIcon, QString(), saved ? note : error, QMessageBox::Ok, this);
     box.exec();
   }
 }

@@ -59,7 +59,8 @@ class TreeWindow : public QWidget {
 
   // Writes the view as PNG, or the whole tree as SVG or PDF, by the file's
   // extension; false with a Russian message in `error`.
-  bool Save(const QString& file, QString* error);
+  // A PDF of many pages comes with a note that says so.
+  bool Save(const QString& file, QString* error, QString* note = nullptr);
 
   TreeView* view() const { return view_; }
   QRadioButton* tidyButton() const { return tidy_; }
