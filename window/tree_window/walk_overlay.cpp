@@ -13,6 +13,12 @@ void WalkOverlay::Reset(const lab7::TreeLayout& layout) {
   }
 }
 
+QPen WalkOverlay::PathPen() {
+  QPen pen(kPath, 5, Qt::CustomDashLine, Qt::FlatCap);
+  pen.setDashPattern({1.6, 0.8});
+  return pen;
+}
+
 void WalkOverlay::Paint(QPainter& painter, const TreeView& view) {
   const lab7::TreeLayout* layout = view.layout();
   if (marks_ == nullptr || &marks_->layout() != layout ||
@@ -23,7 +29,7 @@ void WalkOverlay::Paint(QPainter& painter, const TreeView& view) {
   // The path's edges run under its nodes: they are painted first, and the
   // nodes again over them.
   for (const std::uint32_t rank : in_sight) {
-    if ((marks_->MarksOf(rank) & lab7::kPathMark) != 0) view.PaintEdgeUp(painter, rank, kPath, 5);
+    if ((marks_->MarksOf(rank) & lab7::kPathMark) != 0) view.PaintEdgeUp(painter, rank, PathPen());
   }
   for (const std::uint32_t rank : in_sight) {
     const std::uint8_t marks = marks_->MarksOf(rank);
