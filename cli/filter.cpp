@@ -30,61 +30,10 @@ bool IsBlank(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-// Records the walks of `utf8` into `log` as the window's player records
-// them, from the Windows-1251 form of the text, and checks that step `step`
-// is one of theirs: false with the refusal of the text or the step, and
-// then `past_last_step` tells which.
-bool RecordWalksTo(std::string_view utf8, std::uint64_t step, WalkLog& log,
-                   std::string& refusal, bool& past_last_step) {
-  past_last_step = false;
-  std::string cp1251;
-  RefusedChar refused;
-  if (!EncodeTreeText(utf8, cp1251, refused)) {
-    refusal = RefusalMessage(refused);
-    return false;
-  }
-  class : public LineList {
-   public:
-    void Clear() override {}
-    void Add(std::string_view) override {}
-  } dropped;
-  KeptMessage message;
-  if (!RecordWalks(cp1251, dropped, message, log)) {
-    refusal = ToUtf8(message.text());
-    return false;
-  }
-  if (step > log.StepCount()) {
-    refusal = "--step " + std::to_string(step) + " is past the walks' last step, " +
-              std::to_string(log.StepCount());
-    past_last_step = true;
-    return false;
-  }
-  return true;
-}
-
-// Draws the picture at step `step` of the walks recorded in `log` on `tree`.
-bool WriteSvgOfStep(const Ttree& tree, const WalkLog& log, std::uint64_t step, LineList& out,
-                    std::string& refusal, bool& past_last_step) {
-  if (step > log.StepCount()) {
-    refusal = "--step " + std::to_string(step) + " is past the walks' last step, " +
-              std::to_string(log.StepCount());
-    past_last_step = true;
-    return false;
-  }
-  TreeLayout layout;
-  LayOut(tree, layout, TreeText::Units::kUtf8);
-  WalkPlayer player(log);
-  player.JumpTo(step);
-  ListSvgAtStep(layout, LayoutKind::kTidy, player, out);
-  return true;
-}
-
-// The picture at step `step` of the walks of the tree read from the UTF-8,
-// whose names are as typed. The walks are recorded on that tree, which
-// keeps the text: a large text is in memory once.
-bool WriteSvgAtStep(std::string&& utf8, std::uint64_t step, LineList& out,
-                    std::string& refusal, bool& past_last_step) {
-  past_last_step = false;
+// Reads the UTF-8 into `tree`, which keeps the text, recording the walks
+// into `log` as the window's player records them: false with the refusal.
+bool RecordWalksOf(std::string&& utf8, WalkLog& log, std::unique_ptr<Ttree>& tree,
+                   std::string& refusal) {
   RefusedChar refused;
   if (!CheckTreeText(utf8, refused)) {
     refusal = RefusalMessage(refused);
@@ -96,13 +45,42 @@ bool WriteSvgAtStep(std::string&& utf8, std::uint64_t step, LineList& out,
     void Add(std::string_view) override {}
   } dropped;
   KeptMessage message;
-  WalkLog log;
-  std::unique_ptr<Ttree> tree;
   if (!RecordWalks(std::move(utf8), TreeText::Units::kUtf8, dropped, message, log, tree)) {
     refusal = MessageOfUtf8Text(message);
     return false;
   }
-  return WriteSvgOfStep(*tree, log, step, out, refusal, past_last_step);
+  return true;
+}
+
+// Whether `step` is one of the walks' in `log`; if not, the refusal, and
+// `past_last_step` set.
+bool StepOfTheWalks(const WalkLog& log, std::uint64_t step, std::string& refusal,
+                    bool& past_last_step) {
+  past_last_step = step > log.StepCount();
+  if (!past_last_step) return true;
+  refusal = "--step " + std::to_string(step) + " is past the walks' last step, " +
+            std::to_string(log.StepCount());
+  return false;
+}
+
+// The picture at step `step` of the walks of the tree read from the UTF-8,
+// whose names are as typed. The walks are recorded on that tree, which
+// keeps the text: a large text is in memory once.
+bool WriteSvgAtStep(std::string&& utf8, std::uint64_t step, LineList& out,
+                    std::string& refusal, bool& past_last_step) {
+  past_last_step = false;
+  WalkLog log;
+  std::unique_ptr<Ttree> tree;
+  if (!RecordWalksOf(std::move(utf8), log, tree, refusal) ||
+      !StepOfTheWalks(log, step, refusal, past_last_step)) {
+    return false;
+  }
+  TreeLayout layout;
+  LayOut(*tree, layout, TreeText::Units::kUtf8);
+  WalkPlayer player(log);
+  player.JumpTo(step);
+  ListSvgAtStep(layout, LayoutKind::kTidy, player, out);
+  return true;
 }
 
 // The same for a text that the caller keeps.
@@ -118,7 +96,11 @@ bool WriteHtml(std::string_view utf8, std::optional<std::uint64_t> step, LineLis
   past_last_step = false;
   if (step) {
     WalkLog log;
-    if (!RecordWalksTo(utf8, *step, log, refusal, past_last_step)) return false;
+    std::unique_ptr<Ttree> tree;
+    if (!RecordWalksOf(std::string(utf8), log, tree, refusal) ||
+        !StepOfTheWalks(log, *step, refusal, past_last_step)) {
+      return false;
+    }
   } else if (ReadTree(utf8, refusal) == nullptr) {
     return false;
   }

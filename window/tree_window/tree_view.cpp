@@ -24,7 +24,6 @@ constexpr double kMaxContent = 1e9;    // pixels across, within a scroll bar's i
 constexpr double kMinZoom = 0.1;       // of the fitted size
 constexpr double kZoomStep = 1.25;
 constexpr double kDense = 3;           // pixels a unit below which nodes are sampled
-constexpr double kEdgesFrom = 2;       // pixels a level from which edges are drawn
 constexpr int kPanStep = 48;
 
 }  // namespace
