@@ -23,6 +23,15 @@ from atspi_test import check, descendants, has_state, keys, pump, run_program, w
 EXAMPLE = "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()())))"
 WRONG = {1, 4, 5, 8}  # the answers given wrong on purpose, by number
 
+names_heard = []  # every accessible name change: what the announcer says
+
+
+def on_name_changed(event):
+    try:
+        names_heard.append(event.source.name)
+    except Exception:  # the source may be gone
+        pass
+
 
 def trace():
     out = subprocess.run([sys.argv[2], "--trace", "--json", "--max-steps", "100000"],
@@ -69,6 +78,8 @@ def shot(name):
 
 
 def main():
+    pyatspi.Registry.registerEventListener(on_name_changed,
+                                           "object:property-change:accessible-name")
     return run_program(sys.argv[1], lambda lab7, app: run_checks(app), "quiz")
 
 
@@ -159,6 +170,9 @@ def run_checks(app):
         pick = good[0] if not wrong else next(i for i, _ in choices if i != good[0])
         if number == 0:
             shot("quiz-question.png")
+            check("the question and its choices are heard",
+                  wait_for(lambda: any(n.startswith("Что дальше?, 1 ") and word in n
+                                       for n in names_heard), 5), True)
         key(str(pick))
         picked_text = dict(choices)[pick]
         moves = any(w in picked_text for w in ("налево", "направо", "снять", "назад"))
@@ -175,12 +189,29 @@ def run_checks(app):
         check(f"question {number + 1}: the score",
               wait_for(lambda: score.name == f"Верно {right} из {number + 1}", 5) and score.name,
               f"Верно {right} из {number + 1}")
+        check(f"question {number + 1}: the verdict and the score are heard",
+              wait_for(lambda: any(n.startswith(verdict()) and n.endswith(f"Верно {right} из {number + 1}")
+                                   for n in names_heard), 5), True)
         if wrong:
             check(f"question {number + 1}: the code says why",
                   bool(code.description), True)
             # The player waits on the step; Enter plays on.
             key("Return")
     shot("quiz-answered.png")
+
+    # The switch off, a step by the player's key is heard with its line.
+    quiz.queryAction().doAction(0)
+    check("the switch is off", wait_for(lambda: not has_state(quiz, pyatspi.STATE_CHECKED), 5),
+          True)
+    slider = find(pyatspi.ROLE_SLIDER, "Шаг")
+    slider.queryComponent().grabFocus()
+    wait_for(lambda: has_state(slider, pyatspi.STATE_FOCUSED), 5)
+    names_heard.clear()
+    k = step_now() + 1
+    key("Right")
+    check("a step is heard with its line of the code",
+          wait_for(lambda: any(f". Строка {steps[k - 1]['code_line']}: " in n
+                               for n in names_heard), 5) and step_now() == k, True)
 
     # The answers saved through the dialog, by the button and then keys.
     folder = tempfile.mkdtemp()

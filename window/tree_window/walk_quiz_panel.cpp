@@ -1,6 +1,5 @@
 #include "window/tree_window/walk_quiz_panel.h"
 
-#include <QAccessible>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFile>
@@ -18,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "text/cp1251.h"
+#include "window/announcer.h"
 #include "window/tree_window/walk_code_pane.h"
 #include "window/tree_window/walk_node_names.h"
 #include "window/tree_window/walk_overlay.h"
@@ -310,8 +310,7 @@ void WalkQuizPanel::ShowSummary() {
 void WalkQuizPanel::Say(QLabel* label, const QString& text, const QString& shown) {
   label->setText(shown.isNull() ? text : shown);
   label->setAccessibleName(text);
-  QAccessibleEvent event(label, QAccessible::NameChanged);
-  QAccessible::updateAccessibility(&event);
+  Announce(this, text);
 }
 
 bool WalkQuizPanel::eventFilter(QObject* watched, QEvent* event) {
