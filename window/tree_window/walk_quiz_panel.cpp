@@ -149,8 +149,11 @@ void WalkQuizPanel::Reload() {
 }
 
 void WalkQuizPanel::ShowScore() {
-  score_->setText(quiz_->isChecked() ? Utf8(record_.ScoreText()) : QString());
-  score_->setAccessibleName(score_->text());
+  const QString score = quiz_->isChecked() ? Utf8(record_.ScoreText()) : QString();
+  if (score != score_->text()) {
+    score_->setText(score);
+    score_->setAccessibleName(score);
+  }
   save_->setEnabled(!record_.answers().empty());
 }
 
@@ -169,6 +172,8 @@ void WalkQuizPanel::Refresh() {
 }
 
 void WalkQuizPanel::HideQuestion() {
+  // Most steps ask nothing, and nothing is asked: a step costs no layout.
+  if (!question_ && asking_->isHidden() == !quiz_->isChecked() && !asking_->isEnabled()) return;
   for (QShortcut* key : keys_) key->setEnabled(false);
   question_.reset();
   chosen_.reset();
