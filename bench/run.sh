@@ -5,7 +5,8 @@
 # core benchmark, for example --benchmark_filter=BM_ListPaths;
 # `bench/run.sh --window` runs only the window's figures, and
 # `bench/run.sh --filter` only those of lab7-list; `bench/run.sh --lines`
-# only those of lab7-list --lines.
+# only those of lab7-list --lines; `bench/run.sh --web` only those of the
+# browser's page, beside lab7-list, in headless chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps --test
@@ -21,6 +22,11 @@ filter_only=false
 if [[ ${1:-} == --filter ]]; then filter_only=true; shift; fi
 lines_only=false
 if [[ ${1:-} == --lines ]]; then lines_only=true; shift; fi
+if [[ ${1:-} == --web ]]; then
+  echo "== the browser's page (build-release/web/lab7.html) in headless chromium, beside lab7-list"
+  /usr/bin/python3 bench/web_bench.py "$build"
+  exit 0
+fi
 
 # lab7-list beside cat, each with its output read through a pipe. The
 # machine is shared, and its speed drifts over a minute as much as the gap
@@ -78,14 +84,15 @@ PY
 # shuffled order (bench/compare_builds.py; the baseline is the reference, so
 # lab7-list's ratio is its time against the baseline's). The baseline
 # recurses as deep as the tree: a shape that crashes it, or where its
-# output differs from lab7-list's, is skipped and named.
+# output differs from lab7-list's, is skipped and named. No caterpillar:
+# its listing grows as n squared (about 2 * 10^12 characters at 10^6).
 baseline_figures() {
   echo "== whole process, output read through a pipe: lab7-list against the plain recursive"
   echo "   program (goal: at most 0.9x its time on every shape it survives)"
   local n shape survived
   for n in 1000000 10000000; do
     survived=()
-    for shape in balanced random left_chain right_chain zigzag caterpillar; do
+    for shape in balanced random left_chain right_chain zigzag; do
       "$build/testing/lab7-gentree" "$shape" "$n" 42 > "$work/peer.txt"
       "$build/lab7-list" < "$work/peer.txt" > "$work/peer.out"
       if "$build/bench/lab7_recursive_baseline" < "$work/peer.txt" 2> /dev/null |
@@ -138,7 +145,9 @@ trace_and_memory_figures() {
     local plain
     read -r plain seconds < <(peak_of "$build/lab7-list" -f "$work/$text.txt")
     echo "  $label: plain $((plain / 1024)) MiB"
-    for mode in --lines --json --dot --draw --svg "--trace --max-steps 100" "--lines --json"; do
+    for mode in --json --dot --draw --svg "--svg --step 5" "--trace --max-steps 100" \
+        --lines "--lines -j 1" "--lines --json" "--lines --dot" "--lines --draw" \
+        "--lines --svg" "--lines --svg --step 5"; do
       read -r kib seconds < <(peak_of "$build/lab7-list" $mode -f "$work/$text.txt")
       awk -v mode="$mode" -v kib="$kib" -v plain="$plain" \
         'BEGIN { printf "    %-24s %6d MiB  %+5.0f %%\n", mode, kib / 1024, (kib - plain) * 100 / plain }'

@@ -21,11 +21,13 @@ std::string_view TextOfInput(std::string_view input);
 
 // Writes the tree of `utf8` in the mode of `options`; `line` is its number
 // under --lines. On a refusal writes nothing but the JSON error record, and
-// returns false with the message (UTF-8) in `refusal`. `utf8` is emptied
-// once it is read. Throws WriteFailed.
+// returns false with the message (UTF-8) in `refusal`, and sets
+// `*past_last_step` when given to whether it was --step that was refused,
+// for a tree whose walks end before it. `utf8` is emptied once it is read.
+// Throws WriteFailed.
 bool WriteTree(std::string&& utf8, const Options& options,
                std::optional<std::size_t> line, BlockWriter& out,
-               std::string& refusal);
+               std::string& refusal, bool* past_last_step = nullptr);
 // The same for a text that the caller keeps, such as a line of --lines.
 bool WriteTree(std::string_view utf8, const Options& options,
                std::optional<std::size_t> line, BlockWriter& out,
@@ -44,6 +46,14 @@ enum class LineDone { kBlank, kBuilt, kRefused };
 // the caller's to report. Throws WriteFailed.
 LineDone WriteLine(std::string_view line, std::size_t number,
                    const Options& options, BlockWriter& out, std::string& refusal);
+// The same for a line of its own, which its tree keeps.
+LineDone WriteLine(std::string&& line, std::size_t number,
+                   const Options& options, BlockWriter& out, std::string& refusal);
+
+// A line this long is listed from a string of its own (WriteLine of a
+// std::string), so that the input's memory goes before its tree is listed:
+// a large tree's text is then in memory once, as the tree's names.
+inline constexpr std::size_t kOwnedLineBytes = std::size_t{1} << 20;
 
 // "lab7-list: line N: MESSAGE\n", standard error's line for a refused line
 // (but for --json and --trace).
@@ -53,6 +63,9 @@ std::string LineRefusal(std::size_t number, std::string_view refusal);
 // answers before it are written: one line as WriteEachLine takes it.
 // Returns whether the line was refused. Throws WriteFailed.
 bool WriteAndReportLine(std::string_view line, std::size_t number,
+                        const Options& options, BlockWriter& out,
+                        std::FILE* messages, std::string& refusal);
+bool WriteAndReportLine(std::string&& line, std::size_t number,
                         const Options& options, BlockWriter& out,
                         std::FILE* messages, std::string& refusal);
 

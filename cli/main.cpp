@@ -20,7 +20,6 @@
 #include "cli/filter.h"
 #include "cli/html_page.h"
 #include "cli/input.h"
-#include "cli/large_pages.h"
 #include "cli/options.h"
 #include "cli/quote.h"
 #include "cli/worker_pool.h"
@@ -158,9 +157,7 @@ void HintAtFile(const Options& options) {
                  name.c_str(), std::strerror(errno));
     return;
   }
-  // "-f -" is standard input, so a file named "-" is offered by its path.
-  const std::string word =
-      options.text == "-" ? "./-" : lab7::cli::ShellWord(options.text);
+  const std::string word = lab7::cli::ShellWord(options.text);
   std::fprintf(stderr, "lab7-list: to read the file %s, use -f %s\n", name.c_str(),
                word.c_str());
 }
@@ -178,20 +175,19 @@ int RunOne(const Options& options, const Source& source, BlockWriter& out) {
     input.resize(from + text.size());
     input.erase(0, from);
   }
-  // A large text is a tree of up to millions of nodes, each long name on the
-  // heap; a small one is not worth the heap's growing step.
-  constexpr std::size_t kLargeText = std::size_t{1} << 20;
-  if (input.size() >= kLargeText) lab7::cli::GrowHeapInLargePages();
   std::string refusal;
-  const bool built =
-      lab7::cli::WriteTree(std::move(input), options, std::nullopt, out, refusal);
+  bool past_last_step = false;
+  const bool built = lab7::cli::WriteTree(std::move(input), options, std::nullopt, out,
+                                          refusal, &past_last_step);
   if (!built) {
     if (!lab7::cli::MessageInOutput(options)) {
       std::fprintf(stderr, "lab7-list: %s\n", refusal.c_str());
     }
-    HintAtFile(options);
+    // The tree was built: it is the option's value that is refused.
+    if (!past_last_step) HintAtFile(options);
   }
   if (const int error = Finish(out)) return WriteError(error);
+  if (past_last_step) return kUsageOrIoError;
   return built ? kAllBuilt : kSomeRefused;
 }
 

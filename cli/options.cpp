@@ -168,9 +168,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
     options.mode = mode;
     return true;
   };
-  auto set_text = [&](std::string_view arg, bool after_dashes) {
+  // "-" is standard input, after "--" too, as in GNU's tools.
+  auto set_text = [&](std::string_view arg) {
     if (!set_input()) return false;
-    options.text_given = after_dashes || arg != "-";
+    options.text_given = arg != "-";
     if (options.text_given) options.text = arg;
     return true;
   };
@@ -184,7 +185,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
     if (code == -1) break;
     switch (code) {
       case 1:
-        if (!set_text(optarg, false)) return false;
+        if (!set_text(optarg)) return false;
         break;
       case 'h': options.help = true; break;
       case kVersion: options.version = true; break;
@@ -260,9 +261,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
         return false;
     }
   }
-  // After "--", every argument is a TEXT, even one that begins with '-'.
+  // After "--", every argument is a TEXT, even one that begins with '-', but
+  // "-" itself.
   for (int i = optind; i < argc; ++i) {
-    if (!set_text(argv[i], true)) return false;
+    if (!set_text(argv[i])) return false;
   }
   return OptionsGoTogether(options, depth_given, ascii_given, steps_given, jobs_given,
                            error);

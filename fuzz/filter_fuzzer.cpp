@@ -196,17 +196,21 @@ void CheckDot(const std::string& dot, std::size_t nodes) {
   Require(statements == nodes, "the graph has one node statement per node");
 }
 
-// One node element per tree node, in symmetric order: each text, read back
-// from XML, is the name on that line of the listing, and nothing in it is
-// markup.
+// One node element per tree node, in symmetric order: each name, read back
+// from XML (the node's title where its text shows only the name's start),
+// is the name on that line of the listing, and nothing in it is markup.
 void CheckSvg(const std::string& svg, const std::vector<std::string>& listing,
               std::size_t nodes) {
   constexpr std::string_view kNode = "<g class=\"node\">";
   std::size_t at = 0;
   for (const std::string& line : Lines(svg)) {
     if (!line.starts_with(kNode)) continue;
-    const std::size_t from = line.find("\">", line.find("<text")) + 2;
-    const std::size_t to = line.rfind("</text>");
+    const std::size_t title = line.find("<title>");
+    const std::size_t from = title != std::string::npos
+                                 ? title + std::strlen("<title>")
+                                 : line.find("\">", line.find("<text")) + 2;
+    const std::size_t to = title != std::string::npos ? line.rfind("</title>")
+                                                      : line.rfind("</text>");
     std::string name;
     for (std::size_t i = from; i < to; ++i) {
       Require(line[i] != '<', "no markup inside a name");

@@ -32,7 +32,7 @@ struct Extremes {
 class TidyOffsets {
  public:
   explicit TidyOffsets(const TreeLayout& layout)
-      : layout_(layout), offset_(layout.size(), 0), thread_(layout.size(), kNoNode) {}
+      : layout_(layout), offset_(layout.size(), 0), thread_(layout.size(), kNoRank) {}
   TidyOffsets(const TidyOffsets&) = delete;
   TidyOffsets& operator=(const TidyOffsets&) = delete;
 
@@ -65,15 +65,15 @@ class TidyOffsets {
 };
 
 std::uint32_t TidyOffsets::LeftLink(std::uint32_t r) const {
-  if (layout_.left(r) != kNoNode) return layout_.left(r);
+  if (layout_.left(r) != kNoRank) return layout_.left(r);
   const std::uint32_t t = thread_[r];
-  return t != kNoNode && (t & kThreadRight) == 0 ? t : kNoNode;
+  return t != kNoRank && (t & kThreadRight) == 0 ? t : kNoRank;
 }
 
 std::uint32_t TidyOffsets::RightLink(std::uint32_t r) const {
-  if (layout_.right(r) != kNoNode) return layout_.right(r);
+  if (layout_.right(r) != kNoRank) return layout_.right(r);
   const std::uint32_t t = thread_[r];
-  return t != kNoNode && (t & kThreadRight) != 0 ? t & ~kThreadRight : kNoNode;
+  return t != kNoRank && (t & kThreadRight) != 0 ? t & ~kThreadRight : kNoRank;
 }
 
 // Flattened, as the pass was one function before: otherwise GCC calls the
@@ -89,20 +89,20 @@ std::uint32_t TidyOffsets::RightLink(std::uint32_t r) const {
     if ((at & kChildrenDone) == 0) {
       visit.back() |= kChildrenDone;
       for (const std::uint32_t child : {layout_.right(at), layout_.left(at)}) {
-        if (child != kNoNode) visit.push_back(child);
+        if (child != kNoRank) visit.push_back(child);
       }
       continue;
     }
     visit.pop_back();
     const std::uint32_t v = at & ~kChildrenDone;
     Extremes e{v, v, 0, 0};  // a leaf's
-    if (layout_.left(v) != kNoNode || layout_.right(v) != kNoNode) {
+    if (layout_.left(v) != kNoRank || layout_.right(v) != kNoRank) {
       Extremes re{}, le{};
-      if (layout_.right(v) != kNoNode) {
+      if (layout_.right(v) != kNoRank) {
         re = done.back();
         done.pop_back();
       }
-      if (layout_.left(v) != kNoNode) {
+      if (layout_.left(v) != kNoRank) {
         le = done.back();
         done.pop_back();
       }
@@ -120,12 +120,12 @@ TidyOffsets::ContourWalk TidyOffsets::WalkContours(std::uint32_t l0,
   std::int64_t separation = kMinSeparation2;
   std::uint32_t& l = walk.l;
   std::uint32_t& r = walk.r;
-  while (l != kNoNode && r != kNoNode) {
+  while (l != kNoRank && r != kNoRank) {
     if (separation < kMinSeparation2) {
       walk.root_separation += kMinSeparation2 - separation;
       separation = kMinSeparation2;
     }
-    if (const std::uint32_t next = RightLink(l); next != kNoNode) {
+    if (const std::uint32_t next = RightLink(l); next != kNoRank) {
       walk.loffsum += offset_[l];
       separation -= offset_[l];
       l = next;
@@ -134,7 +134,7 @@ TidyOffsets::ContourWalk TidyOffsets::WalkContours(std::uint32_t l0,
       separation += offset_[l];
       l = LeftLink(l);
     }
-    if (const std::uint32_t next = LeftLink(r); next != kNoNode) {
+    if (const std::uint32_t next = LeftLink(r); next != kNoRank) {
       walk.roffsum -= offset_[r];
       separation -= offset_[r];
       r = next;
@@ -160,23 +160,23 @@ Extremes TidyOffsets::Join(std::uint32_t v, const Extremes& le, const Extremes& 
 
   // A thread from the shallower subtree's outer node on its deepest level
   // to the deeper subtree's contour one level further down.
-  if (l0 != kNoNode && r0 != kNoNode) {
-    if (walk.l != kNoNode) {
+  if (l0 != kNoRank && r0 != kNoRank) {
+    if (walk.l != kNoRank) {
       SetThread(re.rmost, walk.l, (walk.loffsum - off) - (re.roff + off));
-    } else if (walk.r != kNoNode) {
+    } else if (walk.r != kNoRank) {
       SetThread(le.lmost, walk.r, (walk.roffsum + off) - (le.loff - off));
     }
   }
 
   Extremes e;
-  if (l0 == kNoNode || (r0 != kNoNode && layout_.depth(re.lmost) > layout_.depth(le.lmost))) {
+  if (l0 == kNoRank || (r0 != kNoRank && layout_.depth(re.lmost) > layout_.depth(le.lmost))) {
     e.lmost = re.lmost;
     e.loff = re.loff + off;
   } else {
     e.lmost = le.lmost;
     e.loff = le.loff - off;
   }
-  if (r0 == kNoNode || (l0 != kNoNode && layout_.depth(le.rmost) > layout_.depth(re.rmost))) {
+  if (r0 == kNoRank || (l0 != kNoRank && layout_.depth(le.rmost) > layout_.depth(re.rmost))) {
     e.rmost = le.rmost;
     e.roff = le.roff - off;
   } else {
@@ -223,13 +223,13 @@ std::uint32_t TreeLayout::RankNodes(const ptree* root, std::uint32_t n) {
   };
   std::uint32_t max_depth = 0;
   std::deque<Pending> stack;
-  stack.push_back({root, 0, kNoNode, kNoNode, false});
+  stack.push_back({root, 0, kNoRank, kNoRank, false});
   bool just_reached = true;
   std::uint32_t rank = 0;
   while (!stack.empty()) {
     const Pending top = stack.back();
     if (just_reached && IsChild(top.node->left)) {
-      stack.push_back({top.node->left, top.depth + 1, kNoNode, kNoNode, true});
+      stack.push_back({top.node->left, top.depth + 1, kNoRank, kNoRank, true});
       continue;
     }
     stack.pop_back();
@@ -238,20 +238,20 @@ std::uint32_t TreeLayout::RankNodes(const ptree* root, std::uint32_t n) {
     depth_[r] = top.depth;
     max_depth = std::max(max_depth, top.depth);
     left_[r] = top.left_rank;
-    right_[r] = kNoNode;
-    if (top.left_rank != kNoNode) parent_[top.left_rank] = r;
+    right_[r] = kNoRank;
+    if (top.left_rank != kNoRank) parent_[top.left_rank] = r;
     if (top.left_child) {
       stack.back().left_rank = r;
     } else {
       parent_[r] = top.parent;
-      if (top.parent != kNoNode) right_[top.parent] = r;
+      if (top.parent != kNoRank) right_[top.parent] = r;
     }
     just_reached = IsChild(top.node->right);
-    if (just_reached) stack.push_back({top.node->right, top.depth + 1, r, kNoNode, false});
+    if (just_reached) stack.push_back({top.node->right, top.depth + 1, r, kNoRank, false});
   }
   assert(rank == n);
   for (std::uint32_t r = 0; r < n; ++r) {
-    if (parent_[r] == kNoNode) root_ = r;
+    if (parent_[r] == kNoRank) root_ = r;
   }
   return max_depth;
 }

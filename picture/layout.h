@@ -17,8 +17,9 @@
 namespace lab7 {
 
 // Every node is known by its rank in symmetric order, the index of every
-// array here; kNoNode stands for none.
-inline constexpr std::uint32_t kNoNode = UINT32_MAX;
+// array here; kNoRank stands for none. (The walks' log numbers nodes in the
+// order they were made instead: its NodeId, with kNoNodeId for none.)
+inline constexpr std::uint32_t kNoRank = UINT32_MAX;
 
 enum class LayoutKind {
   kTidy,            // Reingold-Tilford
@@ -90,7 +91,7 @@ class TreeLayout {
   std::vector<std::int32_t> tidy_x2_;
   std::vector<std::uint32_t> level_start_;  // levels() + 1 entries
   std::vector<std::uint32_t> level_nodes_;
-  std::uint32_t root_ = kNoNode;
+  std::uint32_t root_ = kNoRank;
   std::int32_t tidy_width2_ = 0;
   TreeText::Units name_units_ = TreeText::Units::kWindows1251;
 };

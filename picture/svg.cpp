@@ -1,5 +1,6 @@
 #include "picture/svg.h"
 
+#include "picture/palette.h"
 #include <algorithm>
 #include <climits>
 #include <charconv>
@@ -25,6 +26,24 @@ std::int32_t CharCount(std::string_view name, TreeText::Units units) {
   std::int32_t count = 0;
   for (const char c : name) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return count;
+}
+
+// The most characters a node's text shows: what fits the widest unit. A
+// longer name shows its first characters, an ellipsis and its length, and
+// is whole in the node's <title>.
+constexpr std::int32_t kMostShownChars = (kMaxUnit - 12 - 4) / kCharWidth;
+
+// The bytes of the first `chars` characters of `name`.
+std::size_t BytesOfChars(std::string_view name, std::int32_t chars, TreeText::Units units) {
+  if (units == TreeText::Units::kWindows1251) {
+    return std::min<std::size_t>(name.size(), static_cast<std::size_t>(chars));
+  }
+  std::size_t at = 0;
+  for (std::int32_t c = 0; c < chars && at < name.size(); ++c) {
+    do ++at;
+    while (at < name.size() && (static_cast<unsigned char>(name[at]) & 0xC0) == 0x80);
+  }
+  return at;
 }
 
 void AppendNumber(std::string& out, std::int64_t value) {
@@ -79,7 +98,9 @@ void AppendAttribute(std::string& out, std::string_view name, std::int64_t value
 }
 
 std::int64_t NodeHalfWidth(const TreeLayout& layout, std::uint32_t rank) {
-  return (std::int64_t{kCharWidth} * CharCount(layout.node(rank)->name, layout.name_units()) + 12) / 2;
+  const std::int32_t shown =
+      std::min(CharCount(layout.node(rank)->name, layout.name_units()), kMostShownChars);
+  return (std::int64_t{kCharWidth} * shown + 12) / 2;
 }
 
 PictureGeometry GeometryOf(const TreeLayout& layout, LayoutKind kind) {
@@ -115,12 +136,13 @@ void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines,
   AppendNumber(line, g.height);
   line += "\" xml:space=\"preserve\">";
   lines.Add(line);
-  lines.Add("<style>.node text{fill:black;stroke:none}</style>");
-  lines.Add("<rect width=\"100%\" height=\"100%\" fill=\"rgb(192,220,192)\"/>");
+  lines.Add("<style>.node text{fill:" + palette::CssRgb(palette::kNodeText) + ";stroke:none}</style>");
+  lines.Add("<rect width=\"100%\" height=\"100%\" fill=\"" + palette::CssRgb(palette::kBackground) +
+            "\"/>");
 
   // Edges, down from each node's parent to it, and the stubs, a few
   // hundred to a path, each from its start point by a relative step.
-  lines.Add("<g fill=\"none\" stroke=\"black\" stroke-width=\"1\">");
+  lines.Add("<g fill=\"none\" stroke=\"" + palette::CssRgb(palette::kEdge) + "\" stroke-width=\"1\">");
   constexpr std::string_view kPathStart = "<path d=\"", kPathEnd = "\"/>";
   constexpr std::size_t kMostPerEdge = 2 * (4 * 21 + 4);  // an edge and a stub
   std::vector<char> path(kPathStart.size() + kEdgesPerPath * kMostPerEdge + kPathEnd.size());
@@ -136,7 +158,7 @@ void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines,
   for (std::uint32_t r = 0; r < layout.size(); ++r) {
     if (in_path == 0) edges.Put(kPathStart);
     const std::int64_t x = g.X(layout, kind, r), y = g.Y(layout, r);
-    if (const std::uint32_t p = layout.parent(r); p != kNoNode) {
+    if (const std::uint32_t p = layout.parent(r); p != kNoRank) {
       const std::int64_t px = g.X(layout, kind, p);
       edges.Put('M');
       edges.Number(px);
@@ -147,7 +169,7 @@ void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines,
       edges.Put(' ');
       edges.Number(g.level);
     }
-    const bool has_left = layout.left(r) != kNoNode, has_right = layout.right(r) != kNoNode;
+    const bool has_left = layout.left(r) != kNoRank, has_right = layout.right(r) != kNoRank;
     if (has_left != has_right) {
       // Toward the empty side, with a short bar across its end.
       edges.Put('M');
@@ -167,14 +189,15 @@ void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines,
   if (overlay != nullptr) overlay->UnderNodes(g, lines);
 
   lines.Add("<g font-family=\"Liberation Sans, Arial, sans-serif\" font-size=\"11\" "
-            "text-anchor=\"middle\" fill=\"rgb(255,251,240)\" stroke=\"black\">");
+            "text-anchor=\"middle\" fill=\"" + palette::CssRgb(palette::kNodeFill) +
+            "\" stroke=\"" + palette::CssRgb(palette::kEdge) + "\">");
   std::vector<char> node;
   for (std::uint32_t r = 0; r < layout.size(); ++r) {
     const std::string_view name = layout.node(r)->name;
     // A short name has room for its longest escape, "&amp;" for every
     // byte; a long one is counted, not to need five times its size.
     const std::size_t most =
-        160 + (name.size() < 4096 ? 5 * name.size() : EscapedSize(name));
+        220 + 2 * (name.size() < 4096 ? 5 * name.size() : EscapedSize(name));
     if (node.size() < most) node.resize(most);
     RawWriter out{node.data()};
     const std::int64_t x = g.X(layout, kind, r), y = g.Y(layout, r);
@@ -191,8 +214,23 @@ void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines,
     out.Put("\" y=\"");
     out.Number(y + 4);
     out.Put("\">");
-    out.Escaped(name);
-    out.Put("</text></g>");
+    const std::int32_t chars = CharCount(layout.node(r)->name, layout.name_units());
+    if (chars <= kMostShownChars) {
+      out.Escaped(name);
+      out.Put("</text></g>");
+    } else {
+      // "first characters… (length)", in as many characters as fit.
+      char length[24];
+      const std::size_t digits =
+          static_cast<std::size_t>(std::to_chars(length, length + sizeof length, chars).ptr - length);
+      const auto kept = static_cast<std::int32_t>(kMostShownChars - 3 - digits);
+      out.Escaped(name.substr(0, BytesOfChars(name, kept, layout.name_units())));
+      out.Put(layout.name_units() == TreeText::Units::kUtf8 ? "\xe2\x80\xa6 (" : "\x85 (");
+      out.Put(std::string_view(length, digits));
+      out.Put(")</text><title>");
+      out.Escaped(name);
+      out.Put("</title></g>");
+    }
     lines.Add(std::string_view(node.data(), static_cast<std::size_t>(out.at - node.data())));
   }
   lines.Add("</g>");

@@ -33,7 +33,8 @@ struct PictureGeometry {
 // elements and its overlays give their coordinates.
 void AppendAttribute(std::string& out, std::string_view name, std::int64_t value);
 
-// Half the width of a node's ellipse, which fits its name.
+// Half the width of a node's ellipse, which fits the text it shows: the
+// name, or for a name too long for the widest unit its first characters.
 std::int64_t NodeHalfWidth(const TreeLayout& layout, std::uint32_t rank);
 
 // A unit wide enough for most names of `layout`, judged by their length.
@@ -53,7 +54,9 @@ class SvgOverlay {
 // short stub on a lone child's empty side, and one <g class="node"> per
 // node, in symmetric order, holding an ellipse and a <text> with the name
 // (its bytes as they are, XML-escaped: UTF-8 for a UTF-8 tree), and what
-// `overlay` adds. Nothing for an empty layout.
+// `overlay` adds. A name too long for the widest unit shows its first
+// characters, "…" and its length in characters, and is whole in a <title>
+// of its node, so that no two names overlap. Nothing for an empty layout.
 void ListSvg(const TreeLayout& layout, LayoutKind kind, LineList& lines,
              const SvgOverlay* overlay = nullptr);
 

@@ -41,7 +41,7 @@ def labels_of(build_dir):
 
 def skip_reason(output):
     """What a skipped test said of why: GoogleTest's message after `Skipped`,
-    else the last line it wrote (a script's exit 77)."""
+    else a script's line `SKIP: REASON`, else the last line it wrote."""
     lines = output.splitlines()
     for i, line in enumerate(lines):
         if re.search(r"(^|: )Skipped$", line):
@@ -52,8 +52,11 @@ def skip_reason(output):
                 reason.append(later.strip())
             if reason:
                 return " ".join(reason)
+    for line in lines:
+        if line.startswith("SKIP: "):
+            return line[len("SKIP: "):].strip()[:300]
     said = [line.strip() for line in lines if line.strip()]
-    return said[-1] if said else "no reason given"
+    return said[-1][:300] if said else "no reason given"
 
 
 def outcome(case):
@@ -102,7 +105,7 @@ def main(argv):
     skips, failures, none_ran = [], [], []
     print("== summary")
     for name, build_dir, built_only in builds:
-        print(f"{name} ({build_dir.rstrip('/')}/)")
+        print(f"{name}, in {build_dir.rstrip('/')}/")
         if built_only:
             print("  built; it has no tests")
             continue
@@ -132,7 +135,7 @@ def main(argv):
             print("  no test ran")
             none_ran.append(name)
             total["failed"] += 1
-        width = max((len(tier) for tier in tiers), default=0)
+        width = max([len("real-window")] + [len(tier) for tier in tiers])
         for tier in sorted(tiers):
             print(f"  {tier:<{width}}  {counts_text(tiers[tier])}")
 

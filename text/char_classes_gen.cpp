@@ -14,14 +14,15 @@ namespace {
 
 // The controls, format characters, line and paragraph separators,
 // private-use and unassigned codes, every space but U+0020, the default
-// ignorable code points, the combining and enclosing marks (one alone
+// ignorable code points, the combining marks, spacing ones (U+0903) too,
+// and the enclosing marks (one alone
 // combines with whatever stands before it, a message's own «), and the
 // letters and symbols drawn as blanks: the Hangul fillers and the empty
 // Braille pattern.
 bool HasNoVisibleForm(UChar32 c) {
   constexpr std::uint32_t kInvisible = U_GC_CC_MASK | U_GC_CF_MASK | U_GC_ZL_MASK |
                                        U_GC_ZP_MASK | U_GC_CO_MASK | U_GC_CN_MASK |
-                                       U_GC_MN_MASK | U_GC_ME_MASK;
+                                       U_GC_MN_MASK | U_GC_MC_MASK | U_GC_ME_MASK;
   const std::uint32_t category = U_GET_GC_MASK(c);
   if ((category & kInvisible) != 0) return true;
   if ((category & U_GC_ZS_MASK) != 0) return c != U' ';

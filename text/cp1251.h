@@ -35,9 +35,10 @@ bool CheckTreeText(std::string_view utf8, RefusedChar& refused);
 // Whether `c` has no visible form on its own, so that a message must name
 // it by its code: the controls, format characters, line and paragraph
 // separators, private-use and unassigned codes, every space but U+0020, the
-// default ignorable code points (U+034F, U+FE0F), the combining and
-// enclosing marks (U+0300), the Hangul fillers (U+115F, U+1160, U+3164,
-// U+FFA0) and the empty Braille pattern U+2800.
+// default ignorable code points (U+034F, U+FE0F), the combining marks,
+// spacing ones too, and the enclosing marks (U+0300, U+0903, U+20DD), the
+// Hangul fillers (U+115F, U+1160, U+3164, U+FFA0) and the empty Braille
+// pattern U+2800.
 bool HasNoVisibleForm(char32_t c);
 
 // How a message names a refused character (UTF-8): the character itself,

@@ -8,17 +8,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "tree/output.h"
+#include "tree/reader.h"
 #include "tree/tree.h"
 #include "tree/walk_observer.h"
 
 namespace lab7 {
 
 // A node, by the order it was made in: the root is 0, and the reader makes
-// the nodes in the order of their names in the text.
+// the nodes in the order of their names in the text. (A picture's layout
+// numbers them by rank in symmetric order, with kNoRank for none.)
 using NodeId = std::uint32_t;
 inline constexpr NodeId kNoNodeId = ~NodeId{0};
 
@@ -151,5 +155,10 @@ class WalkRecorder : public WalkObserver {
 // log, return false with `log` empty.
 bool RecordWalks(std::string_view cp1251, LineList& lines,
                  MessageDisplay& display, WalkLog& log);
+// The same for a text of either kind, which the tree read keeps, and gives
+// that tree in `tree` as read, its marks gone (nullptr on a refusal): a
+// large text is then in memory once, the tree's names being views of it.
+bool RecordWalks(std::string&& text, TreeText::Units units, LineList& lines,
+                 MessageDisplay& display, WalkLog& log, std::unique_ptr<Ttree>& tree);
 
 }  // namespace lab7

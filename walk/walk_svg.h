@@ -6,12 +6,10 @@
 // step-stack, step-path, step-mark, step-veil.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "picture/layout.h"
 #include "tree/output.h"
 #include "picture/svg.h"
+#include "walk/step_marks.h"
 #include "walk/walk_player.h"
 
 namespace lab7 {
@@ -26,10 +24,8 @@ class StepSvgOverlay : public SvgOverlay {
   void OverNodes(const PictureGeometry& geometry, LineList& lines) const override;
 
  private:
-  const TreeLayout& layout_;
+  StepMarks marks_;
   LayoutKind kind_;
-  const WalkPlayer& player_;
-  std::vector<std::uint32_t> rank_of_;  // by node
 };
 
 // Writes the picture of `layout` in `kind` at the player's step.

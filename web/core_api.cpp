@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,8 +20,12 @@
 #include "text/cp1251.h"
 #include "tree/build.h"
 #include "tree/reader.h"
+#include "walk/step_marks.h"
+#include "walk/teaching_listing.h"
+#include "walk/walk_code.h"
 #include "walk/walk_log.h"
 #include "walk/walk_player.h"
+#include "walk/walk_quiz.h"
 #include "walk/walk_words.h"
 #include "web/listing.h"
 
@@ -56,12 +61,17 @@ struct Picture {
   // The walks, recorded when first played.
   lab7::WalkLog log;
   std::unique_ptr<lab7::WalkPlayer> player;
-  std::vector<lab7::NodeId> id_of_rank;
-  std::vector<std::uint32_t> rank_of_id;
+  std::unique_ptr<lab7::StepMarks> marks;
+  // «Проверь себя»: the question waiting, and the answers given.
+  std::optional<lab7::QuizQuestion> question;
+  lab7::QuizRecord record;
 };
 
 struct Core {
+  // The listing of the last text that built: the player's lines written
+  // come from it, so a refused text only hides it from the memo.
   lab7::web::Listing listing;
+  bool memo_shows_listing = false;
   std::string message;  // of the last build, UTF-8; empty when it built
   std::string built;    // the text of the last build that gave a tree
   std::unique_ptr<Picture> picture;
@@ -88,11 +98,11 @@ extern "C" {
 
 // Builds the tree of the typed text and lists it, as the form's
 // «Построить дерево» does: true, or false with the message that refuses it.
-// The listing is emptied first either way; a refused text leaves the
-// picture of the last one that built.
+// The memo is emptied first either way; a refused text leaves the picture
+// (and the listing its player lights) of the last one that built.
 EMSCRIPTEN_KEEPALIVE int lab7_build(const char* utf8, std::size_t size) {
   Core& core = TheCore();
-  core.listing.Clear();
+  core.memo_shows_listing = false;
   core.message.clear();
   const std::string_view text(utf8, size);
   lab7::RefusedChar refused;
@@ -109,24 +119,30 @@ EMSCRIPTEN_KEEPALIVE int lab7_build(const char* utf8, std::size_t size) {
     core.message = lab7::ToUtf8(display.text());
     return 0;
   }
+  core.picture.reset();
+  core.listing.Clear();
   lab7::ListInOrderThenPaths(std::move(tree), core.listing);
+  core.memo_shows_listing = true;
   // The picture shows the last text that built, as the window's «Дерево».
   core.built.assign(text);
-  core.picture.reset();
   return 1;
 }
 
 // The message of the last build, UTF-8; none when it built.
 EMSCRIPTEN_KEEPALIVE const char* lab7_message() { return Result(TheCore().message); }
 
+// The memo's line count: the listing's, or 0 after a refused text.
 EMSCRIPTEN_KEEPALIVE double lab7_line_count() {
-  return static_cast<double>(TheCore().listing.size());
+  const Core& core = TheCore();
+  return core.memo_shows_listing ? static_cast<double>(core.listing.size()) : 0;
 }
 
-// Lines [first, first + count) of the listing, each with its line break.
+// Lines [first, first + count) of the memo, each with its line break.
 EMSCRIPTEN_KEEPALIVE const char* lab7_lines(double first, double count) {
-  return Result(TheCore().listing.Lines(static_cast<std::size_t>(first),
-                                        static_cast<std::size_t>(count)));
+  Core& core = TheCore();
+  if (!core.memo_shows_listing) return Result({});
+  return Result(core.listing.Lines(static_cast<std::size_t>(first),
+                                   static_cast<std::size_t>(count)));
 }
 
 EMSCRIPTEN_KEEPALIVE double lab7_result_size() {
@@ -149,7 +165,7 @@ EMSCRIPTEN_KEEPALIVE double lab7_show_tree() {
     lab7::LayOut(*picture->tree, picture->layout);
     const lab7::TreeLayout& layout = picture->layout;
     for (std::uint32_t r = 0; r < layout.size(); ++r) {
-      if (layout.left(r) == lab7::kNoNode && layout.right(r) == lab7::kNoNode) {
+      if (layout.left(r) == lab7::kNoRank && layout.right(r) == lab7::kNoRank) {
         picture->leaf_ranks.push_back(r);
       }
     }
@@ -237,7 +253,7 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* lab7_node_facts(double rank) {
   const auto r = static_cast<std::uint32_t>(rank);
   core.numbers.assign({layout.tidy_x2(r), static_cast<std::int32_t>(2 * r),
                        static_cast<std::int32_t>(layout.depth(r)),
-                       (layout.left(r) != lab7::kNoNode) + (layout.right(r) != lab7::kNoNode)});
+                       (layout.left(r) != lab7::kNoRank) + (layout.right(r) != lab7::kNoRank)});
   return core.numbers.data();
 }
 
@@ -274,10 +290,8 @@ EMSCRIPTEN_KEEPALIVE double lab7_record() {
     } dropped;
     lab7::KeptMessage message;
     if (!lab7::RecordWalks(p.cp1251, dropped, message, p.log)) return -1;
-    p.id_of_rank = p.log.SymmetricOrder();
-    p.rank_of_id.resize(p.id_of_rank.size());
-    for (std::uint32_t r = 0; r < p.id_of_rank.size(); ++r) p.rank_of_id[p.id_of_rank[r]] = r;
     p.player = std::make_unique<lab7::WalkPlayer>(p.log);
+    p.marks = std::make_unique<lab7::StepMarks>(p.layout, *p.player);
   }
   return static_cast<double>(p.player->StepCount());
 }
@@ -298,7 +312,8 @@ EMSCRIPTEN_KEEPALIVE double lab7_first_step_of(int routine) {
 
 // The step's texts, each with a line break after it: the walk, the words,
 // cur as the trace's records name it (empty before the root is made), the
-// path, and the line it wrote (empty when it wrote none).
+// path, the line it wrote (empty when it wrote none), and the words in
+// Russian, as the player tells them.
 EMSCRIPTEN_KEEPALIVE const char* lab7_step_texts() {
   Core& core = TheCore();
   const Picture& p = *core.picture;
@@ -313,6 +328,8 @@ EMSCRIPTEN_KEEPALIVE const char* lab7_step_texts() {
   out += lab7::ShownPath(player, p.names);
   out += '\n';
   if (const auto line = player.LineWritten()) out += core.listing.Line(*line);
+  out += '\n';
+  out += lab7::StepWords(player, p.names, true);
   out += '\n';
   return Result(out);
 }
@@ -342,25 +359,15 @@ EMSCRIPTEN_KEEPALIVE const char* lab7_stack_names(double first, double count) {
   return Result(core.text);
 }
 
-// How the step marks each of `count` nodes by rank, a byte a node: 1 its
-// visited mark, 2 on the path, 4 on the stack, 8 cur, 16 not made yet.
+// How the step marks each of `count` nodes by rank, a byte a node of
+// StepMark's bits: 1 its visited mark, 2 on the path, 4 on the stack, 8 cur,
+// 16 not made yet.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* lab7_step_marks(const std::uint32_t* ranks,
                                                         std::size_t count) {
   Core& core = TheCore();
-  const Picture& p = *core.picture;
-  const lab7::WalkPlayer& player = *p.player;
-  const bool reading = player.routine() == lab7::WalkRoutine::kBuildTree;
+  const lab7::StepMarks& marks = *core.picture->marks;
   core.bytes.assign(count, 0);
-  for (std::size_t i = 0; i < count; ++i) {
-    const lab7::NodeId id = p.id_of_rank[ranks[i]];
-    std::uint8_t marks = 0;
-    if (player.Marked(id)) marks |= 1;
-    if (player.OnPath(id)) marks |= 2;
-    if (player.Stacked(id) > 0) marks |= 4;
-    if (player.cur() == id) marks |= 8;
-    if (reading && id >= player.made()) marks |= 16;
-    core.bytes[i] = marks;
-  }
+  for (std::size_t i = 0; i < count; ++i) core.bytes[i] = marks.MarksOf(ranks[i]);
   return core.bytes.data();
 }
 
@@ -373,10 +380,145 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* lab7_path(int kind) {
   out.clear();
   out.push_back(static_cast<std::int32_t>(p.player->path().size()));
   for (const lab7::NodeId id : p.player->path()) {
-    const std::uint32_t r = p.rank_of_id[id];
+    const std::uint32_t r = p.marks->RankOf(id);
     out.push_back(kind == 0 ? p.layout.tidy_x2(r) : static_cast<std::int32_t>(2 * r));
     out.push_back(static_cast<std::int32_t>(p.layout.depth(r)));
   }
   return out.data();
 }
+
+// The teaching listing, UTF-8, and where the step stands in it: the line of
+// its statement (0 at step 0), then the first and last lines of the routine
+// it belongs to.
+EMSCRIPTEN_KEEPALIVE const char* lab7_code() { return Result(lab7::TeachingListing()); }
+EMSCRIPTEN_KEEPALIVE const std::int32_t* lab7_code_lines() {
+  Core& core = TheCore();
+  const lab7::WalkPlayer& player = *core.picture->player;
+  const lab7::ListingLines& lines = lab7::TeachingListingLines();
+  const lab7::WalkRoutine routine = player.routine();
+  const std::uint32_t lit = player.step() == 0 ? 0 : lines.LineOf(player.log(), player.step());
+  core.numbers.assign({static_cast<std::int32_t>(lit),
+                       static_cast<std::int32_t>(lines.FirstLine(routine)),
+                       static_cast<std::int32_t>(lines.LastLine(routine))});
+  return core.numbers.data();
+}
+
+// «Проверь себя»: the question before the next step, if that step begins a
+// branch of its walk; empty when there is none. Else a line a choice, each
+// "1" when the branch moves cur (the student names the node), else "0", a
+// TAB and the choice's text.
+EMSCRIPTEN_KEEPALIVE const char* lab7_question() {
+  Core& core = TheCore();
+  Picture& p = *core.picture;
+  p.question = lab7::QuestionBefore(*p.player);
+  core.text.clear();
+  if (p.question) {
+    for (const lab7::QuizChoice choice : p.question->choices) {
+      core.text += lab7::ChoiceMovesCur(choice) ? "1\t" : "0\t";
+      core.text += lab7::ChoiceText(choice);
+      core.text += '\n';
+    }
+  }
+  return Result(core.text);
+}
+
+// The step the waiting question is about, or 0.
+EMSCRIPTEN_KEEPALIVE double lab7_question_step() {
+  const Picture& p = *TheCore().picture;
+  return p.question ? static_cast<double>(p.question->step) : 0;
+}
+
+// Answers the waiting question with choice `given` and, for a branch that
+// moves cur, the node named `name` (UTF-8). Gives back lines: "right",
+// "wrong" or "again" (the node is not named, or no node has that name,
+// and nothing is recorded); the verdict; the listing's line of the
+// condition that chose the branch (0 for "again"); the score.
+EMSCRIPTEN_KEEPALIVE const char* lab7_answer(double given, const char* name, std::size_t size) {
+  Core& core = TheCore();
+  Picture& p = *core.picture;
+  std::string& out = core.text;
+  out.clear();
+  if (!p.question || given < 0 || given >= double(p.question->choices.size())) {
+    out = "again\nВыберите ответ.\n0\n" + p.record.ScoreText() + "\n";
+    return Result(out);
+  }
+  const lab7::QuizQuestion question = *p.question;
+  const auto chosen = static_cast<std::size_t>(given);
+  lab7::NodeId node = lab7::kNoNodeId;
+  const std::string_view typed(name, size);
+  if (lab7::ChoiceMovesCur(question.choices[chosen])) {
+    const auto name_of = [&p](lab7::NodeId id) {
+      std::string shown;
+      p.names.AppendName(id, SIZE_MAX, shown);
+      return shown;
+    };
+    // The node the branch takes cur to, if the name is its own: names repeat.
+    if (question.node != lab7::kNoNodeId && name_of(question.node) == typed) {
+      node = question.node;
+    } else {
+      for (lab7::NodeId id = 0; id < p.log.NodeCount() && node == lab7::kNoNodeId; ++id) {
+        if (name_of(id) == typed) node = id;
+      }
+    }
+    if (node == lab7::kNoNodeId) {
+      out = "again\n";
+      out += typed.empty() ? "Назовите узел, куда встанет cur." : "Нет узла «" + std::string(typed) + "».";
+      out += "\n0\n" + p.record.ScoreText() + "\n";
+      return Result(out);
+    }
+  }
+  const std::string why = lab7::Reason(question, *p.player, p.names);
+  const bool right = p.record.Answer(question, chosen, node);
+  if (right) {
+    out = "right\nВерно: " + why + ".";
+  } else {
+    std::string answer(lab7::ChoiceText(question.Expected()));
+    if (question.node != lab7::kNoNodeId) {
+      std::string expected;
+      p.names.AppendName(question.node, SIZE_MAX, expected);
+      answer += ", узел «" + expected + "»";
+    }
+    out = "wrong\nНеверно. Правильно: " + answer + " — " + why + ".";
+  }
+  out += "\n" + std::to_string(lab7::ReasonLine(question)) + "\n" + p.record.ScoreText() + "\n";
+  p.question.reset();
+  return Result(out);
+}
+
+// The score and the mistakes by kind, a line each; empty before any answer.
+EMSCRIPTEN_KEEPALIVE const char* lab7_quiz_summary() {
+  Core& core = TheCore();
+  const lab7::QuizRecord& record = core.picture->record;
+  core.text.clear();
+  if (!record.answers().empty()) {
+    core.text = record.ScoreText() + "\n";
+    for (const auto& mistake : record.Mistakes()) {
+      core.text += mistake.text + " (" + std::to_string(mistake.count) + ")\n";
+    }
+  }
+  return Result(core.text);
+}
+
+// The answers as JSON, for saving; the record starts afresh with lab7_quiz_clear.
+EMSCRIPTEN_KEEPALIVE const char* lab7_quiz_json() {
+  Core& core = TheCore();
+  const Picture& p = *core.picture;
+  core.text = p.record.Json(core.built, p.log, p.names);
+  return Result(core.text);
+}
+EMSCRIPTEN_KEEPALIVE void lab7_quiz_clear() {
+  Picture& p = *TheCore().picture;
+  p.record.Clear();
+  p.question.reset();
+}
+
+// A fresh tree to try with «Проверь себя»: `nodes` (5 to 15) nodes named
+// by capital letters, hung at random by `seed`.
+EMSCRIPTEN_KEEPALIVE const char* lab7_fresh_tree(double nodes, double seed) {
+  Core& core = TheCore();
+  core.text = lab7::FreshTreeText(static_cast<std::size_t>(std::clamp(nodes, 5.0, 15.0)),
+                                  static_cast<std::uint32_t>(seed));
+  return Result(core.text);
+}
+
 }  // extern "C"

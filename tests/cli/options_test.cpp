@@ -84,12 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                    o.text_given = true;
                    o.text = "-A()()";
                  }},
-        Accepted{"AfterDashesADashIsTheText",
-                 {"--", "-"},
-                 [](Options& o) {
-                   o.text_given = true;
-                   o.text = "-";
-                 }},
+        // As in GNU's tools, "-" is standard input there too.
+        Accepted{"AfterDashesADashIsStandardInput", {"--", "-"}, nullptr},
         Accepted{"Draw",
                  {"--draw", "--max-depth", "3", "--ascii"},
                  [](Options& o) {

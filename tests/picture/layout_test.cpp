@@ -122,26 +122,26 @@ TEST_P(LayoutOfShape, ParentsLieMidwayOrHalfAUnitFromALoneChild) {
     most = std::max(most, layout_.tidy_x2(r));
     const std::uint32_t l = layout_.left(r), rt = layout_.right(r);
     const std::int32_t x2 = layout_.tidy_x2(r);
-    if (l != kNoNode) {
+    if (l != kNoRank) {
       ASSERT_EQ(layout_.parent(l), r);
       ASSERT_EQ(layout_.depth(l), layout_.depth(r) + 1);
       ASSERT_EQ(layout_.node(l), layout_.node(r)->left);
     }
-    if (rt != kNoNode) {
+    if (rt != kNoRank) {
       ASSERT_EQ(layout_.parent(rt), r);
       ASSERT_EQ(layout_.node(rt), layout_.node(r)->right);
     }
-    if (l != kNoNode && rt != kNoNode) {
+    if (l != kNoRank && rt != kNoRank) {
       ASSERT_EQ(2 * x2, layout_.tidy_x2(l) + layout_.tidy_x2(rt)) << "rank " << r;
-    } else if (l != kNoNode) {
+    } else if (l != kNoRank) {
       ASSERT_EQ(layout_.tidy_x2(l), x2 - 1) << "rank " << r;
-    } else if (rt != kNoNode) {
+    } else if (rt != kNoRank) {
       ASSERT_EQ(layout_.tidy_x2(rt), x2 + 1) << "rank " << r;
     }
   }
   EXPECT_EQ(least, 0);
   EXPECT_DOUBLE_EQ(layout_.width(LayoutKind::kTidy), 0.5 * most);
-  EXPECT_EQ(layout_.parent(layout_.root()), kNoNode);
+  EXPECT_EQ(layout_.parent(layout_.root()), kNoRank);
   EXPECT_EQ(layout_.node(layout_.root()), tree_->root);
 }
 

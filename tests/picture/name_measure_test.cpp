@@ -2,6 +2,7 @@
 // the window's Windows-1251 or the filter's UTF-8: one tree, one picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -36,9 +37,10 @@ TEST(NameMeasure, IsTheSameInEitherEncoding) {
     ASSERT_EQ(window.size(), filter.size());
     for (std::uint32_t r = 0; r < window.size(); ++r) {
       EXPECT_EQ(NodeHalfWidth(window, r), NodeHalfWidth(filter, r)) << "node " << r;
-      // As wide as seven pixels a character, and six more on each side.
-      EXPECT_EQ(NodeHalfWidth(window, r),
-                (7 * static_cast<std::int64_t>(window.node(r)->name.size()) + 12) / 2);
+      // As wide as seven pixels a character, and six more on each side;
+      // a name longer than the widest unit's 20 characters shows 20.
+      const auto shown = std::min<std::int64_t>(window.node(r)->name.size(), 20);
+      EXPECT_EQ(NodeHalfWidth(window, r), (7 * shown + 12) / 2);
     }
     const PictureGeometry a = GeometryOf(window, LayoutKind::kTidy);
     const PictureGeometry b = GeometryOf(filter, LayoutKind::kTidy);

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """lab7-list --svg writes well-formed SVG (xmllint) with one node element a
-node, in symmetric order, whose texts read back exactly as the names; a
-refused text gets the message and exit status of the other modes, and no
-output.
+node, in symmetric order, whose texts read back exactly as the names and
+whose ellipses are as wide as their names (7 pixels a character, up to 20,
+and 6 on each side); a refused text gets the message and exit status of
+the other modes, and no output.
 Usage: svg_test.py LAB7_LIST LAB7_GENTREE"""
 import os
 import shutil
@@ -42,9 +43,45 @@ def first_lines(args, text, n):
 
 
 def names_of(svg_bytes):
+    """Each node's whole name: its <title> where the text shows only the
+    name's start, else its text."""
     root = ET.fromstring(svg_bytes)
     nodes = [g for g in root.iter(SVG + "g") if g.get("class") == "node"]
-    return [g.find(SVG + "text").text or "" for g in nodes]
+    names = []
+    for g in nodes:
+        title = g.find(SVG + "title")
+        names.append((title if title is not None else g.find(SVG + "text")).text or "")
+    return names
+
+
+def overlaps(svg_bytes):
+    """Pairs of node ellipses that overlap on a level, and ellipses that start
+    left of the picture."""
+    root = ET.fromstring(svg_bytes)
+    by_level = {}
+    faults = []
+    for e in root.iter(SVG + "ellipse"):
+        cx, cy, rx = int(e.get("cx")), int(e.get("cy")), int(e.get("rx"))
+        if cx - rx < 0:
+            faults.append(f"ellipse at {cx},{cy} starts at x = {cx - rx}")
+        by_level.setdefault(cy, []).append((cx - rx, cx + rx))
+    for cy, spans in by_level.items():
+        spans.sort()
+        for (_, right), (left, _) in zip(spans, spans[1:]):
+            if left < right:
+                faults.append(f"ellipses overlap at y = {cy}: {left} < {right}")
+    return faults
+
+
+def half_widths(svg_bytes):
+    """Each node's name and its ellipse's rx, and rx as the name wants it:
+    7 pixels a character, up to the 20 a node shows, and 6 on each side."""
+    got, want = [], []
+    nodes = [g for g in ET.fromstring(svg_bytes).iter(SVG + "g") if g.get("class") == "node"]
+    for g, name in zip(nodes, names_of(svg_bytes)):
+        got.append((name, int(g.find(SVG + "ellipse").get("rx"))))
+        want.append((name, (7 * min(len(name), 20) + 12) // 2))
+    return got, want
 
 
 def well_formed(svg_bytes, work):
@@ -78,6 +115,18 @@ def main():
             check(f"{name!r}: well-formed", well_formed(out.stdout, work), True)
             check(f"{name!r}: names read back", names_of(out.stdout),
                   [name + "x", name, "y" + name])
+            check(f"{name!r}: each ellipse as wide as its name", *half_widths(out.stdout))
+
+        # Long names: shown by their start, «…» and their length, whole in
+        # the node's title; no two ellipses overlap, none leaves the picture.
+        long_left, long_right = "Левый сын с длинным именем", "Правый сын с длинным именем"
+        out = run([lab7_list, "--svg"], f"(Корень({long_left}()())({long_right}()()))")
+        check("long names: read back whole", names_of(out.stdout), [long_left, "Корень", long_right])
+        check("long names: no overlap", overlaps(out.stdout), [])
+        check("long names: each ellipse as wide as the start it shows", *half_widths(out.stdout))
+        shown = [t.text for t in ET.fromstring(out.stdout).iter(SVG + "text")]
+        check("long names: shown by their start and length", shown,
+              ["Левый сын с дли… (26)", "Корень", "Правый сын с дл… (27)"])
 
         # Every shape: one node element a node, in symmetric order, which
         # is the plain listing's first part.
@@ -90,6 +139,10 @@ def main():
                 check(f"{shape} {n}: well-formed", well_formed(svg, work), True)
                 check(f"{shape} {n}: node elements", node_count(svg, work), str(n))
                 check(f"{shape} {n}: names in symmetric order", names_of(svg) == listing, True)
+                check(f"{shape} {n}: no ellipses overlap", overlaps(svg)[:3], [])
+                if n <= 1000:
+                    got, want = half_widths(svg)
+                    check(f"{shape} {n}: each ellipse as wide as its name", got == want, True)
 
         # A refused text, as in the plain mode: its message, status 1, no output.
         for text in ["", "()", "(A(B", "(A\u200b()())", "(A\x01()())"]:

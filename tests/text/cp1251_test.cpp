@@ -87,7 +87,8 @@ TEST(ShownFormTest, NamesByItsCodeEveryCharacterThatCannotBeSeenAlone) {
     const std::int8_t type = u_charType(c);
     const bool drawn = c == U' ' ||
                        (u_isgraph(c) && type != U_NON_SPACING_MARK &&
-                        type != U_ENCLOSING_MARK && type != U_PRIVATE_USE_CHAR &&
+                        type != U_COMBINING_SPACING_MARK && type != U_ENCLOSING_MARK &&
+                        type != U_PRIVATE_USE_CHAR &&
                         !u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) &&
                         c != 0x2800);
     if (drawn) {
@@ -223,6 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Marks, ignorables and letters that are drawn as nothing.
         RefusedCase{"CombiningAcute", "(A\u0301()())", "U+0301"},
         RefusedCase{"EnclosingCircle", "(A\u20dd()())", "U+20DD"},
+        // A spacing mark alone would join the quote mark before it.
+        RefusedCase{"SpacingMark", "(A\u0903()())", "U+0903"},
+        RefusedCase{"SpacingMarkOfTamil", "(A\u0bbe()())", "U+0BBE"},
         RefusedCase{"GraphemeJoiner", "(A\u034fB()())", "U+034F"},
         RefusedCase{"VariationSelector16", "(A\ufe0fB()())", "U+FE0F"},
         RefusedCase{"HangulFiller", "(A\u3164B()())", "U+3164"},
@@ -232,8 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"MongolianVowelSeparator", "(A\u180eB()())", "U+180E"},
         // Visible ones stay as they are, symbols and Braille dots too.
         RefusedCase{"BrailleDot", "(A\u2801()())", "\u2801"},
-        RefusedCase{"ArabicLetter", "(A\u0627()())", "\u0627"},
-        RefusedCase{"SpacingMark", "(A\u0903()())", "\u0903"}),
+        RefusedCase{"ArabicLetter", "(A\u0627()())", "\u0627"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CheckTreeTextTest, AgreesWithTheConversionOnEveryByteAnywhereInAShortText) {
@@ -255,7 +258,9 @@ TEST(CheckTreeTextTest, AgreesWithTheConversionOnEveryByteAnywhereInAShortText) 
         const bool converts = EncodeTreeText(text, cp1251, encoded);
         ASSERT_EQ(CheckTreeText(text, checked), converts)
             << "byte " << byte << " at " << at << " of " << length;
-        if (!converts) EXPECT_EQ(checked.offset, encoded.offset);
+        if (!converts) {
+          EXPECT_EQ(checked.offset, encoded.offset);
+        }
       }
     }
   }

@@ -266,5 +266,52 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A line list that checks each hint of ListPaths against the lines.
+class HintChecker : public LineList {
+ public:
+  void Clear() override { lines.clear(); }
+  void NextSharesPrefix(std::size_t length) override { hint = length; }
+  void Add(std::string_view line) override {
+    const std::string last = lines.empty() ? std::string() : lines.back();
+    if (hint > line.size() || hint > last.size() || line.substr(0, hint) != last.substr(0, hint)) {
+      ++wrong;
+    }
+    hinted += hint;
+    hint = 0;
+    lines.emplace_back(line);
+  }
+  std::vector<std::string> lines;
+  std::size_t hint = 0, hinted = 0, wrong = 0;
+};
+
+TEST(ListPathsHint, IsAlwaysTrue) {
+  const struct {
+    std::string text;
+    bool several_leaves;
+  } cases[] = {
+      {"(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()())))", true},
+      // Names inside names, repeated names, names with spaces and arrows.
+      {"(A(AB(ABC()())(A()()))(A -> B(B ()())( B()())))", true},
+      {Cp("(Корень(Лист №1()())(Ёж()()))"), true},
+      {MakeTreeText(TreeShape::kRandom, 3000), true},
+      {MakeTreeText(TreeShape::kZigZag, 300), false},
+      {MakeTreeText(TreeShape::kCaterpillar, 2000), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    HintChecker checker;
+    KeptMessage display;
+    std::unique_ptr<Ttree> tree;
+    BuildTree(tree, c.text, display);
+    ASSERT_NE(tree, nullptr);
+    ListInOrder(tree.get(), checker);
+    ListPaths(tree.get(), checker);
+    EXPECT_EQ(checker.wrong, 0u);
+    EXPECT_EQ(checker.lines, ListingOf(c.text).lines);
+    // Every path after the first shares at least the root's name.
+    EXPECT_EQ(checker.hinted > 0, c.several_leaves);
+  }
+}
+
 }  // namespace
 }  // namespace lab7

@@ -21,7 +21,10 @@ STATES = [
     ("with a refusal", "document.getElementById('edit').value = '(A\\u03b1'; page.build()"),
     ("with the picture and the player at step 149",
      "document.getElementById('edit').value = '(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()())))';"
-     "page.build(); page.showTree(); page.go(149)"),
+     "page.build(); page.showTree(true); page.go(149)"),
+    ("with the code and a question of «Проверь себя»",
+     "page.build(); page.showTree(true); document.getElementById('quiz-switch').click();"
+     "for (let i = 0; i < 10; ++i) page.go(page.showStep().step + 1)"),
 ]
 
 

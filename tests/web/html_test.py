@@ -5,7 +5,6 @@ and, with --step, stands at step K as lab7-list --trace --json tells it; a
 name that holds </script> stays a name; a refused text, a step past the
 last and a lab7-list without the page say so, write no page and fail.
 Usage: html_test.py LAB7_LIST"""
-import json
 import os
 import shutil
 import subprocess
@@ -14,6 +13,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testing"))
 from checks import check, failures  # noqa: E402
+from traces import trace_records  # noqa: E402
 from devtools import Page, find_chromium  # noqa: E402
 
 EXAMPLE = "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()())))"
@@ -28,14 +28,15 @@ def main():
     program = sys.argv[1]
     work = tempfile.mkdtemp(prefix="lab7-html-")
     try:
-        # Refusals: the message, no page, status 1 (2 for a page not built).
-        for args, message in [
-            (["(α()())"], "lab7-list: Недопустимый символ: «α».\n"),
-            (["(A(B"], "lab7-list: Дерево введено не полностью.\n"),
-            (["--step", "99", "(A()())"], "lab7-list: --step 99 is past the walks' last step, 20\n"),
+        # Refusals: the message, no page, status 1 (2 for a page not built,
+        # and for a step past the walks, a bad value of an option).
+        for args, message, status in [
+            (["(α()())"], "lab7-list: Недопустимый символ: «α».\n", 1),
+            (["(A(B"], "lab7-list: Дерево введено не полностью.\n", 1),
+            (["--step", "99", "(A()())"], "lab7-list: --step 99 is past the walks' last step, 20\n", 2),
         ]:
             r = run(program, "--html", *args)
-            check(f"--html {args}: status", r.returncode, 1)
+            check(f"--html {args}: status", r.returncode, status)
             check(f"--html {args}: message", r.stderr.decode(), message)
             check(f"--html {args}: no page", r.stdout, b"")
         alone = os.path.join(work, "lab7-list")
@@ -71,8 +72,7 @@ def main():
                 check(f"{what}: the picture shown", shown, step is not None)
                 if step is not None:
                     state = page.eval("page.showStep()")
-                    trace = run(program, "--trace", "--json", "--max-steps", "1000000", "--", text)
-                    records = [json.loads(line) for line in trace.stdout.decode().splitlines()]
+                    records = trace_records(program, text)
                     check(f"{what}: the step", state["step"], step)
                     if step > 0:
                         record = records[step - 1]

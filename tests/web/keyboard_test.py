@@ -16,7 +16,8 @@ from devtools import Page, find_chromium  # noqa: E402
 
 CONTROLS = ["memo", "edit", "build", "show-tree", "copy-link", "kind", "zoom-in", "zoom-out",
             "fit", "save-png", "save-svg", "picture", "to-start", "walk-back", "step-back",
-            "play", "step-forward", "walk-forward", "to-end", "slider"]
+            "play", "step-forward", "walk-forward", "to-end", "slider", "code-switch",
+            "quiz-switch", "fresh-size", "fresh-tree"]
 FOCUSED = "(document.activeElement.id || document.activeElement.name || '')"
 # How an element looks: its outline and colours.
 LOOK = """(() => { const s = getComputedStyle(document.activeElement);
@@ -52,7 +53,7 @@ def check_width(page, width, shots, name, scale=1):
     than the screen."""
     page.send("Emulation.setDeviceMetricsOverride", width=width, height=740,
               deviceScaleFactor=scale, mobile=width < 500)
-    page.eval("page.build(); page.showTree(); page.go(149); new Promise((r) => setTimeout(r, 100))")
+    page.eval("page.build(); page.showTree(true); page.go(149); new Promise((r) => setTimeout(r, 100))")
     check(f"{name}: nothing wider than the screen",
           page.eval("document.documentElement.scrollWidth"),
           page.eval("document.documentElement.clientWidth"))
@@ -94,6 +95,10 @@ def main():
             page.key(**ENTER)
         check("Enter on «Показать дерево» shows the tree",
               page.eval("!document.getElementById('tree-panel').hidden"), True)
+        # The walks are recorded once the first frame is out.
+        check("the player comes", page.eval("""new Promise((done) => {
+            const wait = () => page.recorded() ? done(true) : setTimeout(wait, 10);
+            wait(); })"""), True)
         # Every control in turn from the first, each with a visible focus.
         page.eval("document.getElementById('memo').focus()")
         reached = []
@@ -123,7 +128,29 @@ def main():
             check("Page Down goes to the next walk", page.eval("page.showStep().routine"),
                   "ListInOrder")
             check("the words are told", page.eval("document.getElementById('step-words').textContent"),
-                  page.eval("page.showStep().words"))
+                  page.eval("page.showStep().russian"))
+        # «Проверь себя» by the keys: Space on its switch, then from step 0 the
+        # player stops before the first branch; two questions answered with a
+        # digit, a node's name where the branch moves cur, and Enter.
+        if tab_to(page, "quiz-switch"):
+            page.key(**SPACE)
+        check("Space turns «Проверь себя» on", page.eval("document.getElementById('quiz-switch').checked"), True)
+        page.eval("page.go(0)")
+        page.eval("document.getElementById('slider').focus()")
+        for asked in range(1, 3):
+            for _ in range(40):
+                if not page.eval("document.getElementById('asking').hidden"):
+                    break
+                page.eval("document.getElementById('slider').focus()")
+                page.key(**RIGHT)
+            check(f"question {asked} is asked", page.eval("document.getElementById('asking').hidden"), False)
+            page.key(key="1", code="Digit1", key_code=49, text="1")
+            if not page.eval("document.getElementById('quiz-node').disabled"):
+                page.send("Input.insertText", text=page.eval("page.showStep().cur.replace('\u2022', '')"))
+            page.key(**ENTER)
+            verdict = page.eval("document.getElementById('verdict').textContent")
+            check(f"question {asked} is judged", verdict.startswith(("Верно: ", "Неверно. Правильно: ")), True)
+            check(f"question {asked} is scored", page.eval("document.getElementById('score').textContent").endswith(f" из {asked}"), True)
         # Copy the link with Enter.
         page.send("Browser.grantPermissions", permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
         step = page.eval("page.showStep().step")

@@ -98,47 +98,26 @@ TEST(FrontCodedLines, RefusesLinesPastItsLimit) {
   EXPECT_FALSE(store.overflowed());
 }
 
-// A line list that checks each hint of ListPaths against the lines.
-class HintChecker : public lab7::LineList {
- public:
-  void Clear() override { lines.clear(); }
-  void NextSharesPrefix(std::size_t length) override { hint = length; }
-  void Add(std::string_view line) override {
-    const std::string last = lines.empty() ? std::string() : lines.back();
-    if (hint > line.size() || hint > last.size() || line.substr(0, hint) != last.substr(0, hint)) {
-      ++wrong;
-    }
-    hinted += hint;
-    hint = 0;
-    lines.emplace_back(line);
-  }
-  std::vector<std::string> lines;
-  std::size_t hint = 0, hinted = 0, wrong = 0;
-};
-
-TEST(ListPathsHint, IsAlwaysTrueAndKeepsTheStoreLinear) {
+// ListPaths' hints (their truth is tested with the listings) as the store
+// takes them.
+TEST(ListPathsHint, KeepsTheStoreLinear) {
   const std::vector<std::string> texts = {
       "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()())))",
-      // Names inside names, repeated names, names with spaces and arrows.
       "(A(AB(ABC()())(A()()))(A -> B(B ()())( B()())))",
       Cp("(Корень(Лист №1()())(Ёж()()))"),
       lab7::MakeTreeText(lab7::TreeShape::kRandom, 3000),
-      lab7::MakeTreeText(lab7::TreeShape::kZigZag, 300),
       lab7::MakeTreeText(lab7::TreeShape::kCaterpillar, 2000),
   };
   for (const std::string& text : texts) {
     lab7::testing::Recorder plain;
-    HintChecker checker;
     FrontCodedLines store;
-    for (lab7::LineList* lines : std::initializer_list<lab7::LineList*>{&plain, &checker, &store}) {
+    for (lab7::LineList* lines : std::initializer_list<lab7::LineList*>{&plain, &store}) {
       lab7::KeptMessage display;
       std::unique_ptr<lab7::Ttree> tree;
       lab7::BuildTree(tree, text, display);
       ASSERT_NE(tree, nullptr);
       lab7::ListInOrderThenPaths(std::move(tree), *lines);
     }
-    EXPECT_EQ(checker.wrong, 0u) << text.substr(0, 60);
-    EXPECT_EQ(checker.lines, plain.lines);
     ExpectSameLines(store, plain.lines);
   }
   // A caterpillar's paths repeat its spine: the store keeps each name about

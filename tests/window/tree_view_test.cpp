@@ -15,7 +15,7 @@
 #include "window/tree_window/tree_view.h"
 #include "window/tree_window/tree_window.h"
 
-using lab7::kNoNode;
+using lab7::kNoRank;
 
 namespace {
 
@@ -160,7 +160,7 @@ class TreeViewTest : public QObject {
     const QPointF d = view->NodeCenter(RankOf(*view, "D"));
     const QPointF e = view->NodeCenter(RankOf(*view, "E"));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, ((d + e) / 2).toPoint());
-    QCOMPARE(view->selected(), kNoNode);
+    QCOMPARE(view->selected(), kNoRank);
     QCOMPARE(activated.size(), int(view->layout()->size()));
   }
   void dragsAndKeysPanAndZoom() {
@@ -176,7 +176,7 @@ class TreeViewTest : public QObject {
     QTest::mouseMove(view->viewport(), QPoint(360, 330));
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, QPoint(360, 330));
     QCOMPARE(view->NodeCenter(a), before + QPointF(60, 30));
-    QCOMPARE(view->selected(), kNoNode);  // a drag is no click
+    QCOMPARE(view->selected(), kNoRank);  // a drag is no click
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Left);
     QCOMPARE(view->NodeCenter(a).x(), before.x() + 60 + 48);

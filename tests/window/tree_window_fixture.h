@@ -28,7 +28,7 @@ inline std::uint32_t RankOf(const TreeView& view, const QString& name) {
   for (std::uint32_t r = 0; r < view.layout()->size(); ++r) {
     if (view.NameOf(r) == name) return r;
   }
-  return lab7::kNoNode;
+  return lab7::kNoRank;
 }
 
 // Shows `window` at 800 by 600 with the example; false if it is not shown.

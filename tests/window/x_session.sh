@@ -33,6 +33,9 @@ report() {
 # Starts Xvfb on a display it picks itself and exports DISPLAY; the screen
 # is screen_size (default 1024x768).
 start_xvfb() {
+  # The display file of a server started before would be read before the
+  # new server's job has truncated it.
+  rm -f "$work/display"
   Xvfb -displayfd 3 -screen 0 "${screen_size:-1024x768}x24" -nolisten tcp 3>"$work/display" \
     2>"$work/xvfb.log" &
   pids+=($!)

@@ -10,15 +10,22 @@ const page = (() => {
   const message = $('message'), memoCount = $('memo-count');
   const picture = $('picture'), panel = $('tree-panel'), selection = $('selection');
   let core = null;
-  const ready = Lab7Core().then((module) => { core = module; });
+  // The core, started afresh after it ran out of memory: a module that
+  // stopped half way through a build is not called again.
+  const start = () => {
+    core = null;
+    return Lab7Core().then((module) => { core = module; });
+  };
+  let ready = start();
 
   // Strings in and out of the module's memory, as UTF-8.
   function withText(text, use) {
-    const bytes = encoder.encode(text);
-    const at = core._malloc(bytes.length + 1);
-    core.HEAPU8.set(bytes, at);
+    // Straight into the module's memory: at most 3 bytes a UTF-16 unit.
+    const room = 3 * text.length + 1;
+    const at = core._malloc(room);
+    const { written } = encoder.encodeInto(text, core.HEAPU8.subarray(at, at + room));
     try {
-      return use(at, bytes.length);
+      return use(at, written);
     } finally {
       core._free(at);
     }
@@ -112,14 +119,20 @@ const page = (() => {
 
   // «Построить дерево»: the memo is emptied, then filled or a message said.
   let builtText = null;  // the text of the last build that gave a tree
-  function build() {
+  // `refresh`: a picture in sight is drawn anew for the new tree.
+  function build(refresh = true) {
     say('');
     let built;
     const text = edit.value;
     try {
       built = withText(text, (at, size) => core._lab7_build(at, size));
     } catch (error) {
+      ready = start();
       lineCount = 0;
+      builtText = null;
+      panel.hidden = true;
+      view.nodes = 0;
+      player = null;
       showRows();
       say('Не хватило памяти, чтобы построить дерево и показать результат. ' +
           'Текст в поле ввода сохранён.');
@@ -134,7 +147,7 @@ const page = (() => {
     litLine = -1;
     if (built) builtText = text;
     if (!built) say(result(core._lab7_message()));
-    else if (!panel.hidden) showTree();
+    else if (refresh && !panel.hidden) showTree();
     return built;
   }
   $('build').addEventListener('click', () => { if (core) build(); else ready.then(build); });
@@ -197,7 +210,7 @@ const page = (() => {
 
   const colours = {
     back: 'rgb(192, 220, 192)', edge: 'black', fill: 'rgb(255, 251, 240)', text: 'black',
-    lit: 'rgb(0, 128, 128)', litText: 'rgb(192, 220, 192)', ring: 'rgb(240, 120, 0)',
+    lit: 'rgb(0, 128, 128)', litText: 'white', ring: 'rgb(240, 120, 0)',
     stack: 'rgba(166, 202, 240, 0.9)', veil: 'rgba(192, 220, 192, 0.85)',
   };
   let lastPaintMs = 0;
@@ -269,7 +282,12 @@ const page = (() => {
           g.stroke();
           g.fillStyle = lit && !(mark & 4) ? colours.litText : colours.text;
           g.fillText(text, x, y);
-          if (mark & 1) { g.fillStyle = colours.lit; g.fillText('\u2022', x - half - 6, y - 10); }
+          if (mark & 1) {
+            g.font = 'bold 20px "Liberation Sans", Arial, sans-serif';
+            g.fillStyle = colours.lit;
+            g.fillText('\u2022', x - half - 7, y - 11);
+            g.font = '13px "Liberation Sans", Arial, sans-serif';
+          }
           if (mark & 8) ring(g, x, y, half + 4, 14);
           if (mark & 16) { g.fillStyle = colours.veil; g.fillRect(x - half - 2, y - 12, 2 * half + 4, 24); }
         }
@@ -288,6 +306,10 @@ const page = (() => {
       }
     }
     lastPaintMs = performance.now() - started;
+    if (shownAt !== null) {
+      firstFrameMs = performance.now() - shownAt;
+      shownAt = null;
+    }
     frameTimes.push(lastPaintMs);
     if (frameTimes.length > 1000) frameTimes.shift();
   }
@@ -343,7 +365,12 @@ const page = (() => {
       const d = Math.hypot(nx - x, ny - y);
       if (d < bestDistance) { best = rank; bestDistance = d; }
     }
-    if (best >= 0 && bestDistance <= Math.max(12, view.unit / 2)) select(best);
+    if (best >= 0 && bestDistance <= Math.max(12, view.unit / 2)) {
+      select(best);
+      if (!$('asking').hidden && !$('quiz-node').disabled) {
+        $('quiz-node').value = withRanks([best], (p, c) => result(core._lab7_names(p, c))).slice(0, -1);
+      }
+    }
   });
   rows.addEventListener('click', (event) => {
     const row = event.target.closest('div[data-line]');
@@ -403,32 +430,48 @@ const page = (() => {
     download('дерево.svg', new Blob([result(core._lab7_svg(view.kind))], { type: 'image/svg+xml' }));
   });
 
-  // «Показать дерево»: the picture of the last build, beside the form.
-  function showTree() {
+  // «Показать дерево»: the picture of the last build, beside the form. The
+  // walks are recorded once the first frame is out (a large tree's take a
+  // while), or at once for a caller that goes to a step next.
+  let shownAt = null;      // when the picture was asked for, until its first frame
+  let firstFrameMs = null;
+  let recordings = 0;
+  function showTree(recordNow = false) {
     if (!core) return false;
+    const asked = performance.now();
     const nodes = core._lab7_show_tree();
     if (nodes === 0) {
       say('Дерево ещё не построено.');
       return false;
     }
+    shownAt = asked;
+    firstFrameMs = null;
     panel.hidden = false;
     view.nodes = nodes;
     view.width = core._lab7_tree_width(view.kind);
     view.levels = core._lab7_tree_levels();
     player = null;
     stop();
-    const steps = core._lab7_record();
-    if (steps >= 0) {
-      player = { steps };
-      $('slider').max = steps;
-    }
-    $('player').hidden = player === null;
+    $('player').hidden = true;
     fit();
     select(-1);
-    showStep();
+    const recording = ++recordings;
+    const record = () => {
+      if (recording !== recordings) return;  // a newer picture was asked for
+      const steps = core._lab7_record();
+      if (steps >= 0) {
+        player = { steps };
+        $('slider').max = steps;
+        $('slider').value = 0;
+      }
+      $('player').hidden = player === null;
+      showStep();
+    };
+    if (recordNow) record();
+    else requestAnimationFrame(() => setTimeout(record, 0));
     return true;
   }
-  $('show-tree').addEventListener('click', showTree);
+  $('show-tree').addEventListener('click', () => showTree());
 
   // The player: every step of the reader and both listings, from the core's
   // log of them.
@@ -436,9 +479,9 @@ const page = (() => {
   function showStep() {
     if (!player) return;
     const step = core._lab7_jump(Number($('slider').value));
-    const [routine, words, cur, path, line] = result(core._lab7_step_texts()).split('\n');
+    const [routine, words, cur, path, line, russian] = result(core._lab7_step_texts()).split('\n');
     $('step-count').textContent = `Шаг ${step} из ${player.steps} · ${routine}`;
-    const told = step === 0 ? 'Шаг 0: ничего ещё не сделано' : words;
+    const told = step === 0 ? 'Шаг 0: ничего ещё не сделано' : russian;
     $('step-words').textContent = told;
     const depth = core._lab7_stack_size();
     $('stack-title').textContent = `Стек: ${depth}`;
@@ -459,10 +502,15 @@ const page = (() => {
     const written = core._lab7_line_written();
     if (written >= 0) lightLine(written);
     draw();
-    return { step, routine, words: told, cur, path, line, depth, stack: names };
+    showCode();
+    if (player.steps > 0 && step === player.steps) showSummary();
+    return { step, routine, words: step === 0 ? told : words, russian: told, cur, path, line,
+             depth, stack: names };
   }
   function go(k) {
     if (!player) return;
+    // «Проверь себя» stops a step forward before each branch, until answered.
+    if (quizOn() && k === step() + 1 && ask()) return;
     $('slider').value = Math.max(0, Math.min(player.steps, k));
     showStep();
   }
@@ -473,6 +521,122 @@ const page = (() => {
     const next = direction > 0 ? starts.find((s) => s > k) : [...starts].reverse().find((s) => s < k);
     go(next === undefined ? k : next);
   }
+  // The code pane: the routine of the step played, its statement lit.
+  let code = null;  // the listing's lines
+  let reasonLine = 0;
+  function showCode() {
+    const pane = $('code-pane');
+    pane.hidden = !$('code-switch').checked;
+    if (pane.hidden || !player) return;
+    if (code === null) code = result(core._lab7_code()).split('\n');
+    const [lit, first, last] = numbers(core._lab7_code_lines(), 3);
+    const lines = [];
+    for (let n = first; n <= last && n >= 1; ++n) {
+      const span = document.createElement('span');
+      span.textContent = `${String(n).padStart(3)}  ${code[n - 1]}`;
+      if (n === lit) span.className = 'lit';
+      else if (n === reasonLine) span.className = 'reason';
+      lines.push(span);
+    }
+    pane.replaceChildren(...lines);
+    const shown = pane.querySelector('.lit');
+    if (shown) pane.scrollTop = shown.offsetTop - pane.clientHeight / 2;
+  }
+  $('code-switch').addEventListener('change', showCode);
+
+  // «Проверь себя»: the core asks and judges; this shows the question and
+  // hands the answer back.
+  let chosen = -1;
+  let answeredStep = -1;  // the step whose question was just answered
+  const quizOn = () => $('quiz-switch').checked;
+  function ask() {
+    if (step() + 1 === answeredStep) return false;
+    const text = result(core._lab7_question());
+    if (text === '') return false;
+    stop();
+    const choices = text.slice(0, -1).split('\n').map((line) => line.split('\t'));
+    chosen = -1;
+    $('choices').replaceChildren(...choices.map(([moves, label], i) => {
+      const option = document.createElement('label');
+      const radio = document.createElement('input');
+      radio.type = 'radio';
+      radio.name = 'choice';
+      radio.value = i;
+      radio.dataset.moves = moves;
+      radio.addEventListener('change', () => choose(i));
+      option.append(radio, ` ${i + 1} ${label}`);
+      return option;
+    }));
+    $('quiz-node').value = '';
+    $('quiz-node').disabled = true;
+    $('asking').hidden = false;
+    reasonLine = 0;
+    $('verdict').textContent = 'Что дальше? ' + choices.map(([, label], i) => `${i + 1} ${label}`).join(', ');
+    $('choices').querySelector('input').focus();
+    return true;
+  }
+  function choose(i) {
+    const radios = $('choices').querySelectorAll('input');
+    if (i < 0 || i >= radios.length) return;
+    chosen = i;
+    radios[i].checked = true;
+    const moves = radios[i].dataset.moves === '1';
+    $('quiz-node').disabled = !moves;
+    if (moves) $('quiz-node').focus();
+  }
+  function answer() {
+    if ($('asking').hidden) return;
+    const [verdictKind, verdict, line, score] =
+      withText($('quiz-node').value, (at, size) => result(core._lab7_answer(chosen, at, size))).split('\n');
+    $('verdict').textContent = chosen < 0 ? 'Выберите ответ: цифры 1–4.' : verdict;
+    if (verdictKind === 'again') return;
+    $('score').textContent = score;
+    $('save-answers').hidden = false;
+    $('asking').hidden = true;
+    answeredStep = step() + 1;
+    reasonLine = Number(line);
+    $('code-switch').checked = true;
+    $('slider').focus();
+    // A right answer goes on; after a wrong one the player waits, the
+    // condition lit in the code, until the student goes on.
+    if (verdictKind === 'right') go(step() + 1);
+    else showCode();
+  }
+  function showSummary() {
+    const text = result(core._lab7_quiz_summary());
+    $('summary').textContent = text === '' ? '' : 'Итог: ' + text;
+  }
+  $('answer').addEventListener('click', answer);
+  $('quiz-node').addEventListener('keydown', (event) => {
+    if (event.key === 'Enter') { event.preventDefault(); answer(); }
+  });
+  $('quiz-switch').addEventListener('change', () => {
+    if (!player) return;
+    core._lab7_quiz_clear();
+    answeredStep = -1;
+    $('asking').hidden = true;
+    $('score').textContent = '';
+    $('summary').textContent = '';
+    $('verdict').textContent = '';
+    if (quizOn()) $('code-switch').checked = true;
+    showCode();
+  });
+  // «Новое дерево»: a random tree from the core, typed into the input box
+  // (the box's own undo takes it back) and built, the picture and the
+  // questions with it.
+  $('fresh-tree').addEventListener('click', () => {
+    const seed = crypto.getRandomValues(new Uint32Array(1))[0];
+    const text = result(core._lab7_fresh_tree(Number($('fresh-size').value) || 8, seed));
+    edit.focus();
+    edit.select();
+    if (!document.execCommand('insertText', false, text)) edit.value = text;
+    if (build(false)) showTree(true);
+    $('fresh-tree').focus();
+  });
+  $('save-answers').addEventListener('click', () => {
+    download('ответы.json', new Blob([result(core._lab7_quiz_json())], { type: 'application/json' }));
+  });
+
   function stop() {
     if (playing) clearInterval(playing);
     playing = null;
@@ -501,8 +665,20 @@ const page = (() => {
       ArrowRight: () => go(step() + 1), PageUp: () => walkStart(-1), PageDown: () => walkStart(1),
       ' ': play,
     };
+    if (!$('asking').hidden && /^[1-4]$/.test(event.key)) {
+      event.preventDefault();
+      choose(Number(event.key) - 1);
+      return;
+    }
+    if (!$('asking').hidden && event.key === 'Enter' && event.target.id !== 'quiz-node') {
+      event.preventDefault();
+      answer();
+      return;
+    }
     if (!keys[event.key] || !player) return;
-    if (event.key === ' ' && event.target.tagName === 'BUTTON') return;  // the button's own
+    if (event.target.id === 'quiz-node' || event.target.name === 'choice') return;  // its own keys
+    // Space on a button or a box is its own.
+    if (event.key === ' ' && (event.target.tagName === 'BUTTON' || event.target.type === 'checkbox')) return;
     event.preventDefault();
     keys[event.key]();
   });
@@ -550,8 +726,8 @@ const page = (() => {
     if (start === null || location.hash.length > 1) return;
     const { t, step: k } = JSON.parse(start.textContent);
     edit.value = t;
-    if (!build() || k === undefined) return;
-    if (showTree() && player) go(k);
+    if (!build(k === undefined) || k === undefined) return;
+    if (showTree(true) && player) go(k);
   }
 
   // Opens what the link names: its text built, at its step.
@@ -570,11 +746,12 @@ const page = (() => {
     }
     if (!fields.has('t') && !fields.has('step')) return;
     if (fields.has('t')) edit.value = fields.get('t');
-    if (!build()) return;
+    if (!build(!fields.has('step'))) return;
     if (!fields.has('step')) return;
-    if (!showTree() || !player) return;
-    const k = Number(fields.get('step'));
-    if (!Number.isInteger(k) || k < 0) {
+    if (!showTree(true) || !player) return;
+    // Digits only: Number() would take '', ' ', '1e1' and '0x5' too.
+    const k = /^[0-9]+$/.test(fields.get('step')) ? Number(fields.get('step')) : -1;
+    if (k < 0) {
       say(`В ссылке шаг «${fields.get('step')}»: шаг — целое число от 0 до ${player.steps}.`);
       return;
     }
@@ -585,7 +762,9 @@ const page = (() => {
   window.addEventListener('hashchange', () => ready.then(openLink));
 
   return {
-    linkOf, copyLink, ready, build, memoText, message: () => message.textContent, showTree, go, showStep,
-    frameTimes, zoom, pan, fit, paintMs: () => lastPaintMs,
+    get ready() { return ready; },
+    linkOf, copyLink, build, memoText, message: () => message.textContent, showTree, go, showStep,
+    answer, choose, frameTimes, zoom, pan, fit, paintMs: () => lastPaintMs, firstFrameMs: () => firstFrameMs,
+    recorded: () => player !== null,
   };
 })();

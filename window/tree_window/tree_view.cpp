@@ -10,10 +10,11 @@
 #include <cmath>
 
 #include "text/cp1251.h"
+#include "window/tree_window/palette_colour.h"
 
 namespace {
 
-using lab7::kNoNode;
+using lab7::kNoRank;
 
 constexpr double kMaxUnitFit = 80;     // pixels a unit, fitting a small tree
 constexpr double kMaxLevelFit = 64;    // pixels a level, fitting a shallow tree
@@ -23,7 +24,6 @@ constexpr double kMaxContent = 1e9;    // pixels across, within a scroll bar's i
 constexpr double kMinZoom = 0.1;       // of the fitted size
 constexpr double kZoomStep = 1.25;
 constexpr double kDense = 3;           // pixels a unit below which nodes are sampled
-constexpr double kEdgesFrom = 2;       // pixels a level from which edges are drawn
 constexpr int kPanStep = 48;
 
 }  // namespace
@@ -33,15 +33,13 @@ TreeView::TreeView(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setCursor(Qt::OpenHandCursor);
   horizontalScrollBar()->setSingleStep(kPanStep);
   verticalScrollBar()->setSingleStep(kPanStep);
-  // The form's colours: the memo's money green, black edges and text, cream
-  // nodes as the input box, teal and money green as the title strip.
-  background_ = QColor(192, 220, 192);
-  edge_ = QColor(0, 0, 0);
-  fill_ = QColor(255, 251, 240);
-  text_ = QColor(0, 0, 0);
-  lit_fill_ = QColor(0, 128, 128);
-  lit_text_ = QColor(192, 220, 192);
-  ring_ = QColor(166, 40, 40);
+  background_ = PaletteColour(lab7::palette::kBackground);
+  edge_ = PaletteColour(lab7::palette::kEdge);
+  fill_ = PaletteColour(lab7::palette::kNodeFill);
+  text_ = PaletteColour(lab7::palette::kNodeText);
+  lit_fill_ = PaletteColour(lab7::palette::kLitFill);
+  lit_text_ = PaletteColour(lab7::palette::kLitText);
+  ring_ = PaletteColour(lab7::palette::kSelectionRing);
   face_ = font();
   face_widest_ = QFontMetricsF(face_).maxWidth();
   face_height_ = QFontMetricsF(face_).height();
@@ -57,8 +55,8 @@ void TreeView::setLayout(const lab7::TreeLayout* layout) {
       longest_name_ = std::max(longest_name_, layout_->node(r)->name.size());
     }
   }
-  selected_ = kNoNode;
-  lit_leaf_ = kNoNode;
+  selected_ = kNoRank;
+  lit_leaf_ = kNoRank;
   lit_.clear();
   fit();
   emit selectionChanged(selected_);
@@ -68,7 +66,7 @@ void TreeView::setKind(lab7::LayoutKind kind) {
   if (kind == kind_) return;
   kind_ = kind;
   fit();
-  if (selected_ != kNoNode) setSelected(selected_, true);
+  if (selected_ != kNoRank) setSelected(selected_, true);
 }
 
 double TreeView::levelPixels() const {
@@ -200,24 +198,24 @@ QString TreeView::NameOf(std::uint32_t rank) const {
 }
 
 void TreeView::setSelected(std::uint32_t rank, bool reveal) {
-  if (layout_ == nullptr || rank >= layout_->size()) rank = kNoNode;
+  if (layout_ == nullptr || rank >= layout_->size()) rank = kNoRank;
   if (rank != selected_) {
     selected_ = rank;
     emit selectionChanged(rank);
   }
-  if (rank != kNoNode && reveal && !NodeInSight(rank)) {
+  if (rank != kNoRank && reveal && !NodeInSight(rank)) {
     ScrollTo(NodeCenter(rank) - ContentOrigin(), QRectF(viewport()->rect()).center());
   }
   viewport()->update();
 }
 
 void TreeView::setLitPath(std::uint32_t leaf) {
-  if (layout_ == nullptr || leaf >= layout_->size()) leaf = kNoNode;
+  if (layout_ == nullptr || leaf >= layout_->size()) leaf = kNoRank;
   lit_leaf_ = leaf;
   lit_.clear();
-  if (leaf != kNoNode) {
+  if (leaf != kNoRank) {
     lit_.resize(std::size_t{layout_->depth(leaf)} + 1);
-    for (std::uint32_t at = leaf; at != kNoNode; at = layout_->parent(at)) {
+    for (std::uint32_t at = leaf; at != kNoRank; at = layout_->parent(at)) {
       lit_[layout_->depth(at)] = at;
     }
   }
@@ -235,15 +233,15 @@ void TreeView::removeOverlay(TreeViewOverlay* overlay) {
 }
 
 std::uint32_t TreeView::NodeAt(QPointF point) const {
-  if (layout_ == nullptr) return kNoNode;
+  if (layout_ == nullptr) return kNoRank;
   const QPointF content = point - ContentOrigin();
   const double depth = std::round((content.y() - kMargin) / levelPixels());
-  if (depth < 0 || depth >= layout_->levels()) return kNoNode;
+  if (depth < 0 || depth >= layout_->levels()) return kNoRank;
   const auto d = static_cast<std::uint32_t>(depth);
   const double x = (content.x() - kMargin) / unitPixels();
   const auto level = layout_->level(d);
   const std::size_t i = layout_->FirstAtOrRightOf(kind_, d, x);
-  std::uint32_t best = kNoNode;
+  std::uint32_t best = kNoRank;
   double best_distance = 0;
   for (std::size_t j = i == 0 ? 0 : i - 1; j < std::min(i + 1, level.size()); ++j) {
     const QPointF at = NodeCenter(level[j]);
@@ -254,7 +252,7 @@ std::uint32_t TreeView::NodeAt(QPointF point) const {
     const double distance = std::hypot(at.x() - point.x(), at.y() - point.y());
     if (std::abs(at.x() - point.x()) <= reach &&
         std::abs(at.y() - point.y()) <= std::max(reach, 10.0) &&
-        (best == kNoNode || distance < best_distance)) {
+        (best == kNoRank || distance < best_distance)) {
       best = level[j];
       best_distance = distance;
     }
@@ -262,12 +260,20 @@ std::uint32_t TreeView::NodeAt(QPointF point) const {
   return best;
 }
 
-void TreeView::PaintRing(QPainter& painter, std::uint32_t rank, const QColor& colour) const {
+QPen TreeView::RingPen(const QColor& colour, Ring ring) {
+  if (ring == Ring::kCur) return QPen(colour, 3);
+  QPen dashed(colour, 2, Qt::CustomDashLine);
+  dashed.setDashPattern({2, 1.5});
+  return dashed;
+}
+
+void TreeView::PaintRing(QPainter& painter, std::uint32_t rank, const QColor& colour,
+                         Ring ring) const {
   const QPointF at = NodeCenter(rank);
   double half_width;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(colour, 2));
+  painter.setPen(RingPen(colour, ring));
   painter.setBrush(Qt::NoBrush);
   QString name;
   if (NameFits(rank, name, half_width)) {
@@ -313,11 +319,15 @@ void TreeView::PaintTint(QPainter& painter, std::uint32_t rank, const QColor& co
 
 void TreeView::PaintEdgeUp(QPainter& painter, std::uint32_t rank, const QColor& colour,
                            double width) const {
+  PaintEdgeUp(painter, rank, QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+}
+
+void TreeView::PaintEdgeUp(QPainter& painter, std::uint32_t rank, const QPen& pen) const {
   const std::uint32_t parent = layout_->parent(rank);
-  if (parent == kNoNode) return;
+  if (parent == kNoRank) return;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+  painter.setPen(pen);
   painter.drawLine(NodeCenter(parent), NodeCenter(rank));
   painter.restore();
 }
@@ -346,176 +356,124 @@ void TreeView::focusOutEvent(QFocusEvent* event) {
 
 void TreeView::Render(QPainter& painter, const QRect& area) { PaintPicture(painter, area); }
 
-void TreeView::PaintPicture(QPainter& painter, const QRect& area) {
-  painter.fillRect(area, background_);
-  drawn_.clear();
-  named_.clear();
-  if (layout_ == nullptr) return;
-  const double ux = unitPixels(), ly = levelPixels();
-  const QPointF origin = ContentOrigin() + QPointF(kMargin, kMargin);
-  const double pad = ux / 2 + MarkRadius() + 2;
-  const double x0 = (area.left() - origin.x() - pad) / ux;
-  const double x1 = (area.right() + 1 - origin.x() + pad) / ux;
-  const double top = std::floor((area.top() - origin.y() - pad) / ly);
-  const double bottom = std::ceil((area.bottom() + 1 - origin.y() + pad) / ly);
-  const auto levels = static_cast<double>(layout_->levels());
-  if (bottom < 0 || top >= levels) return;
-  const auto d0 = static_cast<std::uint32_t>(std::max(top, 0.0));
-  const auto d1 = static_cast<std::uint32_t>(std::min(bottom, levels - 1));
-  // Levels denser than a pixel row: one level a row, on a grid of levels so
-  // that panning does not make the picture flicker.
-  const std::uint32_t step = ly >= 1 ? 1 : static_cast<std::uint32_t>(std::ceil(1 / ly));
-  const bool edges = ly >= kEdgesFrom;
-  const auto screen_x = [&](std::uint32_t rank) { return origin.x() + XOf(rank) * ux; };
-  const auto screen_y = [&](std::uint32_t depth) { return origin.y() + depth * ly; };
+TreeView::Frame TreeView::FrameOf(const QRect& area) const {
+  Frame frame;
+  frame.origin = ContentOrigin() + QPointF(kMargin, kMargin);
+  frame.ux = unitPixels();
+  frame.ly = levelPixels();
+  // A mark and its outline reach this far past the half unit picture/ adds.
+  const double reach = MarkRadius() + 2;
+  frame.view.left = (area.left() - frame.origin.x() - reach) / frame.ux;
+  frame.view.right = (area.right() + 1 - frame.origin.x() + reach) / frame.ux;
+  frame.view.top = (area.top() - frame.origin.y()) / frame.ly;
+  frame.view.bottom = (area.bottom() + 1 - frame.origin.y()) / frame.ly;
+  frame.view.unit_pixels = frame.ux;
+  frame.view.level_pixels = frame.ly;
+  frame.view.column_offset = frame.origin.x();
+  return frame;
+}
 
-  // The nodes drawn of one level: all in sight, or the first of each pixel
-  // column where they are denser than a few pixels.
-  const auto sample = [&](std::uint32_t d, std::vector<std::uint32_t>& out) {
-    out.clear();
-    const auto level = layout_->level(d);
-    std::size_t i = layout_->FirstAtOrRightOf(kind_, d, x0);
-    const std::size_t end = layout_->FirstAtOrRightOf(kind_, d, x1);
-    if (ux >= kDense) {
-      out.insert(out.end(), level.begin() + i, level.begin() + end);
-      return;
-    }
-    while (i < end) {
-      out.push_back(level[i]);
-      const double next_column = (std::floor(screen_x(level[i])) + 1 - origin.x()) / ux;
-      // The first node of the next column: galloping from here, as the
-      // nodes a column are few next to the level's.
-      std::size_t step_size = 1, from = i + 1;
-      while (from + step_size < end && XOf(level[from + step_size]) < next_column) {
-        from += step_size;
-        step_size *= 2;
-      }
-      i = static_cast<std::size_t>(
-          std::partition_point(level.begin() + from, level.begin() + std::min(from + step_size, end),
-                               [&](std::uint32_t r) { return XOf(r) < next_column; }) -
-          level.begin());
-    }
-  };
-
-  std::vector<QLineF> lines;
-  std::vector<std::uint32_t> row;
-  std::vector<std::vector<std::uint32_t>> rows;
-  const std::uint32_t first = d0 - d0 % step;
-  for (std::uint32_t d = first; d <= d1 + (edges ? 1 : 0) && d < layout_->levels(); d += step) {
-    sample(d, row);
-    // Edges only down to a level whose nodes in sight are a few pixels
-    // apart: below that they would fill the band between the levels.
-    const bool sparse = row.size() * kDense <= double(area.width()) ||
-                        (ux >= kDense && row.size() < 4096);
-    if (edges && d > 0 && sparse) {
-      const double y = screen_y(d), y_up = screen_y(d - 1);
-      for (const std::uint32_t r : row) {
-        lines.emplace_back(screen_x(r), y, screen_x(layout_->parent(r)), y_up);
-      }
-      // Edges down from parents in sight to children out of it, and from
-      // the nearest parents on either side across the whole view.
-      const auto up = layout_->level(d - 1);
-      std::size_t from = layout_->FirstAtOrRightOf(kind_, d - 1, x0);
-      std::size_t to = layout_->FirstAtOrRightOf(kind_, d - 1, x1);
-      from = from > 8 ? from - 8 : 0;
-      to = std::min(to + 8, up.size());
-      for (std::size_t i = from; i < to; ++i) {
-        for (const std::uint32_t c : {layout_->left(up[i]), layout_->right(up[i])}) {
-          if (c == kNoNode) continue;
-          const double x = XOf(c);
-          if (x >= x0 && x <= x1) continue;  // drawn above
-          lines.emplace_back(screen_x(up[i]), y_up, screen_x(c), y);
-        }
-      }
-    }
-    if (d >= d0 && d <= d1) rows.push_back(row);
-  }
-
-  painter.setRenderHint(QPainter::Antialiasing, ux >= kDense && lines.size() < 4000);
-  painter.setPen(QPen(edge_, 1));
-  painter.drawLines(lines.data(), int(lines.size()));
-
+void TreeView::PaintStubs(QPainter& painter, const Frame& frame,
+                          const std::vector<std::uint32_t>& nodes) const {
   // A lone child's empty side: a short stub, as the text drawing's ∅.
-  if (edges && ly >= 8 && ux >= kDense) {
-    lines.clear();
-    for (const auto& level_row : rows) {
-      for (const std::uint32_t r : level_row) {
-        const bool has_left = layout_->left(r) != kNoNode;
-        const bool has_right = layout_->right(r) != kNoNode;
-        if (has_left == has_right) continue;
-        const double side = has_left ? 1 : -1;
-        const QPointF at(screen_x(r), screen_y(layout_->depth(r)));
-        // Nearly halfway to where a child on that side would be.
-        const QPointF end = at + QPointF(side * ux * 0.2, ly * 0.42);
-        lines.emplace_back(at, end);
-        lines.emplace_back(end - QPointF(3, 0), end + QPointF(3, 0));
-      }
-    }
-    painter.drawLines(lines.data(), int(lines.size()));
+  std::vector<QLineF> lines;
+  for (const std::uint32_t r : nodes) {
+    const bool has_left = layout_->left(r) != kNoRank;
+    const bool has_right = layout_->right(r) != kNoRank;
+    if (has_left == has_right) continue;
+    const double side = has_left ? 1 : -1;
+    const QPointF at(frame.ScreenX(XOf(r)), frame.ScreenY(layout_->depth(r)));
+    // Nearly halfway to where a child on that side would be.
+    const QPointF end = at + QPointF(side * frame.ux * 0.2, frame.ly * 0.42);
+    lines.emplace_back(at, end);
+    lines.emplace_back(end - QPointF(3, 0), end + QPointF(3, 0));
   }
+  painter.drawLines(lines.data(), int(lines.size()));
+}
 
-  PaintPath(painter);
-
-  // The nodes: named boxes where the names fit, else marks.
+void TreeView::PaintNodes(QPainter& painter, const Frame& frame,
+                          const std::vector<std::uint32_t>& nodes) {
+  // Named boxes where the names fit, else marks.
   const double r = MarkRadius();
   painter.setFont(face_);
   const QFontMetricsF metrics(face_);
   const double half_height = metrics.height() / 2 + 2;
   std::vector<QRectF> marks;
-  for (const auto& level_row : rows) {
-    for (const std::uint32_t rank : level_row) {
-      drawn_.push_back(rank);
-      const QPointF at(screen_x(rank), screen_y(layout_->depth(rank)));
-      double half_width;
-      // Where units are narrower than a few characters, names are drawn
-      // only for nodes alone on their level: the sparse stretches of a
-      // large tree would cost a frame more text than it can draw.
-      const bool named = ly >= metrics.height() + 6 &&
-                         (ux >= 12 || layout_->level(layout_->depth(rank)).size() == 1);
-      QString name;
-      if (named && NameFits(rank, name, half_width)) {
-        named_.push_back(rank);
-        const QRectF box(at.x() - half_width, at.y() - half_height, 2 * half_width, 2 * half_height);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(edge_, 1));
-        painter.setBrush(fill_);
-        painter.drawRoundedRect(box, 4, 4);
-        painter.setPen(text_);
-        painter.drawText(box, Qt::AlignCenter, name);
-      } else {
-        marks.emplace_back(at.x() - r, at.y() - r, 2 * r, 2 * r);
-      }
-    }
-  }
-  if (!marks.empty()) {
-    if (r >= 2.5 && marks.size() < 20000) {
+  for (const std::uint32_t rank : nodes) {
+    drawn_.push_back(rank);
+    const QPointF at(frame.ScreenX(XOf(rank)), frame.ScreenY(layout_->depth(rank)));
+    double half_width;
+    // Where units are narrower than a few characters, names are drawn
+    // only for nodes alone on their level: the sparse stretches of a
+    // large tree would cost a frame more text than it can draw.
+    const bool named = frame.ly >= metrics.height() + 6 &&
+                       (frame.ux >= 12 || layout_->level(layout_->depth(rank)).size() == 1);
+    QString name;
+    if (named && NameFits(rank, name, half_width)) {
+      named_.push_back(rank);
+      const QRectF box(at.x() - half_width, at.y() - half_height, 2 * half_width, 2 * half_height);
       painter.setRenderHint(QPainter::Antialiasing);
       painter.setPen(QPen(edge_, 1));
       painter.setBrush(fill_);
-      for (const QRectF& mark : marks) painter.drawEllipse(mark);
+      painter.drawRoundedRect(box, 4, 4);
+      painter.setPen(text_);
+      painter.drawText(box, Qt::AlignCenter, name);
     } else {
-      // Marks that touch on a level are one run, filled at once.
-      std::vector<QRectF> runs;
-      for (const QRectF& mark : marks) {
-        if (!runs.empty() && runs.back().top() == mark.top() &&
-            mark.left() <= runs.back().right() + 0.5 && mark.left() >= runs.back().left()) {
-          runs.back().setRight(std::max(runs.back().right(), mark.right()));
-        } else {
-          runs.push_back(mark);
-        }
-      }
-      painter.setRenderHint(QPainter::Antialiasing, false);
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(edge_);
-      painter.drawRects(runs.data(), int(runs.size()));
+      marks.emplace_back(at.x() - r, at.y() - r, 2 * r, 2 * r);
     }
   }
+  if (marks.empty()) return;
+  if (r >= 2.5 && marks.size() < 20000) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(edge_, 1));
+    painter.setBrush(fill_);
+    for (const QRectF& mark : marks) painter.drawEllipse(mark);
+    return;
+  }
+  // Marks that touch on a level are one run, filled at once.
+  std::vector<QRectF> runs;
+  for (const QRectF& mark : marks) {
+    if (!runs.empty() && runs.back().top() == mark.top() &&
+        mark.left() <= runs.back().right() + 0.5 && mark.left() >= runs.back().left()) {
+      runs.back().setRight(std::max(runs.back().right(), mark.right()));
+    } else {
+      runs.push_back(mark);
+    }
+  }
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(edge_);
+  painter.drawRects(runs.data(), int(runs.size()));
+}
+
+void TreeView::PaintPicture(QPainter& painter, const QRect& area) {
+  painter.fillRect(area, background_);
+  drawn_.clear();
+  named_.clear();
+  if (layout_ == nullptr) return;
+  const Frame frame = FrameOf(area);
+  lab7::InSight sight;
+  lab7::FindInSight(*layout_, kind_, frame.view, sight);
+
+  std::vector<QLineF> lines;
+  lines.reserve(sight.edge_to.size());
+  for (std::size_t i = 0; i < sight.edge_to.size(); ++i) {
+    const std::uint32_t from = sight.edge_from[i], to = sight.edge_to[i];
+    lines.emplace_back(frame.ScreenX(XOf(from)), frame.ScreenY(layout_->depth(from)),
+                       frame.ScreenX(XOf(to)), frame.ScreenY(layout_->depth(to)));
+  }
+  painter.setRenderHint(QPainter::Antialiasing, frame.ux >= kDense && lines.size() < 4000);
+  painter.setPen(QPen(edge_, 1));
+  painter.drawLines(lines.data(), int(lines.size()));
+  if (frame.ly >= 8 && frame.ux >= kDense) PaintStubs(painter, frame, sight.nodes);
+  PaintPath(painter);
+  PaintNodes(painter, frame, sight.nodes);
 
   for (const std::uint32_t rank : lit_) {
     const double d = layout_->depth(rank);
-    if (d >= d0 && d <= d1) PaintTint(painter, rank, lit_fill_);
+    if (d >= frame.view.top - 1 && d <= frame.view.bottom + 1) PaintTint(painter, rank, lit_fill_);
   }
-  if (selected_ != kNoNode) PaintRing(painter, selected_, ring_);
+  if (selected_ != kNoRank) PaintRing(painter, selected_, ring_, Ring::kSelection);
   for (TreeViewOverlay* overlay : overlays_) overlay->Paint(painter, *this);
 }
 
@@ -551,7 +509,7 @@ void TreeView::scrollContentsBy(int, int) { viewport()->update(); }
 void TreeView::keyPressEvent(QKeyEvent* event) {
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   const auto select = [&](std::uint32_t rank) {
-    if (rank != kNoNode) setSelected(rank, true);
+    if (rank != kNoRank) setSelected(rank, true);
   };
   switch (event->key()) {
     case Qt::Key_Plus:
@@ -564,21 +522,21 @@ void TreeView::keyPressEvent(QKeyEvent* event) {
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      if (selected_ != kNoNode) emit nodeActivated(selected_);
+      if (selected_ != kNoRank) emit nodeActivated(selected_);
       return;
     default:
       break;
   }
   if (ctrl && layout_ != nullptr) {
     // The selection walks the tree: up to the parent, down to a child.
-    const std::uint32_t at = selected_ == kNoNode ? layout_->root() : selected_;
+    const std::uint32_t at = selected_ == kNoRank ? layout_->root() : selected_;
     switch (event->key()) {
-      case Qt::Key_Up: select(selected_ == kNoNode ? at : layout_->parent(at)); return;
-      case Qt::Key_Left: select(selected_ == kNoNode ? at : layout_->left(at)); return;
-      case Qt::Key_Right: select(selected_ == kNoNode ? at : layout_->right(at)); return;
+      case Qt::Key_Up: select(selected_ == kNoRank ? at : layout_->parent(at)); return;
+      case Qt::Key_Left: select(selected_ == kNoRank ? at : layout_->left(at)); return;
+      case Qt::Key_Right: select(selected_ == kNoRank ? at : layout_->right(at)); return;
       case Qt::Key_Down:
-        select(selected_ == kNoNode ? at
-               : layout_->left(at) != kNoNode ? layout_->left(at)
+        select(selected_ == kNoRank ? at
+               : layout_->left(at) != kNoRank ? layout_->left(at)
                                                : layout_->right(at));
         return;
       default: break;
@@ -622,7 +580,7 @@ void TreeView::mouseReleaseEvent(QMouseEvent* event) {
   if (dragging_) return;
   const std::uint32_t rank = NodeAt(event->position());
   setSelected(rank, false);
-  if (rank != kNoNode) emit nodeActivated(rank);
+  if (rank != kNoRank) emit nodeActivated(rank);
 }
 
 void TreeView::wheelEvent(QWheelEvent* event) {

@@ -7,11 +7,14 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QPen>
 #include <QFont>
+#include <QLineF>
 #include <QPointF>
 #include <cstdint>
 #include <vector>
 
+#include "picture/in_sight.h"
 #include "picture/layout.h"
 
 class QPainter;
@@ -52,11 +55,11 @@ class TreeView : public QAbstractScrollArea {
   double unitPixels() const { return zoom_ * fit_unit_; }
   double levelPixels() const;
 
-  // The selected node (kNoNode for none), ringed; `reveal` scrolls it into
+  // The selected node (kNoRank for none), ringed; `reveal` scrolls it into
   // sight.
   std::uint32_t selected() const { return selected_; }
   void setSelected(std::uint32_t rank, bool reveal = true);
-  // Lights the nodes from `leaf` up to the root (kNoNode for none).
+  // Lights the nodes from `leaf` up to the root (kNoRank for none).
   void setLitPath(std::uint32_t leaf);
   std::uint32_t litPath() const { return lit_leaf_; }
 
@@ -67,16 +70,22 @@ class TreeView : public QAbstractScrollArea {
   // it is in sight.
   QPointF NodeCenter(std::uint32_t rank) const;
   bool NodeInSight(std::uint32_t rank) const;
-  // The node drawn under a viewport point, or kNoNode.
+  // The node drawn under a viewport point, or kNoRank.
   std::uint32_t NodeAt(QPointF point) const;
   // The radius of a node's mark at this zoom, in pixels.
   double MarkRadius() const;
+  // The two rings a node may wear, told apart by their line as well as
+  // their colour: cur's solid and thick, the selection's dashed.
+  enum class Ring { kCur, kSelection };
+  static QPen RingPen(const QColor& colour, Ring ring);
   // What overlays paint with: a ring around a node, a node filled with a
   // colour, and the edge from a node up to its parent.
-  void PaintRing(QPainter& painter, std::uint32_t rank, const QColor& colour) const;
+  void PaintRing(QPainter& painter, std::uint32_t rank, const QColor& colour,
+                 Ring ring = Ring::kCur) const;
   void PaintTint(QPainter& painter, std::uint32_t rank, const QColor& colour) const;
   void PaintEdgeUp(QPainter& painter, std::uint32_t rank, const QColor& colour,
                    double width) const;
+  void PaintEdgeUp(QPainter& painter, std::uint32_t rank, const QPen& pen) const;
 
   // The viewport's picture as painted, for saving.
   void Render(QPainter& painter, const QRect& area);
@@ -122,6 +131,22 @@ class TreeView : public QAbstractScrollArea {
   void UpdateBars();
   // Keeps the content point `content` at the viewport point `at`.
   void ScrollTo(QPointF content, QPointF at);
+  // Where a frame puts the layout: its origin in the viewport and the
+  // pixels a unit and a level; and the view it shows, with a node's reach
+  // beyond the frame's edges.
+  struct Frame {
+    QPointF origin;
+    double ux, ly;
+    lab7::ViewWindow view;
+    double ScreenX(double x) const { return origin.x() + x * ux; }
+    double ScreenY(std::uint32_t depth) const { return origin.y() + depth * ly; }
+  };
+  Frame FrameOf(const QRect& area) const;
+  // The picture's phases after picture/ has found what is in sight: the
+  // edges, the stubs, the nodes.
+  void PaintStubs(QPainter& painter, const Frame& frame,
+                  const std::vector<std::uint32_t>& nodes) const;
+  void PaintNodes(QPainter& painter, const Frame& frame, const std::vector<std::uint32_t>& nodes);
   void PaintPicture(QPainter& painter, const QRect& area);
   void PaintPath(QPainter& painter) const;
   // The half width a name box of `rank` may take between its neighbours on
@@ -137,8 +162,8 @@ class TreeView : public QAbstractScrollArea {
   double zoom_ = 1;
   double fit_unit_ = 40;   // pixels a unit at zoom 1
   double fit_level_ = 40;  // pixels a level at zoom 1
-  std::uint32_t selected_ = lab7::kNoNode;
-  std::uint32_t lit_leaf_ = lab7::kNoNode;
+  std::uint32_t selected_ = lab7::kNoRank;
+  std::uint32_t lit_leaf_ = lab7::kNoRank;
   std::vector<std::uint32_t> lit_;  // the lit path by depth, root first
   std::vector<TreeViewOverlay*> overlays_;
   std::vector<std::uint32_t> drawn_, named_;

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <new>
 
+#include "picture/palette.h"
 #include "text/cp1251.h"
 #include "tree/reader.h"
 #include "walk/walk_code.h"
@@ -28,6 +29,7 @@
 #include "window/tree_window/tree_export.h"
 #include "window/tree_window/tree_view.h"
 #include "window/tree_window/walk_code_pane.h"
+#include "window/tree_window/walk_legend.h"
 #include "window/tree_window/walk_node_names.h"
 #include "window/tree_window/walk_overlay.h"
 #include "window/tree_window/walk_playback.h"
@@ -36,7 +38,7 @@
 #include "window/tree_window/walk_stack_column.h"
 #include "window/tree_window/window_place.h"
 
-using lab7::kNoNode;
+using lab7::kNoRank;
 
 namespace {
 
@@ -60,8 +62,9 @@ TreeWindow::TreeWindow(QWidget* parent)
   setObjectName("TreeWindow");
   // The form's sky blue around the picture, its face on the controls and
   // the names.
-  setStyleSheet("#TreeWindow { background-color: rgb(166, 202, 240); }\n"
-                "#TreeWindow, #TreeWindow * { font: 11px \"MS Sans Serif\"; }");
+  setStyleSheet(QString::fromStdString("#TreeWindow { background-color: " +
+                                        lab7::palette::CssRgb(lab7::palette::kSurround) + "; }\n"
+                                        "#TreeWindow, #TreeWindow * { font: 11px \"MS Sans Serif\"; }"));
 
   view_ = new TreeView(this);
   view_->setAccessibleName("Рисунок дерева");
@@ -81,6 +84,10 @@ TreeWindow::TreeWindow(QWidget* parent)
   zoom_out_->setToolTip("Мельче (−)");
   fit_ = new QPushButton("Вписать", this);
   save_ = new QPushButton("Сохранить…", this);
+  legend_button_ = new QPushButton("Легенда", this);
+  legend_button_->setCheckable(true);
+  legend_button_->setChecked(true);
+  legend_button_->setToolTip("Показать или скрыть, что значит каждая пометка на рисунке");
   selection_ = new QLabel(this);
   selection_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   selection_->setFocusPolicy(Qt::StrongFocus);
@@ -94,6 +101,7 @@ TreeWindow::TreeWindow(QWidget* parent)
   controls->addWidget(zoom_out_);
   controls->addWidget(fit_);
   controls->addWidget(save_);
+  controls->addWidget(legend_button_);
   // The player: the stack beside the picture, the controls below it.
   walk_names_ = std::make_unique<WalkNodeNames>();
   playback_ = new WalkPlayback(this);
@@ -106,9 +114,13 @@ TreeWindow::TreeWindow(QWidget* parent)
           [this] { Announce(this, stack_column_->spokenText()); });
   code_pane_ = new WalkCodePane(this);
   quiz_panel_ = new WalkQuizPanel(playback_, walk_names_.get(), walk_overlay_.get(), code_pane_, this);
+  legend_ = new WalkLegend(this);
+  auto* side = new QVBoxLayout;
+  side->addWidget(stack_column_, 1);
+  side->addWidget(legend_);
   auto* picture = new QHBoxLayout;
   picture->addWidget(view_, 1);
-  picture->addWidget(stack_column_);
+  picture->addLayout(side);
   picture->addWidget(code_pane_);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
@@ -124,7 +136,8 @@ TreeWindow::TreeWindow(QWidget* parent)
   setTabOrder(zoom_out_, fit_);
   setTabOrder(fit_, save_);
   // The player's controls after the picture's own.
-  setTabOrder(save_, player_panel_->focusOrder().front());
+  setTabOrder(save_, legend_button_);
+  setTabOrder(legend_button_, player_panel_->focusOrder().front());
   setTabOrder(player_panel_->focusOrder().back(), quiz_panel_->codeSwitch());
   setTabOrder(quiz_panel_->nodeEdit(), selection_);
 
@@ -135,6 +148,10 @@ TreeWindow::TreeWindow(QWidget* parent)
   connect(zoom_out_, &QPushButton::clicked, this, [this] { view_->zoomBy(0.8); });
   connect(fit_, &QPushButton::clicked, view_, &TreeView::fit);
   connect(save_, &QPushButton::clicked, this, &TreeWindow::AskAndSave);
+  connect(legend_button_, &QPushButton::toggled, this, [this](bool on) {
+    legend_->setVisible(on);
+    Announce(this, on ? WalkLegend::SpokenText() : QStringLiteral("Легенда скрыта"));
+  });
   connect(view_, &TreeView::selectionChanged, this, &TreeWindow::ShowSelection);
   connect(view_, &TreeView::nodeActivated, this,
           [this](std::uint32_t rank) { emit memoLineRequested(MemoLineOf(rank)); });
@@ -145,7 +162,7 @@ TreeWindow::TreeWindow(QWidget* parent)
     } else {
       walk_names_->Clear();
     }
-    walk_overlay_->Reset();
+    walk_overlay_->Reset(layout_);
     ShowStep();
   });
   connect(playback_, &WalkPlayback::shown, this, &TreeWindow::ShowStep);
@@ -254,7 +271,7 @@ void TreeWindow::ShowStep() {
 const std::vector<std::uint32_t>& TreeWindow::Leaves() {
   if (leaves_.empty()) {
     for (std::uint32_t r = 0; r < layout_.size(); ++r) {
-      if (layout_.left(r) == kNoNode && layout_.right(r) == kNoNode) leaves_.push_back(r);
+      if (layout_.left(r) == kNoRank && layout_.right(r) == kNoRank) leaves_.push_back(r);
     }
   }
   return leaves_;
@@ -263,7 +280,7 @@ const std::vector<std::uint32_t>& TreeWindow::Leaves() {
 void TreeWindow::ShowMemoLine(std::uint64_t line) {
   if (layout_.empty()) return;
   if (line < layout_.size()) {
-    view_->setLitPath(kNoNode);
+    view_->setLitPath(kNoRank);
     view_->setSelected(static_cast<std::uint32_t>(line));
     return;
   }
@@ -279,12 +296,12 @@ void TreeWindow::ShowMemoLine(std::uint64_t line) {
 QString TreeWindow::SelectionText() const {
   const std::uint32_t rank = view_->selected();
   if (layout_.empty()) return "Дерево ещё не построено.";
-  if (rank == kNoNode) {
+  if (rank == kNoRank) {
     return QString("Узлов: %1. Щёлкните узел или выберите строку в поле вывода.")
         .arg(layout_.size());
   }
   const int children =
-      (layout_.left(rank) != kNoNode ? 1 : 0) + (layout_.right(rank) != kNoNode ? 1 : 0);
+      (layout_.left(rank) != kNoRank ? 1 : 0) + (layout_.right(rank) != kNoRank ? 1 : 0);
   const char* const counted[] = {"детей нет", "один ребёнок", "двое детей"};
   // A long name by its first characters and its length, as the player's
   // words give it: the line must not widen the window past the screen.
@@ -316,8 +333,8 @@ void TreeWindow::ShowSelection() {
   view_->setAccessibleDescription(text);
 }
 
-bool TreeWindow::Save(const QString& file, QString* error) {
-  return SaveTreePicture(*view_, layout_, file, error);
+bool TreeWindow::Save(const QString& file, QString* error, QString* note) {
+  return SaveTreePicture(*view_, layout_, file, error, note);
 }
 
 void TreeWindow::AskAndSave() {
@@ -333,12 +350,12 @@ void TreeWindow::AskAndSave() {
   if (QFileInfo(file).suffix().isEmpty()) {
     file += "." + suffixes.value(std::max<qsizetype>(0, filters.indexOf(filter)));
   }
-  QString error;
+  QString error, note;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool saved = Save(file, &error);
+  const bool saved = Save(file, &error, &note);
   QApplication::restoreOverrideCursor();
-  if (!saved) {
-    QMessageBox box(QMessageBox::NoIcon, QString(), error, QMessageBox::Ok, this);
+  if (!saved || !note.isEmpty()) {
+    QMessageBox box(QMessageBox::NoIcon, QString(), saved ? note : error, QMessageBox::Ok, this);
     box.exec();
   }
 }

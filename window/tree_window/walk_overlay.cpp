@@ -6,32 +6,36 @@
 
 #include "window/tree_window/walk_playback.h"
 
-void WalkOverlay::Reset() {
-  node_of_.clear();
-  rank_of_.clear();
-  if (playback_->StepCount() == 0) return;
-  node_of_ = playback_->log().SymmetricOrder();
-  rank_of_.assign(node_of_.size(), 0);
-  for (std::uint32_t rank = 0; rank < node_of_.size(); ++rank) rank_of_[node_of_[rank]] = rank;
+void WalkOverlay::Reset(const lab7::TreeLayout& layout) {
+  marks_.reset();
+  if (playback_->StepCount() > 0 && layout.size() == playback_->log().NodeCount()) {
+    marks_ = std::make_unique<lab7::StepMarks>(layout, playback_->player());
+  }
+}
+
+QPen WalkOverlay::PathPen() {
+  QPen pen(kPath, 5, Qt::CustomDashLine, Qt::FlatCap);
+  pen.setDashPattern({1.6, 0.8});
+  return pen;
 }
 
 void WalkOverlay::Paint(QPainter& painter, const TreeView& view) {
   const lab7::TreeLayout* layout = view.layout();
-  if (!ready() || layout == nullptr || layout->size() != node_of_.size()) return;
-  const lab7::WalkPlayer& player = playback_->player();
-  if (player.step() == 0) return;
-  const bool reading = player.routine() == lab7::WalkRoutine::kBuildTree;
-  const auto made = [&](std::uint32_t rank) { return !reading || node_of_[rank] < player.made(); };
-  // The path's edges first; the nodes they cross are drawn again over them.
-  for (const std::uint32_t rank : view.lastDrawn()) {
-    if (made(rank) && player.OnPath(node_of_[rank])) view.PaintEdgeUp(painter, rank, kPath, 5);
+  if (marks_ == nullptr || &marks_->layout() != layout ||
+      layout->size() != playback_->log().NodeCount()) {
+    return;
   }
-  for (const std::uint32_t rank : view.lastDrawn()) {
-    if (!made(rank)) continue;
-    const lab7::NodeId node = node_of_[rank];
-    if (player.Stacked(node) > 0) {
+  const std::vector<std::uint32_t>& in_sight = view.lastDrawn();
+  // The path's edges run under its nodes: they are painted first, and the
+  // nodes again over them.
+  for (const std::uint32_t rank : in_sight) {
+    if ((marks_->MarksOf(rank) & lab7::kPathMark) != 0) view.PaintEdgeUp(painter, rank, PathPen());
+  }
+  for (const std::uint32_t rank : in_sight) {
+    const std::uint8_t marks = marks_->MarksOf(rank);
+    if ((marks & lab7::kStackMark) != 0) {
       view.PaintTint(painter, rank, kStacked);
-    } else if (player.OnPath(node)) {
+    } else if ((marks & lab7::kPathMark) != 0) {
       view.PaintTint(painter, rank, kFill);
     }
   }
@@ -42,12 +46,12 @@ void WalkOverlay::Paint(QPainter& painter, const TreeView& view) {
   const double half_width = std::max(unit / 2 - 1, view.MarkRadius() + 1);
   std::vector<QRectF> veiled;
   std::vector<QLineF> veiled_edges;
-  for (const std::uint32_t rank : view.lastDrawn()) {
-    if (made(rank)) continue;
+  for (const std::uint32_t rank : in_sight) {
+    if ((marks_->MarksOf(rank) & lab7::kVeilMark) == 0) continue;
     const QPointF at = view.NodeCenter(rank);
     veiled.emplace_back(at.x() - half_width, at.y() - half_height, 2 * half_width,
                         2 * half_height);
-    if (layout->parent(rank) != lab7::kNoNode) {
+    if (layout->parent(rank) != lab7::kNoRank) {
       veiled_edges.emplace_back(view.NodeCenter(layout->parent(rank)), at);
     }
   }
@@ -65,14 +69,16 @@ void WalkOverlay::Paint(QPainter& painter, const TreeView& view) {
     QFont bold = painter.font();
     bold.setBold(true);
     painter.setFont(bold);
-    painter.setPen(kPath);
+    painter.setPen(kMark);
     const double r = view.MarkRadius();
-    for (const std::uint32_t rank : view.lastDrawn()) {
-      if (!made(rank) || !player.Marked(node_of_[rank])) continue;
+    for (const std::uint32_t rank : in_sight) {
+      if ((marks_->MarksOf(rank) & lab7::kVisitedMark) == 0) continue;
       const QPointF at = view.NodeCenter(rank) + QPointF(-r - 6, -half_height);
       painter.drawText(QRectF(at.x() - 8, at.y() - 8, 16, 16), Qt::AlignCenter,
                        QStringLiteral("•"));
     }
   }
-  if (player.cur() != lab7::kNoNodeId) view.PaintRing(painter, rank_of_[player.cur()], kCur);
+  if (const std::uint32_t cur = marks_->CurRank(); cur != lab7::kNoRank) {
+    view.PaintRing(painter, cur, kCur);
+  }
 }
