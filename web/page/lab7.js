@@ -461,6 +461,7 @@ const page = (() => {
     player = null;
     stop();
     $('player').hidden = true;
+    clearQuiz();  // a new tree's answers start afresh, as its core's record does
     fit();
     select(-1);
     const recording = ++recordings;
@@ -487,6 +488,9 @@ const page = (() => {
   function showStep() {
     if (!player) return;
     const step = core._lab7_jump(Number($('slider').value));
+    // A question is about the step after the one shown: a move elsewhere
+    // takes it away unanswered.
+    if (!$('asking').hidden && core._lab7_question_step() !== step + 1) $('asking').hidden = true;
     const [routine, words, cur, path, line, russian] = result(core._lab7_step_texts()).split('\n');
     $('step-count').textContent = `Шаг ${step} из ${player.steps} · ${routine}`;
     const told = step === 0 ? 'Шаг 0: ничего ещё не сделано' : russian;
@@ -622,14 +626,19 @@ const page = (() => {
   $('quiz-node').addEventListener('keydown', (event) => {
     if (event.key === 'Enter') { event.preventDefault(); answer(); }
   });
-  $('quiz-switch').addEventListener('change', () => {
-    if (!player) return;
-    core._lab7_quiz_clear();
+  function clearQuiz() {
     answeredStep = -1;
+    reasonLine = 0;
     $('asking').hidden = true;
+    $('save-answers').hidden = true;
     $('score').textContent = '';
     $('summary').textContent = '';
     $('verdict').textContent = '';
+  }
+  $('quiz-switch').addEventListener('change', () => {
+    if (!player) return;
+    core._lab7_quiz_clear();
+    clearQuiz();
     if (quizOn()) $('code-switch').checked = true;
     showCode();
   });
