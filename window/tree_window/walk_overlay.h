@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QColor>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "walk/step_marks.h"
 #include "window/tree_window/palette_colour.h"
@@ -37,4 +39,5 @@ class WalkOverlay : public TreeViewOverlay {
  private:
   const WalkPlayback* playback_;
   std::unique_ptr<lab7::StepMarks> marks_;
+  std::vector<std::uint8_t> marks_in_sight_;  // of the frame's nodes, kept for the next
 };
