@@ -35,9 +35,8 @@
 
 namespace {
 
-void BM_Player(benchmark::State& state, lab7::TreeShape shape) {
-  const std::string cp1251 = lab7::MakeTreeText(shape, 1'000'000);
-  TForm1 form;
+// The form shown with `cp1251` typed and built, and «Дерево» open over it.
+TreeWindow* BuiltAndShown(TForm1& form, const std::string& cp1251) {
   form.setMessageShower([&](const QString& m) { qFatal("%s", qPrintable(m)); });
   form.Edit1->setText(QString::fromStdString(lab7::ToUtf8(cp1251)));
   form.show();
@@ -46,6 +45,13 @@ void BM_Player(benchmark::State& state, lab7::TreeShape shape) {
   form.ShowTreeWindow();
   TreeWindow* window = form.treeWindow();
   if (!QTest::qWaitForWindowExposed(window)) qFatal("the picture was not shown");
+  return window;
+}
+
+void BM_Player(benchmark::State& state, lab7::TreeShape shape) {
+  const std::string cp1251 = lab7::MakeTreeText(shape, 1'000'000);
+  TForm1 form;
+  TreeWindow* window = BuiltAndShown(form, cp1251);
   WalkPlayback* playback = window->playback();
   WalkPlayerPanel* panel = window->playerPanel();
   TreeView* view = window->view();
@@ -177,14 +183,7 @@ void BM_Player(benchmark::State& state, lab7::TreeShape shape) {
 void BM_PlayerLongName(benchmark::State& state) {
   const std::string cp1251 = "(" + std::string(4'000'000, 'x') + "(L()())(R()()))";
   TForm1 form;
-  form.setMessageShower([&](const QString& m) { qFatal("%s", qPrintable(m)); });
-  form.Edit1->setText(QString::fromStdString(lab7::ToUtf8(cp1251)));
-  form.show();
-  if (!QTest::qWaitForWindowExposed(&form)) qFatal("the window was not shown");
-  form.StaticText1Click(form.StaticText1);
-  form.ShowTreeWindow();
-  TreeWindow* window = form.treeWindow();
-  if (!QTest::qWaitForWindowExposed(window)) qFatal("the picture was not shown");
+  TreeWindow* window = BuiltAndShown(form, cp1251);
   WalkPlayback* playback = window->playback();
   QSlider* slider = window->playerPanel()->slider();
   slider->setFocus();

@@ -145,7 +145,9 @@ trace_and_memory_figures() {
     local plain
     read -r plain seconds < <(peak_of "$build/lab7-list" -f "$work/$text.txt")
     echo "  $label: plain $((plain / 1024)) MiB"
-    for mode in --lines --json --dot --draw --svg "--trace --max-steps 100" "--lines --json"; do
+    for mode in --json --dot --draw --svg "--svg --step 5" "--trace --max-steps 100" \
+        --lines "--lines -j 1" "--lines --json" "--lines --dot" "--lines --draw" \
+        "--lines --svg" "--lines --svg --step 5"; do
       read -r kib seconds < <(peak_of "$build/lab7-list" $mode -f "$work/$text.txt")
       awk -v mode="$mode" -v kib="$kib" -v plain="$plain" \
         'BEGIN { printf "    %-24s %6d MiB  %+5.0f %%\n", mode, kib / 1024, (kib - plain) * 100 / plain }'

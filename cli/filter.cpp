@@ -30,16 +30,12 @@ bool IsBlank(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-// Records the walks of `utf8` into `log` as the window's player records
-// them, from the Windows-1251 form of the text, and checks that step `step`
-// is one of theirs: false with the refusal of the text or the step, and
-// then `past_last_step` tells which.
-bool RecordWalksTo(std::string_view utf8, std::uint64_t step, WalkLog& log,
-                   std::string& refusal, bool& past_last_step) {
-  past_last_step = false;
-  std::string cp1251;
+// Reads the UTF-8 into `tree`, which keeps the text, recording the walks
+// into `log` as the window's player records them: false with the refusal.
+bool RecordWalksOf(std::string&& utf8, WalkLog& log, std::unique_ptr<Ttree>& tree,
+                   std::string& refusal) {
   RefusedChar refused;
-  if (!EncodeTreeText(utf8, cp1251, refused)) {
+  if (!CheckTreeText(utf8, refused)) {
     refusal = RefusalMessage(refused);
     return false;
   }
@@ -49,35 +45,48 @@ bool RecordWalksTo(std::string_view utf8, std::uint64_t step, WalkLog& log,
     void Add(std::string_view) override {}
   } dropped;
   KeptMessage message;
-  if (!RecordWalks(cp1251, dropped, message, log)) {
-    refusal = ToUtf8(message.text());
-    return false;
-  }
-  if (step > log.StepCount()) {
-    refusal = "--step " + std::to_string(step) + " is past the walks' last step, " +
-              std::to_string(log.StepCount());
-    past_last_step = true;
+  if (!RecordWalks(std::move(utf8), TreeText::Units::kUtf8, dropped, message, log, tree)) {
+    refusal = MessageOfUtf8Text(message);
     return false;
   }
   return true;
 }
 
-// The picture at step `step` of the walks, drawn on the tree read from the
-// UTF-8, whose names are as typed. `utf8` is a std::string, emptied once
-// its tree is read, or a view of a kept text.
-template <typename Text>
-bool WriteSvgAtStep(Text&& utf8, std::uint64_t step, LineList& out,
+// Whether `step` is one of the walks' in `log`; if not, the refusal, and
+// `past_last_step` set.
+bool StepOfTheWalks(const WalkLog& log, std::uint64_t step, std::string& refusal,
+                    bool& past_last_step) {
+  past_last_step = step > log.StepCount();
+  if (!past_last_step) return true;
+  refusal = "--step " + std::to_string(step) + " is past the walks' last step, " +
+            std::to_string(log.StepCount());
+  return false;
+}
+
+// The picture at step `step` of the walks of the tree read from the UTF-8,
+// whose names are as typed. The walks are recorded on that tree, which
+// keeps the text: a large text is in memory once.
+bool WriteSvgAtStep(std::string&& utf8, std::uint64_t step, LineList& out,
                     std::string& refusal, bool& past_last_step) {
+  past_last_step = false;
   WalkLog log;
-  if (!RecordWalksTo(std::string_view(utf8), step, log, refusal, past_last_step)) return false;
-  auto tree = ReadTree(std::forward<Text>(utf8), refusal);
-  if (tree == nullptr) return false;
+  std::unique_ptr<Ttree> tree;
+  if (!RecordWalksOf(std::move(utf8), log, tree, refusal) ||
+      !StepOfTheWalks(log, step, refusal, past_last_step)) {
+    return false;
+  }
   TreeLayout layout;
   LayOut(*tree, layout, TreeText::Units::kUtf8);
   WalkPlayer player(log);
   player.JumpTo(step);
   ListSvgAtStep(layout, LayoutKind::kTidy, player, out);
   return true;
+}
+
+// The same for a text that the caller keeps.
+bool WriteSvgAtStep(std::string_view utf8, std::uint64_t step, LineList& out,
+                    std::string& refusal, bool& past_last_step) {
+  return WriteSvgAtStep(std::string(utf8), step, out, refusal, past_last_step);
 }
 
 // The browser's page with the tree of `utf8` in it, opening at `step` when
@@ -87,7 +96,11 @@ bool WriteHtml(std::string_view utf8, std::optional<std::uint64_t> step, LineLis
   past_last_step = false;
   if (step) {
     WalkLog log;
-    if (!RecordWalksTo(utf8, *step, log, refusal, past_last_step)) return false;
+    std::unique_ptr<Ttree> tree;
+    if (!RecordWalksOf(std::string(utf8), log, tree, refusal) ||
+        !StepOfTheWalks(log, *step, refusal, past_last_step)) {
+      return false;
+    }
   } else if (ReadTree(utf8, refusal) == nullptr) {
     return false;
   }
@@ -198,19 +211,48 @@ LineDone WriteLine(std::string_view line, std::size_t number,
   return built ? LineDone::kBuilt : LineDone::kRefused;
 }
 
+LineDone WriteLine(std::string&& line, std::size_t number,
+                   const Options& options, BlockWriter& out, std::string& refusal) {
+  if (line.ends_with('\r')) line.pop_back();
+  if (line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
+  if (IsBlank(line)) return LineDone::kBlank;
+  const bool built = WriteTree(std::move(line), options, number, out, refusal);
+  if (options.mode != OutputMode::kJson) out.Put('\n');
+  return built ? LineDone::kBuilt : LineDone::kRefused;
+}
+
 std::string LineRefusal(std::size_t number, std::string_view refusal) {
   return "lab7-list: line " + std::to_string(number) + ": " + std::string(refusal) + "\n";
 }
 
-bool WriteAndReportLine(std::string_view line, std::size_t number,
-                        const Options& options, BlockWriter& out,
-                        std::FILE* messages, std::string& refusal) {
-  if (WriteLine(line, number, options, out, refusal) != LineDone::kRefused) return false;
+namespace {
+
+// Reports the refusal of line `number`, if it was refused, after the answers
+// before it; returns whether it was.
+bool ReportLine(LineDone done, std::size_t number, const Options& options, BlockWriter& out,
+                std::FILE* messages, const std::string& refusal) {
+  if (done != LineDone::kRefused) return false;
   if (!MessageInOutput(options)) {
     if (!out.Flush()) throw WriteFailed(out.Error());
     std::fputs(LineRefusal(number, refusal).c_str(), messages);
   }
   return true;
+}
+
+}  // namespace
+
+bool WriteAndReportLine(std::string_view line, std::size_t number,
+                        const Options& options, BlockWriter& out,
+                        std::FILE* messages, std::string& refusal) {
+  return ReportLine(WriteLine(line, number, options, out, refusal), number, options, out,
+                    messages, refusal);
+}
+
+bool WriteAndReportLine(std::string&& line, std::size_t number,
+                        const Options& options, BlockWriter& out,
+                        std::FILE* messages, std::string& refusal) {
+  return ReportLine(WriteLine(std::move(line), number, options, out, refusal), number,
+                    options, out, messages, refusal);
 }
 
 LinesDone WriteEachLine(LineReader& in, const Options& options,
@@ -224,8 +266,16 @@ LinesDone WriteEachLine(LineReader& in, const Options& options,
     if (!in.Ready() && !out.Flush()) throw WriteFailed(out.Error());
     if (!in.Next(line)) break;
     ++number;
-    if (WriteAndReportLine(line, number, options, out, messages, refusal)) refused = true;
-    in.ReleaseGiven();  // a long line's memory goes once it is listed
+    if (line.size() >= kOwnedLineBytes) {
+      std::string owned(line);
+      in.ReleaseGiven();  // a long line's memory goes before its tree is read
+      if (WriteAndReportLine(std::move(owned), number, options, out, messages, refusal)) {
+        refused = true;
+      }
+    } else {
+      if (WriteAndReportLine(line, number, options, out, messages, refusal)) refused = true;
+      in.ReleaseGiven();  // a long line's memory goes once it is listed
+    }
     if (out.Failed()) throw WriteFailed(out.Error());  // no one reads the rest
   }
   if (in.Error() != 0) return LinesDone::kReadFailed;

@@ -46,6 +46,14 @@ enum class LineDone { kBlank, kBuilt, kRefused };
 // the caller's to report. Throws WriteFailed.
 LineDone WriteLine(std::string_view line, std::size_t number,
                    const Options& options, BlockWriter& out, std::string& refusal);
+// The same for a line of its own, which its tree keeps.
+LineDone WriteLine(std::string&& line, std::size_t number,
+                   const Options& options, BlockWriter& out, std::string& refusal);
+
+// A line this long is listed from a string of its own (WriteLine of a
+// std::string), so that the input's memory goes before its tree is listed:
+// a large tree's text is then in memory once, as the tree's names.
+inline constexpr std::size_t kOwnedLineBytes = std::size_t{1} << 20;
 
 // "lab7-list: line N: MESSAGE\n", standard error's line for a refused line
 // (but for --json and --trace).
@@ -55,6 +63,9 @@ std::string LineRefusal(std::size_t number, std::string_view refusal);
 // answers before it are written: one line as WriteEachLine takes it.
 // Returns whether the line was refused. Throws WriteFailed.
 bool WriteAndReportLine(std::string_view line, std::size_t number,
+                        const Options& options, BlockWriter& out,
+                        std::FILE* messages, std::string& refusal);
+bool WriteAndReportLine(std::string&& line, std::size_t number,
                         const Options& options, BlockWriter& out,
                         std::FILE* messages, std::string& refusal);
 

@@ -20,7 +20,6 @@
 #include "cli/filter.h"
 #include "cli/html_page.h"
 #include "cli/input.h"
-#include "cli/large_pages.h"
 #include "cli/options.h"
 #include "cli/quote.h"
 #include "cli/worker_pool.h"
@@ -176,10 +175,6 @@ int RunOne(const Options& options, const Source& source, BlockWriter& out) {
     input.resize(from + text.size());
     input.erase(0, from);
   }
-  // A large text is a tree of up to millions of nodes, each long name on the
-  // heap; a small one is not worth the heap's growing step.
-  constexpr std::size_t kLargeText = std::size_t{1} << 20;
-  if (input.size() >= kLargeText) lab7::cli::GrowHeapInLargePages();
   std::string refusal;
   bool past_last_step = false;
   const bool built = lab7::cli::WriteTree(std::move(input), options, std::nullopt, out,

@@ -47,9 +47,6 @@ ShownText Shown(std::string_view cp1251) {
   return shown;
 }
 
-// A name, path or line as a JSON value: the mark drawn in front, cut when
-// long (its length is then a field of its own).
-std::string Name(std::string_view cp1251) { return MarkedText(Shown(cp1251)); }
 // «name», as the trace's words quote names, paths and lines.
 std::string Quoted(std::string_view cp1251) { return QuotedText(Shown(cp1251)); }
 
@@ -254,10 +251,13 @@ class StepTracer : public WalkObserver {
     }
     json_.Key("words");
     JsonString(json_, step.words);
+    // The visited mark apart from the name, which may begin with • itself.
     if (cur != nullptr) {
       const ShownText shown = Shown(cur->name);
-      JsonText("cur", MarkedText(shown),
+      JsonText("cur", shown.utf8,
                shown.cut ? std::optional<std::size_t>(shown.length) : std::nullopt);
+      json_.Key("cur_visited");
+      json_.Bool(shown.marked);
     } else {
       json_.Key("cur");
       json_.Null();
@@ -268,7 +268,11 @@ class StepTracer : public WalkObserver {
     if (depth_ <= kWholeStack) {
       json_.Key("stack");
       json_.StartArray();
-      stack.ForEachFromTop([this](const ptree* item) { JsonString(json_, Name(item->name)); });
+      stack.ForEachFromTop([this](const ptree* item) { JsonString(json_, Shown(item->name).utf8); });
+      json_.EndArray();
+      json_.Key("stack_visited");
+      json_.StartArray();
+      stack.ForEachFromTop([this](const ptree* item) { json_.Bool(IsVisited(item->name)); });
       json_.EndArray();
     }
     EndJson();

@@ -30,10 +30,11 @@ struct TraceOptions {
 // a stack deeper than 3 by its top 2 names and its depth. In plain lines:
 //   read «AAAA…» (100,000 characters)      stack «C» «B» … (depth 9,998)
 // In JSON, {"step": N, "routine": R, "action": CODE, FIELDS, "words": TEXT,
-// "cur": NAME or null, "depth": D, "stack": [NAMES, top first]}, where a cut
-// text KEY has "KEY_length": N after it, and "stack" is there only when D is
-// at most 3; a deeper stack is rebuilt from the pushes and pops. The
-// visited mark drawn in front of a name is not counted in its length.
+// "cur": NAME or null, "cur_visited": B, "depth": D, "stack": [NAMES, top
+// first], "stack_visited": [B, ...]}, where a cut text KEY has "KEY_length":
+// N after it, and the stack is there only when D is at most 3; a deeper
+// stack is rebuilt from the pushes and pops. The visited mark is never in
+// a JSON name, which may begin with • itself: the _visited fields tell it.
 bool TraceTree(std::string&& utf8, const TraceOptions& options,
                LineList& out, std::string& refusal);
 

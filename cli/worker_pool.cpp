@@ -194,7 +194,7 @@ class Pool {
   bool WaitForInput(int fd);
   // Lists `batch` on this thread, once the writer has written every batch;
   // returns the number of the line after it.
-  std::size_t ListHere(const Batch& batch);
+  std::size_t ListHere(Batch& batch);
   // Puts a batch listed and written back for the reader.
   void RecycleLocked(Batch& batch);
   // Starts one more worker, if any is left to start; false if none can be.
@@ -403,7 +403,7 @@ bool Pool::Dispatch(Batch*& current, std::size_t size, std::size_t& next_line) {
   return true;
 }
 
-std::size_t Pool::ListHere(const Batch& batch) {
+std::size_t Pool::ListHere(Batch& batch) {
   std::size_t number = batch.first_line;
   {
     std::unique_lock lock(mutex_);
@@ -419,7 +419,21 @@ std::size_t Pool::ListHere(const Batch& batch) {
   try {
     while (!rest.empty() && !out_.Failed()) {
       const std::string_view line = TakeLine(rest);
-      if (WriteAndReportLine(line, number, options_, out_, messages_, refusal)) refused = true;
+      if (line.size() >= kOwnedLineBytes) {
+        // The line goes to a string of its own, which its tree keeps, and
+        // the batch keeps only the lines after it.
+        std::string owned(line);
+        const std::size_t left = rest.size();
+        std::memmove(batch.input.data(), rest.data(), left);
+        batch.size = left;
+        batch.input.Resize(std::max(left, limits_.batch_bytes), left);
+        rest = std::string_view(batch.input.data(), left);
+        if (WriteAndReportLine(std::move(owned), number, options_, out_, messages_, refusal)) {
+          refused = true;
+        }
+      } else if (WriteAndReportLine(line, number, options_, out_, messages_, refusal)) {
+        refused = true;
+      }
       ++number;  // only the input's last line may lack its break
     }
   } catch (const WriteFailed&) {

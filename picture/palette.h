@@ -29,11 +29,12 @@ inline constexpr Rgb kLitFill = kTeal;  // the path a click lights
 inline constexpr Rgb kLitText = kMoneyGreen;
 inline constexpr Rgb kSelectionRing{166, 40, 40};
 
-// The step's marks.
+// The step's marks. Teal is the path a memo line lights; ListPaths' own
+// path and marks are violet, so that both show together.
 inline constexpr Rgb kCurRing{240, 120, 0};
 inline constexpr Rgb kStackTint = kSkyBlue;
-inline constexpr Rgb kPathEdge = kTeal;
-inline constexpr Rgb kVisitedMark = kTeal;
+inline constexpr Rgb kPathEdge{112, 48, 160};
+inline constexpr Rgb kVisitedMark = kPathEdge;
 inline constexpr Rgb kVeil = kBackground;
 
 // The colour as SVG and CSS write it: rgb(192,220,192), or black by name.

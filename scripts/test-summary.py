@@ -41,7 +41,7 @@ def labels_of(build_dir):
 
 def skip_reason(output):
     """What a skipped test said of why: GoogleTest's message after `Skipped`,
-    else the last line it wrote (a script's exit 77)."""
+    else a script's line `SKIP: REASON`, else the last line it wrote."""
     lines = output.splitlines()
     for i, line in enumerate(lines):
         if re.search(r"(^|: )Skipped$", line):
@@ -52,8 +52,11 @@ def skip_reason(output):
                 reason.append(later.strip())
             if reason:
                 return " ".join(reason)
+    for line in lines:
+        if line.startswith("SKIP: "):
+            return line[len("SKIP: "):].strip()[:300]
     said = [line.strip() for line in lines if line.strip()]
-    return said[-1] if said else "no reason given"
+    return said[-1][:300] if said else "no reason given"
 
 
 def outcome(case):

@@ -342,14 +342,6 @@ ShownText Shown(std::string_view utf8) {
   return {std::string(utf8.substr(0, sixty)) + "\xE2\x80\xA6", chars};
 }
 
-// A name as JSON draws it, without the visited mark in front: the mark is
-// not one of the name's characters, so a marked name of 64 is whole.
-std::string_view WithoutMark(std::string_view shown) {
-  constexpr std::string_view kDrawnMark = "\xE2\x80\xA2";  // •
-  if (shown.starts_with(kDrawnMark)) shown.remove_prefix(kDrawnMark.size());
-  return shown;
-}
-
 // The text of `key` in a step's record, with its length when cut; false
 // when the record does not have it so.
 template <typename Object>
@@ -370,7 +362,8 @@ std::string CheckJsonSteps(const std::vector<std::string>& trace,
                            const PlainListing& plain,
                            std::vector<ParsedTrace::Step>& steps) {
   std::string routine;
-  std::vector<std::string> stack;  // bottom first, as the pushes showed cur
+  // Bottom first, as the pushes showed cur: its name, and whether marked.
+  std::vector<std::pair<std::string, bool>> stack;
   std::vector<ShownText> written;
   std::uint64_t expected_step = 0;
   std::string last_action;
@@ -404,17 +397,25 @@ std::string CheckJsonSteps(const std::vector<std::string>& trace,
     const std::string_view action = d["action"].GetString();
     last_action = action;
     ShownText cur;
+    bool cur_visited = false;
     if (!d["cur"].IsNull()) {
       if (!TextOf(d, "cur", cur)) return Numbered(expected_step, "a cur of another form");
-      if (Shown(WithoutMark(cur.text)).length || (cur.length && *cur.length <= 64)) {
+      if (Shown(cur.text).length || (cur.length && *cur.length <= 64)) {
         return Numbered(expected_step, "cur is cut otherwise");
       }
+      // The mark apart from the name, which may begin with • itself.
+      if (!d.HasMember("cur_visited") || !d["cur_visited"].IsBool()) {
+        return Numbered(expected_step, "cur without whether it is visited");
+      }
+      cur_visited = d["cur_visited"].GetBool();
+      if (action == "mark" && !cur_visited) return Numbered(expected_step, "a mark not told");
     }
     if (action == "push" || action == "pop") {
       if (!d["cur"].IsString()) return Numbered(expected_step, "no cur to push or pop");
+      const std::pair<std::string, bool> item{cur.text, cur_visited};
       if (action == "push") {
-        stack.push_back(cur.text);
-      } else if (stack.empty() || stack.back() != cur.text) {
+        stack.push_back(item);
+      } else if (stack.empty() || stack.back() != item) {
         return Numbered(expected_step, "the pop gives another name than the top");
       } else {
         stack.pop_back();
@@ -432,11 +433,15 @@ std::string CheckJsonSteps(const std::vector<std::string>& trace,
     }
     if (!d.HasMember("stack")) continue;
     const auto& shown = d["stack"];
-    if (!shown.IsArray() || shown.Size() != stack.size()) {
+    if (!shown.IsArray() || shown.Size() != stack.size() || !d.HasMember("stack_visited") ||
+        !d["stack_visited"].IsArray() || d["stack_visited"].Size() != stack.size()) {
       return Numbered(expected_step, "the stack is not what the pushes and pops left");
     }
+    const auto& visited = d["stack_visited"];
     for (rapidjson::SizeType i = 0; i < shown.Size(); ++i) {
-      if (!shown[i].IsString() || stack[stack.size() - 1 - i] != shown[i].GetString()) {
+      const auto& [name, marked] = stack[stack.size() - 1 - i];
+      if (!shown[i].IsString() || name != shown[i].GetString() || !visited[i].IsBool() ||
+          marked != visited[i].GetBool()) {
         return Numbered(expected_step, "the stack is not what the pushes and pops left");
       }
     }

@@ -268,4 +268,10 @@ void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,
   BuildTreeWatched(tree, Windows1251Text(S), display, observer);
 }
 
+void BuildTree(std::unique_ptr<Ttree>& tree, std::string&& text, TreeText::Units units,
+               MessageDisplay& display, WalkObserver& observer) {
+  BuildTreeWatched(tree, TreeText{text, units}, display, observer, &text);
+  text.clear();
+}
+
 }  // namespace lab7

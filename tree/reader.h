@@ -120,5 +120,8 @@ void BuildTree(std::unique_ptr<Ttree>& tree, std::string&& text, TreeText::Units
 // The same, reporting every step to `observer`.
 void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,
                MessageDisplay& display, WalkObserver& observer);
+// The same for a text that the tree keeps, as above.
+void BuildTree(std::unique_ptr<Ttree>& tree, std::string&& text, TreeText::Units units,
+               MessageDisplay& display, WalkObserver& observer);
 
 }  // namespace lab7

@@ -220,18 +220,29 @@ void WalkRecorder::Step(WalkRoutine routine, WalkAction action,
 
 bool RecordWalks(std::string_view cp1251, LineList& lines,
                  MessageDisplay& display, WalkLog& log) {
+  std::unique_ptr<Ttree> tree;
+  return RecordWalks(std::string(cp1251), TreeText::Units::kWindows1251, lines, display, log,
+                     tree);
+}
+
+bool RecordWalks(std::string&& text, TreeText::Units units, LineList& lines,
+                 MessageDisplay& display, WalkLog& log, std::unique_ptr<Ttree>& tree) {
   log = WalkLog();
   WalkRecorder recorder(log);
-  std::unique_ptr<Ttree> tree;
-  BuildTree(tree, cp1251, display, recorder);
+  BuildTree(tree, std::move(text), units, display, recorder);
   if (tree != nullptr) {
     ListInOrder(tree.get(), lines, recorder);
     ListPaths(tree.get(), lines, recorder);
   }
   if (tree == nullptr || !recorder.Faithful()) {
     log = WalkLog();
+    tree.reset();
     return false;
   }
+  // The leaves keep the marks that the path walk left on them.
+  tree->ForEachNode([](ptree& node) {
+    if (IsVisited(node.name)) node.name.remove_prefix(1);
+  });
   log.ShrinkToFit();
   return true;
 }

@@ -8,10 +8,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "tree/output.h"
+#include "tree/reader.h"
 #include "tree/tree.h"
 #include "tree/walk_observer.h"
 
@@ -152,5 +155,10 @@ class WalkRecorder : public WalkObserver {
 // log, return false with `log` empty.
 bool RecordWalks(std::string_view cp1251, LineList& lines,
                  MessageDisplay& display, WalkLog& log);
+// The same for a text of either kind, which the tree read keeps, and gives
+// that tree in `tree` as read, its marks gone (nullptr on a refusal): a
+// large text is then in memory once, the tree's names being views of it.
+bool RecordWalks(std::string&& text, TreeText::Units units, LineList& lines,
+                 MessageDisplay& display, WalkLog& log, std::unique_ptr<Ttree>& tree);
 
 }  // namespace lab7

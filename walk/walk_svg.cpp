@@ -40,7 +40,7 @@ void StepSvgOverlay::UnderNodes(const PictureGeometry& g, LineList& lines) const
   // A path of the root alone has no edge.
   edges(kPathMark, 2,
         "<g class=\"step-path\" stroke=\"" + palette::CssRgb(palette::kPathEdge) +
-            "\" stroke-width=\"5\" stroke-linecap=\"round\">");
+            "\" stroke-width=\"5\" stroke-dasharray=\"8 4\">");
 }
 
 void StepSvgOverlay::OverNodes(const PictureGeometry& g, LineList& lines) const {
@@ -87,7 +87,7 @@ void StepSvgOverlay::OverNodes(const PictureGeometry& g, LineList& lines) const 
   if (const std::uint32_t cur = marks_.CurRank(); cur != kNoRank) {
     ellipse("step-cur", cur, 4,
             "fill=\"none\" stroke=\"" + palette::CssRgb(palette::kCurRing) +
-                "\" stroke-width=\"2.5\"");
+                "\" stroke-width=\"3\"");
   }
 }
 

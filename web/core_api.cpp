@@ -69,7 +69,10 @@ struct Picture {
 };
 
 struct Core {
+  // The listing of the last text that built: the player's lines written
+  // come from it, so a refused text only hides it from the memo.
   lab7::web::Listing listing;
+  bool memo_shows_listing = false;
   std::string message;  // of the last build, UTF-8; empty when it built
   std::string built;    // the text of the last build that gave a tree
   std::unique_ptr<Picture> picture;
@@ -96,11 +99,11 @@ extern "C" {
 
 // Builds the tree of the typed text and lists it, as the form's
 // «Построить дерево» does: true, or false with the message that refuses it.
-// The listing is emptied first either way; a refused text leaves the
-// picture of the last one that built.
+// The memo is emptied first either way; a refused text leaves the picture
+// (and the listing its player lights) of the last one that built.
 EMSCRIPTEN_KEEPALIVE int lab7_build(const char* utf8, std::size_t size) {
   Core& core = TheCore();
-  core.listing.Clear();
+  core.memo_shows_listing = false;
   core.message.clear();
   const std::string_view text(utf8, size);
   lab7::RefusedChar refused;
@@ -117,24 +120,30 @@ EMSCRIPTEN_KEEPALIVE int lab7_build(const char* utf8, std::size_t size) {
     core.message = lab7::ToUtf8(display.text());
     return 0;
   }
+  core.picture.reset();
+  core.listing.Clear();
   lab7::ListInOrderThenPaths(std::move(tree), core.listing);
+  core.memo_shows_listing = true;
   // The picture shows the last text that built, as the window's «Дерево».
   core.built.assign(text);
-  core.picture.reset();
   return 1;
 }
 
 // The message of the last build, UTF-8; none when it built.
 EMSCRIPTEN_KEEPALIVE const char* lab7_message() { return Result(TheCore().message); }
 
+// The memo's line count: the listing's, or 0 after a refused text.
 EMSCRIPTEN_KEEPALIVE double lab7_line_count() {
-  return static_cast<double>(TheCore().listing.size());
+  const Core& core = TheCore();
+  return core.memo_shows_listing ? static_cast<double>(core.listing.size()) : 0;
 }
 
-// Lines [first, first + count) of the listing, each with its line break.
+// Lines [first, first + count) of the memo, each with its line break.
 EMSCRIPTEN_KEEPALIVE const char* lab7_lines(double first, double count) {
-  return Result(TheCore().listing.Lines(static_cast<std::size_t>(first),
-                                        static_cast<std::size_t>(count)));
+  Core& core = TheCore();
+  if (!core.memo_shows_listing) return Result({});
+  return Result(core.listing.Lines(static_cast<std::size_t>(first),
+                                   static_cast<std::size_t>(count)));
 }
 
 EMSCRIPTEN_KEEPALIVE double lab7_result_size() {
@@ -501,4 +510,14 @@ EMSCRIPTEN_KEEPALIVE void lab7_quiz_clear() {
   p.record.Clear();
   p.question.reset();
 }
+
+// A fresh tree to try with «Проверь себя»: `nodes` (5 to 15) nodes named
+// by capital letters, hung at random by `seed`.
+EMSCRIPTEN_KEEPALIVE const char* lab7_fresh_tree(double nodes, double seed) {
+  Core& core = TheCore();
+  core.text = lab7::FreshTreeText(static_cast<std::size_t>(std::clamp(nodes, 5.0, 15.0)),
+                                  static_cast<std::uint32_t>(seed));
+  return Result(core.text);
+}
+
 }  // extern "C"

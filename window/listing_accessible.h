@@ -23,6 +23,8 @@ class ListingAccessible : public QAccessibleWidget, public QAccessibleTextInterf
   void setSelection(int selection_index, int start_offset, int end_offset) override;
   int cursorPosition() const override;
   void setCursorPosition(int position) override;
+  // The widget's own texts (its name, its value) stay QAccessibleWidget's.
+  using QAccessibleWidget::text;
   QString text(int start_offset, int end_offset) const override;
   QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary,
                            int* start_offset, int* end_offset) const override;

@@ -240,6 +240,27 @@ TEST(Lab7ListTest, RefusesWithTheMessageOnStandardErrorOnly) {
   EXPECT_EQ(empty_arg.err, "lab7-list: Введите дерево!!!\n");
 }
 
+// A text on standard input refused with `message` alike in every mode: plain
+// and --json, --trace (the message its last line), and as one line under
+// --lines.
+void ExpectRefusedInEveryMode(const std::string& input, const std::string& message,
+                              const std::string& what) {
+  const Finished plain = RunFilter({}, {.input = input});
+  EXPECT_EQ(plain.status, 1) << what;
+  EXPECT_EQ(plain.out, "") << what;
+  EXPECT_EQ(plain.err, "lab7-list: " + message + "\n") << what;
+  const Finished json = RunFilter({"--json"}, {.input = input});
+  EXPECT_EQ(json.status, 1) << what;
+  EXPECT_EQ(json.out, R"({"error":")" + message + "\"}\n") << what;
+  const Finished trace = RunFilter({"--trace"}, {.input = input});
+  EXPECT_EQ(trace.status, 1) << what;
+  EXPECT_TRUE(trace.out.ends_with(message + "\n")) << what << ": " << trace.out;
+  const Finished lines = RunFilter({"--lines"}, {.input = "(A()())\n" + input + "\n"});
+  EXPECT_EQ(lines.status, 1) << what;
+  EXPECT_EQ(lines.out, "A\nA\n\n\n") << what;
+  EXPECT_EQ(lines.err, "lab7-list: line 2: " + message + "\n") << what;
+}
+
 TEST(Lab7ListTest, RefusesATextThatDoesNotBeginWithABracketInEveryMode) {
   const std::string bom = "\xEF\xBB\xBF";
   const std::string not_bracket = "Дерево должно начинаться с «(».";
@@ -258,20 +279,7 @@ TEST(Lab7ListTest, RefusesATextThatDoesNotBeginWithABracketInEveryMode) {
       {"a byte order mark, then a space", bom + " (A()())", not_bracket},
       {"a second byte order mark", bom + bom + "(A()())", "Недопустимый символ: «U+FEFF»."},
   };
-  for (const auto& c : cases) {
-    // Standard input, plain and --json; one line under --lines.
-    const Finished plain = RunFilter({}, {.input = c.input});
-    EXPECT_EQ(plain.status, 1) << c.what;
-    EXPECT_EQ(plain.out, "") << c.what;
-    EXPECT_EQ(plain.err, "lab7-list: " + c.message + "\n") << c.what;
-    const Finished json = RunFilter({"--json"}, {.input = c.input});
-    EXPECT_EQ(json.status, 1) << c.what;
-    EXPECT_EQ(json.out, R"({"error":")" + c.message + "\"}\n") << c.what;
-    const Finished lines = RunFilter({"--lines"}, {.input = "(A()())\n" + c.input + "\n"});
-    EXPECT_EQ(lines.status, 1) << c.what;
-    EXPECT_EQ(lines.out, "A\nA\n\n\n") << c.what;
-    EXPECT_EQ(lines.err, "lab7-list: line 2: " + c.message + "\n") << c.what;
-  }
+  for (const auto& c : cases) ExpectRefusedInEveryMode(c.input, c.message, c.what);
   // An argument has no mark to drop: U+FEFF first is refused by its code.
   const Finished argument = RunFilter({bom + "(A()())"});
   EXPECT_EQ(argument.status, 1);
@@ -300,22 +308,7 @@ TEST(Lab7ListTest, RefusesALostNameCharacterAndTextAfterTheTreeInEveryMode) {
       {"(A()())xyz", after + "8."},
       {"(Ж()())) 	 Ж", after + "12."},
   };
-  for (const auto& c : cases) {
-    const Finished plain = RunFilter({c.input});
-    EXPECT_EQ(plain.status, 1) << c.input;
-    EXPECT_EQ(plain.out, "") << c.input;
-    EXPECT_EQ(plain.err, "lab7-list: " + c.message + "\n") << c.input;
-    const Finished json = RunFilter({"--json"}, {.input = c.input});
-    EXPECT_EQ(json.status, 1) << c.input;
-    EXPECT_EQ(json.out, R"({"error":")" + c.message + "\"}\n") << c.input;
-    const Finished lines = RunFilter({"--lines"}, {.input = "(A()())\n" + c.input + "\n"});
-    EXPECT_EQ(lines.status, 1) << c.input;
-    EXPECT_EQ(lines.out, "A\nA\n\n\n") << c.input;
-    EXPECT_EQ(lines.err, "lab7-list: line 2: " + c.message + "\n") << c.input;
-    const Finished trace = RunFilter({"--trace", c.input});
-    EXPECT_EQ(trace.status, 1) << c.input;
-    EXPECT_TRUE(trace.out.ends_with("\n" + c.message + "\n")) << trace.out;
-  }
+  for (const auto& c : cases) ExpectRefusedInEveryMode(c.input, c.message, c.input);
   // Closing brackets, spaces and tabs after the tree, and brackets right
   // after "()", read as ever; so do closing brackets inside a name.
   for (const auto& [input, output] :
@@ -1049,7 +1042,7 @@ TEST(Lab7ListTest, AnswersEachLineBeforeTheNextOneComes) {
       {{"--lines", "--trace", "--json", "--max-steps=1"},
        {{"()",
          R"j({"line":1,"step":1,"routine":"BuildTree","action":"read-empty","code_line":98,"words":"read ()",)j"
-         R"j("cur":null,"depth":0,"stack":[]})j" "\n"
+         R"j("cur":null,"depth":0,"stack":[],"stack_visited":[]})j" "\n"
          R"({"line":1,"error":"Дерево пустое."})" "\n"}},
        1},
   };

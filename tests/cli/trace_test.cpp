@@ -150,26 +150,26 @@ TEST(TraceFixture, ListPathsEntersAnInnerNodeTwice) {
 
 TEST(TraceFixture, JsonOfOneNode) {
   const Lines expected = {
-      R"j({"step":1,"routine":"BuildTree","action":"read-name","code_line":98,"token":"A","words":"read «A»","cur":null,"depth":0,"stack":[]})j",
-      R"j({"step":2,"routine":"BuildTree","action":"make-root","code_line":111,"words":"make the tree, root «A»","cur":"A","depth":0,"stack":[]})j",
-      R"j({"step":3,"routine":"BuildTree","action":"push","code_line":113,"words":"push «A»","cur":"A","depth":1,"stack":["A"]})j",
-      R"j({"step":4,"routine":"BuildTree","action":"read-empty","code_line":116,"words":"read ()","cur":"A","depth":1,"stack":["A"]})j",
-      R"j({"step":5,"routine":"BuildTree","action":"pop","code_line":122,"words":"pop «A» into cur","cur":"A","depth":0,"stack":[]})j",
-      R"j({"step":6,"routine":"BuildTree","action":"push","code_line":132,"words":"push «A»","cur":"A","depth":1,"stack":["A"]})j",
-      R"j({"step":7,"routine":"BuildTree","action":"empty-left","code_line":134,"words":"set the left of «A» to ()","cur":"A","depth":1,"stack":["A"]})j",
-      R"j({"step":8,"routine":"BuildTree","action":"read-empty","code_line":116,"words":"read ()","cur":"A","depth":1,"stack":["A"]})j",
-      R"j({"step":9,"routine":"BuildTree","action":"pop","code_line":122,"words":"pop «A» into cur","cur":"A","depth":0,"stack":[]})j",
-      R"j({"step":10,"routine":"BuildTree","action":"empty-right","code_line":126,"words":"set the right of «A» to ()","cur":"A","depth":0,"stack":[]})j",
-      R"j({"step":11,"routine":"ListInOrder","action":"cur-root","code_line":148,"words":"cur to the root «A»","cur":"A","depth":0,"stack":[]})j",
-      R"j({"step":12,"routine":"ListInOrder","action":"push","code_line":149,"words":"push «A»","cur":"A","depth":1,"stack":["A"]})j",
-      R"j({"step":13,"routine":"ListInOrder","action":"pop","code_line":156,"words":"pop «A» into cur","cur":"A","depth":0,"stack":[]})j",
-      R"j({"step":14,"routine":"ListInOrder","action":"write","code_line":157,"text":"A","words":"write «A»","cur":"A","depth":0,"stack":[]})j",
-      R"j({"step":15,"routine":"ListPaths","action":"cur-root","code_line":183,"words":"cur to the root «A»","cur":"A","depth":0,"stack":[]})j",
-      R"j({"step":16,"routine":"ListPaths","action":"push","code_line":184,"words":"push «A»","cur":"A","depth":1,"stack":["A"]})j",
-      R"j({"step":17,"routine":"ListPaths","action":"path","code_line":185,"path":"A","words":"path «A»","cur":"A","depth":1,"stack":["A"]})j",
-      R"j({"step":18,"routine":"ListPaths","action":"write","code_line":201,"text":"A","words":"write «A»","cur":"A","depth":1,"stack":["A"]})j",
-      R"j({"step":19,"routine":"ListPaths","action":"pop","code_line":203,"words":"pop «A» into cur","cur":"A","depth":0,"stack":[]})j",
-      R"j({"step":20,"routine":"ListPaths","action":"cut","code_line":204,"before":"A","after":"A","words":"CutPath «A» → «A»","cur":"A","depth":0,"stack":[]})j",
+      R"j({"step":1,"routine":"BuildTree","action":"read-name","code_line":98,"token":"A","words":"read «A»","cur":null,"depth":0,"stack":[],"stack_visited":[]})j",
+      R"j({"step":2,"routine":"BuildTree","action":"make-root","code_line":111,"words":"make the tree, root «A»","cur":"A","cur_visited":false,"depth":0,"stack":[],"stack_visited":[]})j",
+      R"j({"step":3,"routine":"BuildTree","action":"push","code_line":113,"words":"push «A»","cur":"A","cur_visited":false,"depth":1,"stack":["A"],"stack_visited":[false]})j",
+      R"j({"step":4,"routine":"BuildTree","action":"read-empty","code_line":116,"words":"read ()","cur":"A","cur_visited":false,"depth":1,"stack":["A"],"stack_visited":[false]})j",
+      R"j({"step":5,"routine":"BuildTree","action":"pop","code_line":122,"words":"pop «A» into cur","cur":"A","cur_visited":false,"depth":0,"stack":[],"stack_visited":[]})j",
+      R"j({"step":6,"routine":"BuildTree","action":"push","code_line":132,"words":"push «A»","cur":"A","cur_visited":false,"depth":1,"stack":["A"],"stack_visited":[false]})j",
+      R"j({"step":7,"routine":"BuildTree","action":"empty-left","code_line":134,"words":"set the left of «A» to ()","cur":"A","cur_visited":false,"depth":1,"stack":["A"],"stack_visited":[false]})j",
+      R"j({"step":8,"routine":"BuildTree","action":"read-empty","code_line":116,"words":"read ()","cur":"A","cur_visited":false,"depth":1,"stack":["A"],"stack_visited":[false]})j",
+      R"j({"step":9,"routine":"BuildTree","action":"pop","code_line":122,"words":"pop «A» into cur","cur":"A","cur_visited":false,"depth":0,"stack":[],"stack_visited":[]})j",
+      R"j({"step":10,"routine":"BuildTree","action":"empty-right","code_line":126,"words":"set the right of «A» to ()","cur":"A","cur_visited":false,"depth":0,"stack":[],"stack_visited":[]})j",
+      R"j({"step":11,"routine":"ListInOrder","action":"cur-root","code_line":148,"words":"cur to the root «A»","cur":"A","cur_visited":false,"depth":0,"stack":[],"stack_visited":[]})j",
+      R"j({"step":12,"routine":"ListInOrder","action":"push","code_line":149,"words":"push «A»","cur":"A","cur_visited":false,"depth":1,"stack":["A"],"stack_visited":[false]})j",
+      R"j({"step":13,"routine":"ListInOrder","action":"pop","code_line":156,"words":"pop «A» into cur","cur":"A","cur_visited":false,"depth":0,"stack":[],"stack_visited":[]})j",
+      R"j({"step":14,"routine":"ListInOrder","action":"write","code_line":157,"text":"A","words":"write «A»","cur":"A","cur_visited":false,"depth":0,"stack":[],"stack_visited":[]})j",
+      R"j({"step":15,"routine":"ListPaths","action":"cur-root","code_line":183,"words":"cur to the root «A»","cur":"A","cur_visited":false,"depth":0,"stack":[],"stack_visited":[]})j",
+      R"j({"step":16,"routine":"ListPaths","action":"push","code_line":184,"words":"push «A»","cur":"A","cur_visited":false,"depth":1,"stack":["A"],"stack_visited":[false]})j",
+      R"j({"step":17,"routine":"ListPaths","action":"path","code_line":185,"path":"A","words":"path «A»","cur":"A","cur_visited":false,"depth":1,"stack":["A"],"stack_visited":[false]})j",
+      R"j({"step":18,"routine":"ListPaths","action":"write","code_line":201,"text":"A","words":"write «A»","cur":"A","cur_visited":false,"depth":1,"stack":["A"],"stack_visited":[false]})j",
+      R"j({"step":19,"routine":"ListPaths","action":"pop","code_line":203,"words":"pop «A» into cur","cur":"A","cur_visited":false,"depth":0,"stack":[],"stack_visited":[]})j",
+      R"j({"step":20,"routine":"ListPaths","action":"cut","code_line":204,"before":"A","after":"A","words":"CutPath «A» → «A»","cur":"A","cur_visited":false,"depth":0,"stack":[],"stack_visited":[]})j",
   };
   EXPECT_EQ(Trace("(A()())", true).lines, expected);
 }
@@ -186,9 +186,9 @@ TEST(TraceBounds, ShowsADeepStackByItsTopAndDepth) {
       << plain.lines[17];
   const Traced json = Trace("(A(B(C(D(E()())())())())())", true);
   // JSON gives a whole stack only: a deeper one is the pushes' and pops'.
-  EXPECT_TRUE(json.lines[12].ends_with(R"("cur":"C","depth":3,"stack":["C","B","A"]})"))
+  EXPECT_TRUE(json.lines[12].ends_with(R"("cur":"C","cur_visited":false,"depth":3,"stack":["C","B","A"],"stack_visited":[false,false,false]})"))
       << json.lines[12];
-  EXPECT_TRUE(json.lines[17].ends_with(R"("cur":"D","depth":4})"))
+  EXPECT_TRUE(json.lines[17].ends_with(R"("cur":"D","cur_visited":false,"depth":4})"))
       << json.lines[17];
   EXPECT_EQ(testing::CheckTraceAtEveryLimit("(A(B(C(D(E()())())())())())"), "");
 }
@@ -219,6 +219,21 @@ TEST(TraceBounds, CutsALongNameWithItsLength) {
   EXPECT_EQ(testing::CheckTraceAtEveryLimit(text), "");
 }
 
+// A name that begins with • and a visited name read alike in the JSON
+// trace's text; it tells them apart by "cur_visited" and "stack_visited".
+TEST(TraceJson, TellsAVisitedMarkFromANameThatBeginsWithIt) {
+  const Lines json = Trace("(A(•B()())(B()()))", true, UINT64_MAX).lines;
+  ASSERT_GT(json.size(), 53u);
+  EXPECT_NE(json[43].find(R"("cur":"•B","cur_visited":false,)"), std::string::npos) << json[43];
+  EXPECT_NE(json[52].find(R"("cur":"B","cur_visited":true,)"), std::string::npos) << json[52];
+  const Lines deeper = Trace("(A(•B(C()())())())", true, UINT64_MAX).lines;
+  const auto pushed = std::find_if(deeper.begin(), deeper.end(), [](const std::string& line) {
+    return line.find(R"("stack":["•B","A","A"],"stack_visited":[true,false,false])") !=
+           std::string::npos;
+  });
+  EXPECT_NE(pushed, deeper.end());
+}
+
 // ListPaths' mark is drawn in front of a name and is none of its
 // characters: a marked name of 64 is whole, one of 65 cut, in both forms.
 TEST(TraceBounds, CountsAMarkedNameWithoutItsMark) {
@@ -227,8 +242,8 @@ TEST(TraceBounds, CountsAMarkedNameWithoutItsMark) {
     const char* plain_cur;
     const char* json_cur;
   } cases[] = {
-      {64, "cur •«%s»", R"("cur":"•%s","depth")"},
-      {65, "cur •«%s…»", R"("cur":"•%s…","cur_length":65,)"},
+      {64, "cur •«%s»", R"("cur":"%s","cur_visited":true,"depth")"},
+      {65, "cur •«%s…»", R"("cur":"%s…","cur_length":65,"cur_visited":true,)"},
   };
   for (const auto& c : cases) {
     const std::string name = std::string(c.length - 3, ' ') + "pth";
@@ -460,6 +475,7 @@ TEST(TraceChecks, FindATamperedTrace) {
       {"a step numbered twice", replaced(9, R"("step":10)", R"("step":9)")},
       {"a depth told wrong", replaced(7, R"("depth":2)", R"("depth":3)")},
       {"a short stack left out", replaced(7, R"(,"stack":["B","A"])", "")},
+      {"a mark set but not told", replaced(45, R"("cur_visited":true)", R"("cur_visited":false)")},
       {"not JSON", replaced(0, "{", "[")},
       {"a refusal at the end of a built tree",
        [&json] {

@@ -247,6 +247,34 @@ TEST(WorkerPoolTest, CutsBatchesAtAnyLineBreak) {
   }
 }
 
+TEST(WorkerPoolTest, ListsALineOfAMegabyteOrMoreFromAStringOfItsOwn) {
+  // Such a line goes to a string that its tree keeps, its CR and byte order
+  // mark dropped as from any line; its block is the one its text gives.
+  const std::string large = ToUtf8(MakeTreeText(TreeShape::kRandom, 120'000));
+  ASSERT_GE(large.size(), kOwnedLineBytes);
+  const std::string input =
+      "(A()())\n\xEF\xBB\xBF" + large + "\r\n(B()())\n" + large + "\n(C()())";
+  for (const Mode& mode : EveryMode()) {
+    std::FILE* file = std::tmpfile();
+    {
+      BlockWriter out(file);
+      std::string refusal;
+      for (std::size_t number = 1; const std::string_view line :
+           {std::string_view("(A()())"), std::string_view(large), std::string_view("(B()())"),
+            std::string_view(large), std::string_view("(C()())")}) {
+        WriteLine(line, number++, mode.options, out, refusal);
+      }
+    }
+    const std::string expected = ReadBack(file);
+    std::fclose(file);
+    EXPECT_EQ(ListOnOneThread(input, mode.options).output, expected) << mode.name;
+    for (const bool through_pipe : {false, true}) {
+      EXPECT_EQ(ListInPool(input, mode.options, 3, {}, through_pipe).output, expected)
+          << mode.name << (through_pipe ? ", through a pipe" : ", from a file");
+    }
+  }
+}
+
 TEST(WorkerPoolTest, StreamsATreeWhoseListingFillsManyBlocks) {
   // One worker's output far past its blocks: it waits for the writer, and
   // the next lines' workers wait for it, in order.

@@ -29,6 +29,8 @@ set_tests_properties(GTestSkips PROPERTIES
   SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" LABELS unit)
 add_test(NAME ScriptSkips COMMAND sh -c "echo checking; echo graphviz is not installed; exit 77")
 set_tests_properties(ScriptSkips PROPERTIES SKIP_RETURN_CODE 77 LABELS filter)
+add_test(NAME ScriptSaysWhy COMMAND sh -c "echo 'SKIP: the registry cannot be reached: npm ERR! code E404'; echo 'npm ERR! log in /tmp/x.log'; exit 77")
+set_tests_properties(ScriptSaysWhy PROPERTIES SKIP_RETURN_CODE 77 LABELS unit)
 """
 
 
@@ -70,14 +72,16 @@ def main():
         lines = result.stdout.splitlines()
         print(result.stdout, end="")
         check("a clean run exits 0", result.returncode == 0)
-        check("the last line is the verdict", lines[-1] == "2 passed, 0 failed, 2 skipped")
+        check("the last line is the verdict", lines[-1] == "2 passed, 0 failed, 3 skipped")
         check("GoogleTest's reason is shown",
               f"  {clean}: GTestSkips: the sanitizer cannot <replace> it" in lines)
         check("a script's last line is its reason",
               f"  {clean}: ScriptSkips: graphviz is not installed" in lines)
+        check("a script's SKIP: line is its reason, whatever follows",
+              f"  {clean}: ScriptSaysWhy: the registry cannot be reached: npm ERR! code E404" in lines)
         check("each tier has its line",
               "  filter       0 passed, 1 skipped" in lines and
-              "  unit         2 passed, 1 skipped" in lines)
+              "  unit         2 passed, 2 skipped" in lines)
 
         # A failure, a test that cannot start, a build with no results, a run
         # of no test: every one counted as failed, with the command that runs it again.
@@ -87,7 +91,7 @@ def main():
         print(result.stdout, end="")
         check("a failure exits 1", result.returncode == 1)
         check("failures counted, the unbuilt and the empty builds among them",
-              lines[-1] == "4 passed, 4 failed, 4 skipped")
+              lines[-1] == "4 passed, 4 failed, 6 skipped")
         check("the failed test is named with its command",
               any(line.startswith(f"  {faulty}: Fails ") and
                   f"ctest --test-dir {faulty} --output-on-failure -R '^Fails$'" in line
@@ -107,7 +111,7 @@ def main():
         check("a build with no tests exits 0", result.returncode == 0)
         check("a build with no tests is told as built",
               lines[lines.index(f"release build, in {unbuilt}/") + 1] == "  built; it has no tests")
-        check("a build with no tests adds no count", lines[-1] == "2 passed, 0 failed, 2 skipped")
+        check("a build with no tests adds no count", lines[-1] == "2 passed, 0 failed, 3 skipped")
 
         result = run([summary])
         check("no build is a usage error", result.returncode == 2)

@@ -36,8 +36,12 @@ def trace(lab7_list, text):
     for line in out.splitlines():
         record = json.loads(line)
         action = record["action"]
+        # The names as drawn, the visited mark in front.
+        if record["cur"] is not None and record["cur_visited"]:
+            record["cur"] = MARK + record["cur"]
         if "stack" in record:
-            stack = record["stack"]
+            stack = [MARK + name if visited else name
+                     for name, visited in zip(record["stack"], record["stack_visited"])]
         elif action == "push":
             stack = [record["cur"]] + stack
         elif action == "pop":

@@ -89,12 +89,18 @@ std::vector<TracedStep> JsonTrace(const std::string& utf8) {
     EXPECT_TRUE(d.HasMember("code_line") && d["code_line"].IsUint()) << line;
     if (d.HasMember("code_line")) step.code_line = d["code_line"].GetUint();
     step.words = d["words"].GetString();
-    step.cur = d["cur"].IsNull() ? "" : d["cur"].GetString();
+    // The player draws the mark in front of the name, as the plain trace.
+    const auto drawn = [](const rapidjson::Value& name, bool visited) {
+      return (visited ? std::string("\u2022") : std::string()) + name.GetString();
+    };
+    step.cur = d["cur"].IsNull() ? "" : drawn(d["cur"], d["cur_visited"].GetBool());
     if (d.HasMember("text")) step.text = d["text"].GetString();
     if (d.HasMember("text_length")) step.text_length = d["text_length"].GetUint64();
     if (d.HasMember("stack")) {
       stack.clear();
-      for (const auto& item : d["stack"].GetArray()) stack.emplace_back(item.GetString());
+      for (rapidjson::SizeType i = 0; i < d["stack"].Size(); ++i) {
+        stack.emplace_back(drawn(d["stack"][i], d["stack_visited"][i].GetBool()));
+      }
     } else if (step.action == "push") {
       stack.insert(stack.begin(), step.cur);
     } else if (step.action == "pop" && !stack.empty()) {

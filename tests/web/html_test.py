@@ -5,7 +5,6 @@ and, with --step, stands at step K as lab7-list --trace --json tells it; a
 name that holds </script> stays a name; a refused text, a step past the
 last and a lab7-list without the page say so, write no page and fail.
 Usage: html_test.py LAB7_LIST"""
-import json
 import os
 import shutil
 import subprocess
@@ -14,6 +13,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testing"))
 from checks import check, failures  # noqa: E402
+from traces import trace_records  # noqa: E402
 from devtools import Page, find_chromium  # noqa: E402
 
 EXAMPLE = "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()())))"
@@ -72,8 +72,7 @@ def main():
                 check(f"{what}: the picture shown", shown, step is not None)
                 if step is not None:
                     state = page.eval("page.showStep()")
-                    trace = run(program, "--trace", "--json", "--max-steps", "1000000", "--", text)
-                    records = [json.loads(line) for line in trace.stdout.decode().splitlines()]
+                    records = trace_records(program, text)
                     check(f"{what}: the step", state["step"], step)
                     if step > 0:
                         record = records[step - 1]

@@ -17,7 +17,7 @@ from devtools import Page, find_chromium  # noqa: E402
 CONTROLS = ["memo", "edit", "build", "show-tree", "copy-link", "kind", "zoom-in", "zoom-out",
             "fit", "save-png", "save-svg", "picture", "to-start", "walk-back", "step-back",
             "play", "step-forward", "walk-forward", "to-end", "slider", "code-switch",
-            "quiz-switch"]
+            "quiz-switch", "fresh-size", "fresh-tree"]
 FOCUSED = "(document.activeElement.id || document.activeElement.name || '')"
 # How an element looks: its outline and colours.
 LOOK = """(() => { const s = getComputedStyle(document.activeElement);

@@ -115,6 +115,23 @@ def main():
         check("the memo after a refusal", page.eval("page.memoText()"), "")
         check("its rows", page.eval("document.getElementById('memo-rows').textContent"), "")
 
+        # A listing too large for the page's memory (a 10^5-node caterpillar's
+        # 22 thousand million characters): the window's message, an empty
+        # memo, the text kept, and the page builds the next text as before.
+        caterpillar = subprocess.run([gentree, "caterpillar", "100000"], capture_output=True,
+                                     check=True).stdout.decode().strip()
+        [[memo, message]] = page.call(BUILD_ALL, [caterpillar])
+        check("out of memory: the message", message,
+              "Не хватило памяти, чтобы построить дерево и показать результат. "
+              "Текст в поле ввода сохранён.")
+        check("out of memory: the memo", memo, "")
+        check("out of memory: the text kept",
+              page.eval("document.getElementById('edit').value") == caterpillar, True)
+        page.eval("page.ready")
+        [[memo, message]] = page.call(BUILD_ALL, [EXAMPLE])
+        check("after running out of memory, the example", (memo, message),
+              (lab7_list(program, EXAMPLE)[0], ""))
+
         requests = page.requests()
         check("the page asked for nothing but itself", requests, [url])
     return 1 if failures else 0

@@ -4,7 +4,6 @@ walks, and the player's state there is lab7-list --trace --json's at step K:
 the walk, the words, cur with its visited mark, the stack, the depth, the
 path and the line written, at every step of several trees.
 Usage: player_test.py LAB7_LIST LAB7_GENTREE PAGE"""
-import json
 import os
 import subprocess
 import sys
@@ -12,6 +11,7 @@ import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testing"))
 from checks import check, failures  # noqa: E402
+from traces import trace_records  # noqa: E402
 from devtools import Page, find_chromium  # noqa: E402
 
 MARK = "\u2022"
@@ -38,26 +38,6 @@ OPEN_STEPS = """async (text, steps) => {
 }"""
 
 
-def trace(program, text):
-    out = subprocess.run([program, "--trace", "--json", "--max-steps", "1000000", text],
-                         capture_output=True, check=True).stdout.decode()
-    records, stack = [], []
-    for line in out.splitlines():
-        record = json.loads(line)
-        # The trace gives a deep stack by its pushes and pops only; marks set
-        # on it since are then not in sight.
-        if "stack" in record:
-            stack = record["stack"]
-            record["stack_exact"] = True
-        elif record["action"] == "push":
-            stack = [record["cur"]] + stack
-        elif record["action"] == "pop":
-            stack = stack[1:]
-        record["stack"] = list(stack)
-        records.append(record)
-    return records
-
-
 def main():
     program, gentree, page_path = sys.argv[1:4]
     if find_chromium() is None:
@@ -68,7 +48,7 @@ def main():
     url = "file://" + os.path.abspath(page_path)
     with Page(url) as page:
         for text in TEXTS + [random]:
-            records = trace(program, text)
+            records = trace_records(program, text)
             steps = list(range(1, len(records) + 1))
             states = page.call(OPEN_STEPS, text, steps)
             for record, (state, message) in zip(records, states):
@@ -118,6 +98,28 @@ def main():
         check("a long text's link", page.eval("page.linkOf().error"),
               "Текст слишком длинный для ссылки: 18006 знаков в ссылке, а она вмещает не больше "
               "8192. Сохраните текст в файл.")
+        # A refused text empties the memo but leaves the picture of the last
+        # tree that built, whose player still tells every line it writes, to
+        # the last step.
+        records = trace_records(program, TEXTS[0])
+        page.call(OPEN_STEPS, TEXTS[0], [0])
+        written = page.call("""(steps) => {
+          document.getElementById('edit').value = '(A(α';
+          document.getElementById('build').click();
+          return [page.memoText(), ...steps.map((k) => { page.go(k); return page.showStep().line; })];
+        }""", [r["step"] for r in records])
+        check("after a refusal: the memo", written[0], "")
+        check("after a refusal: the lines the player writes", written[1:],
+              [r["text"] if r["action"] == "write" else "" for r in records])
+
+        # A step that is not a whole number of digits is said to be wrong,
+        # the tree built and shown at step 0.
+        last = len(trace_records(program, TEXTS[1]))
+        for k in ["", "%20", "1e1", "0x5", "+3", "2.0", "-1", "abc"]:
+            [(state, message)] = page.call(OPEN_STEPS, TEXTS[1], [k])
+            shown = urllib.parse.unquote(k)
+            check(f"step={k!r}", (state["step"], message),
+                  (0, f"В ссылке шаг «{shown}»: шаг — целое число от 0 до {last}."))
     return 1 if failures else 0
 
 

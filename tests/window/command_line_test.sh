@@ -45,8 +45,12 @@ check "no display: what lab7 tried" "$(head -n1 <<<"$err")" \
   "lab7: cannot open the display (DISPLAY not set, WAYLAND_DISPLAY not set)"
 check "no display: what Qt said" "$(grep -c '^lab7: Qt said: could not connect to display' <<<"$err")" 1
 check "no display: no advice to reinstall" "$(grep -ci 'reinstall' <<<"$err")" 0
+# A display is taken by its socket file or by its abstract socket, which a
+# chroot or a container on the host's network still sees.
 free=0
-while [[ -e /tmp/.X11-unix/X$free ]]; do free=$((free + 1)); done
+while [[ -e /tmp/.X11-unix/X$free ]] || grep -q "@/tmp/.X11-unix/X$free\$" /proc/net/unix 2>/dev/null; do
+  free=$((free + 1))
+done
 run env DISPLAY=":$free" "$lab7"
 check "absent X display: status" "$status" 1
 check "absent X display: what lab7 tried" "$(head -n1 <<<"$err")" \

@@ -62,6 +62,17 @@ def heard_after(mark, text, seconds=8):
     return wait_for(found, seconds)
 
 
+def tab_to(keys, start, seconds=2):
+    """Presses `keys` until Orca says something beginning with `start`, at
+    most 12 times; true once it has."""
+    mark = len(said())
+    for _ in range(12):
+        key(keys, settle=0.4)
+        if heard_start(mark, start, 0.8):
+            return True
+    return heard_start(mark, start, seconds)
+
+
 def heard_start(mark, start, seconds):
     return wait_for(lambda: any(t.startswith(start) for t in said()[mark:]), seconds)
 
@@ -125,12 +136,7 @@ def run_checks():
     check("the window «Дерево» is announced", heard_after(mark, "Дерево frame"), True)
 
     # Tab past the picture's own controls to the player's slider.
-    mark = len(said())
-    for _ in range(12):
-        key("Tab", settle=0.4)
-        if heard_after(mark, "Шаг slider 0", 0.3):
-            break
-    check("Tab reaches the step slider", heard_after(mark, "Шаг slider 0", 2), True)
+    check("Tab reaches the step slider", tab_to("Tab", "Шаг slider 0"), True)
     time.sleep(1)  # the steps are recorded meanwhile
     mark = len(said())
     key("Right", settle=1)
@@ -139,24 +145,14 @@ def run_checks():
     check("each step by a key is said once, in order", notifications(mark), FIRST_WORDS[:3])
 
     # Space on the focused «Шаг вперёд» presses it: one step, said.
-    mark = len(said())
-    for _ in range(5):
-        key("Tab", settle=0.4)
-        if heard_after(mark, "Шаг вперёд push button", 0.3):
-            break
-    check("Tab reaches «Шаг вперёд»", heard_after(mark, "Шаг вперёд push button", 2), True)
+    check("Tab reaches «Шаг вперёд»", tab_to("Tab", "Шаг вперёд push button"), True)
     mark = len(said())
     key("space", settle=1.5)
     check("Space on «Шаг вперёд» takes one step", notifications(mark), [FIRST_WORDS[3]])
 
     # Back on the slider, Space plays and Space again pauses: only the words
     # where it stopped are said.
-    mark = len(said())
-    for _ in range(8):
-        key("shift+Tab", settle=0.4)
-        if heard_start(mark, "Шаг slider", 0.3):
-            break
-    check("Shift+Tab reaches the slider again", heard_start(mark, "Шаг slider 4", 2), True)
+    check("Shift+Tab reaches the slider again", tab_to("shift+Tab", "Шаг slider 4"), True)
     mark = len(said())
     key("space", settle=2.5)
     key("space", settle=1.5)

@@ -50,12 +50,12 @@ def expected_answer(steps, k):
     if routine == "ListInOrder":
         word = {"cur-left": "налево", "cur-right": "направо",
                 "pop": "снять со стека и написать"}[step["action"]]
-        return word, step["cur"].lstrip("•")
+        return word, step["cur"]
     if step["action"] == "push":
         return ("налево" if after["action"] == "cur-left" else "направо"), after["cur"]
     if step["action"] == "write":
         return "лист: написать путь", None
-    return "назад", step["cur"].lstrip("•")
+    return "назад", step["cur"]
 
 
 def key(*names):

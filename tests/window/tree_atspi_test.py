@@ -61,6 +61,14 @@ def run_checks(lab7, app):
           ["В конец", "В начало", "Вписать", "К следующей написанной строке",
            "К следующему обходу", "Крупнее", "Мельче", "Новое дерево", "Пуск",
            "Сохранить ответы…", "Сохранить…", "Шаг вперёд", "Шаг назад"])
+    check("the legend's switch, on", [(n.name, has_state(n, pyatspi.STATE_CHECKED)) for n in shown
+                                      if n.getRole() == pyatspi.ROLE_CHECK_BOX
+                                      and n.name == "Легенда"],
+          [("Легенда", True)])
+    check("the legend reads as text",
+          [n.description for n in shown if n.name == "Легенда рисунка"],
+          ["Легенда: cur — текущий узел; выбранный узел; узел в стеке; путь ListPaths; "
+           "путь строки в поле вывода; • пометка «пройден»; ещё не прочитан; пустая ссылка ()"])
     check("the caret's node as text", wait_for(lambda: selection_text(tree) if
                                               "«F»" in (selection_text(tree) or "") else None),
           "Узел «F»: глубина 2, детей нет, строка 5 в поле вывода.")

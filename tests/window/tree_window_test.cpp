@@ -1,16 +1,22 @@
 // The window «Дерево» offscreen: its switch of layouts, the line that tells
 // the selected node, and a refused text that leaves the picture.
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 #include <iterator>
 #include <memory>
 #include <string>
 
+#include "picture/palette.h"
+#include "tests/window/announcements.h"
 #include "tests/window/tree_window_fixture.h"
 #include "window/missing_faces.h"
 #include "window/tree_window/tree_view.h"
 #include "window/tree_window/tree_window.h"
+#include "window/tree_window/walk_legend.h"
+#include "window/tree_window/walk_overlay.h"
+#include "window/tree_window/walk_playback.h"
 
 using lab7::kNoRank;
 
@@ -105,6 +111,88 @@ class TreeWindowTest : public QObject {
     QCOMPARE(window_->view()->layout(), shown);
     QCOMPARE(window_->layout().size(), 10u);
     QCOMPARE(window_->view()->NameOf(window_->layout().root()), QString("A"));
+  }
+
+  // The legend is shown at first, every row whole at the window's size, its
+  // words a screen reader's too; its button hides it and shows it again,
+  // and each is said.
+  void theLegendTellsEachMarkAndCanBeHidden() {
+    WalkLegend* legend = window_->legend();
+    QVERIFY(legend->isVisible());
+    QVERIFY(window_->legendButton()->isChecked());
+    const QStringList words = WalkLegend::Words();
+    QCOMPARE(words.size(), WalkLegend::kMarkCount);
+    QStringList shown;
+    for (QLabel* label : legend->findChildren<QLabel*>()) {
+      if (label->text().isEmpty()) continue;  // a sample
+      shown << label->text();
+      QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
+               qPrintable(label->text()));
+      QVERIFY(label->fontInfo().pixelSize() >= 11);
+      QVERIFY(label->visibleRegion().boundingRect().width() >=
+              label->fontMetrics().horizontalAdvance(label->text()));
+    }
+    QCOMPARE(shown, words);
+    QCOMPARE(legend->accessibleDescription(), WalkLegend::SpokenText());
+    QVERIFY(WalkLegend::SpokenText().contains(QStringLiteral("узел в стеке")));
+
+    Announcements heard(window_.get());
+    window_->legendButton()->setFocus();
+    QTest::keyClick(window_->legendButton(), Qt::Key_Space);
+    QVERIFY(!legend->isVisible());
+    QTest::keyClick(window_->legendButton(), Qt::Key_Space);
+    QVERIFY(legend->isVisible());
+    QCOMPARE(heard.said, (QStringList{"Легенда скрыта", WalkLegend::SpokenText()}));
+  }
+
+  // Each mark differs from the one it could be taken for by its line as
+  // well as its colour: cur's ring is solid, the selection's dashed; the
+  // walk's path is dashed violet, a memo line's path solid teal.
+  void marksThatLookAlikeDifferInShape() {
+    const QPen cur = TreeView::RingPen(Qt::black, TreeView::Ring::kCur);
+    const QPen selected = TreeView::RingPen(Qt::black, TreeView::Ring::kSelection);
+    QCOMPARE(cur.style(), Qt::SolidLine);
+    QVERIFY(selected.style() != Qt::SolidLine);
+    QVERIFY(cur.widthF() > selected.widthF());
+    QVERIFY(WalkOverlay::PathPen().style() != Qt::SolidLine);
+    auto distance = [](lab7::palette::Rgb a, lab7::palette::Rgb b) {
+      return std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue);
+    };
+    using namespace lab7::palette;
+    QVERIFY(distance(kPathEdge, kLitFill) > 150);
+    QVERIFY(distance(kVisitedMark, kLitFill) > 150);
+    QVERIFY(distance(kCurRing, kSelectionRing) > 150);
+
+    // On the picture: with the memo's line A -> B -> C -> D lit and the
+    // walk's path built to D, the edge C-D shows both colours.
+    TreeView* view = window_->view();
+    const std::string text = Cp1251(kExample);  // the player reads it while it plays
+    QVERIFY(window_->ShowTree(text));
+    window_->playback()->prepare();
+    QTRY_VERIFY_WITH_TIMEOUT(window_->playback()->StepCount() > 0, 10000);
+    const std::uint32_t d = RankOf(*view, "D"), c = RankOf(*view, "C");
+    view->setLitPath(d);
+    std::uint64_t k = 1;
+    window_->playback()->jumpTo(k);
+    while (window_->playback()->player().routine() != lab7::WalkRoutine::kListPaths ||
+           window_->playback()->player().path().size() < 4) {
+      window_->playback()->jumpTo(++k);
+    }
+    const QImage shot = view->viewport()->grab().toImage();
+    int path_pixels = 0, lit_pixels = 0;
+    const QPointF from = view->NodeCenter(c), to = view->NodeCenter(d);
+    for (int i = 20; i <= 80; ++i) {
+      const QPointF at = from + (to - from) * (i / 100.0);
+      for (int dx = -3; dx <= 3; ++dx) {
+        const QColor pixel = shot.pixelColor(at.toPoint() + QPoint(dx, 0));
+        path_pixels += pixel == PaletteColour(kPathEdge);
+        lit_pixels += pixel == PaletteColour(kLitFill);
+      }
+    }
+    QVERIFY2(path_pixels > 0 && lit_pixels > 0,
+             qPrintable(QString("%1 violet, %2 teal").arg(path_pixels).arg(lit_pixels)));
+    QCoreApplication::processEvents();
+    if (!qEnvironmentVariableIsEmpty("LAB7_SHOT")) window_->grab().save(qgetenv("LAB7_SHOT"));
   }
 
  private:

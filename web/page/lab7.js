@@ -10,7 +10,13 @@ const page = (() => {
   const message = $('message'), memoCount = $('memo-count');
   const picture = $('picture'), panel = $('tree-panel'), selection = $('selection');
   let core = null;
-  const ready = Lab7Core().then((module) => { core = module; });
+  // The core, started afresh after it ran out of memory: a module that
+  // stopped half way through a build is not called again.
+  const start = () => {
+    core = null;
+    return Lab7Core().then((module) => { core = module; });
+  };
+  let ready = start();
 
   // Strings in and out of the module's memory, as UTF-8.
   function withText(text, use) {
@@ -121,7 +127,12 @@ const page = (() => {
     try {
       built = withText(text, (at, size) => core._lab7_build(at, size));
     } catch (error) {
+      ready = start();
       lineCount = 0;
+      builtText = null;
+      panel.hidden = true;
+      view.nodes = 0;
+      player = null;
       showRows();
       say('Не хватило памяти, чтобы построить дерево и показать результат. ' +
           'Текст в поле ввода сохранён.');
@@ -271,7 +282,12 @@ const page = (() => {
           g.stroke();
           g.fillStyle = lit && !(mark & 4) ? colours.litText : colours.text;
           g.fillText(text, x, y);
-          if (mark & 1) { g.fillStyle = colours.lit; g.fillText('\u2022', x - half - 6, y - 10); }
+          if (mark & 1) {
+            g.font = 'bold 20px "Liberation Sans", Arial, sans-serif';
+            g.fillStyle = colours.lit;
+            g.fillText('\u2022', x - half - 7, y - 11);
+            g.font = '13px "Liberation Sans", Arial, sans-serif';
+          }
           if (mark & 8) ring(g, x, y, half + 4, 14);
           if (mark & 16) { g.fillStyle = colours.veil; g.fillRect(x - half - 2, y - 12, 2 * half + 4, 24); }
         }
@@ -605,6 +621,18 @@ const page = (() => {
     if (quizOn()) $('code-switch').checked = true;
     showCode();
   });
+  // «Новое дерево»: a random tree from the core, typed into the input box
+  // (the box's own undo takes it back) and built, the picture and the
+  // questions with it.
+  $('fresh-tree').addEventListener('click', () => {
+    const seed = crypto.getRandomValues(new Uint32Array(1))[0];
+    const text = result(core._lab7_fresh_tree(Number($('fresh-size').value) || 8, seed));
+    edit.focus();
+    edit.select();
+    if (!document.execCommand('insertText', false, text)) edit.value = text;
+    if (build(false)) showTree(true);
+    $('fresh-tree').focus();
+  });
   $('save-answers').addEventListener('click', () => {
     download('ответы.json', new Blob([result(core._lab7_quiz_json())], { type: 'application/json' }));
   });
@@ -721,8 +749,9 @@ const page = (() => {
     if (!build(!fields.has('step'))) return;
     if (!fields.has('step')) return;
     if (!showTree(true) || !player) return;
-    const k = Number(fields.get('step'));
-    if (!Number.isInteger(k) || k < 0) {
+    // Digits only: Number() would take '', ' ', '1e1' and '0x5' too.
+    const k = /^[0-9]+$/.test(fields.get('step')) ? Number(fields.get('step')) : -1;
+    if (k < 0) {
       say(`В ссылке шаг «${fields.get('step')}»: шаг — целое число от 0 до ${player.steps}.`);
       return;
     }
@@ -733,7 +762,8 @@ const page = (() => {
   window.addEventListener('hashchange', () => ready.then(openLink));
 
   return {
-    linkOf, copyLink, ready, build, memoText, message: () => message.textContent, showTree, go, showStep,
+    get ready() { return ready; },
+    linkOf, copyLink, build, memoText, message: () => message.textContent, showTree, go, showStep,
     answer, choose, frameTimes, zoom, pan, fit, paintMs: () => lastPaintMs, firstFrameMs: () => firstFrameMs,
     recorded: () => player !== null,
   };

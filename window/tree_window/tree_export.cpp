@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -125,13 +126,40 @@ bool SaveSvg(const lab7::TreeLayout& layout, lab7::LayoutKind kind, const QStrin
   return CommitWhole(out, whole, file, error);
 }
 
-// The whole tree on one page, at the SVG's geometry, scaled down to the
-// largest page a PDF holds; every node while it fits at full size.
-bool SavePdf(const TreeView& view, const lab7::TreeLayout& layout, lab7::LayoutKind kind,
-             const QString& file, QString* error) {
-  const lab7::PictureGeometry g = lab7::GeometryOf(layout, kind);
+// The PDF's pages: the whole tree on one page where its names can be read
+// there, else a poster of pages at a scale they can, and never more pages
+// than kMostPages (smaller then, as the window's level of detail draws it).
+struct PdfPages {
+  double scale;               // of the picture's geometry, in points
+  double width, height;       // of a page, in points
+  std::uint32_t columns, rows;
+};
+
+PdfPages PagesOf(const lab7::PictureGeometry& g) {
   constexpr double kLargestPage = 14400;  // points, 200 inches
-  const double scale = std::min({1.0, kLargestPage / g.width, kLargestPage / g.height});
+  constexpr double kLegibleScale = 0.5;   // names of 5.5 points
+  constexpr double kMostPages = 400;
+  const auto pages = [&](double scale) {
+    return std::ceil(g.width * scale / kLargestPage) * std::ceil(g.height * scale / kLargestPage);
+  };
+  const double fit = std::min({1.0, kLargestPage / g.width, kLargestPage / g.height});
+  double scale = std::max(fit, kLegibleScale);
+  while (scale > fit && pages(scale) > kMostPages) scale = std::max(fit, scale * 0.8);
+  PdfPages p;
+  p.scale = scale;
+  p.width = std::max(1.0, std::min(kLargestPage, g.width * scale));
+  p.height = std::max(1.0, std::min(kLargestPage, g.height * scale));
+  p.columns = static_cast<std::uint32_t>(std::ceil(g.width * scale / p.width));
+  p.rows = static_cast<std::uint32_t>(std::ceil(g.height * scale / p.height));
+  return p;
+}
+
+// The whole tree at the SVG's geometry, on the pages PagesOf gives, with
+// its stubs; a note says when it takes more than one page.
+bool SavePdf(const TreeView& view, const lab7::TreeLayout& layout, lab7::LayoutKind kind,
+             const QString& file, QString* error, QString* note) {
+  const lab7::PictureGeometry g = lab7::GeometryOf(layout, kind);
+  const PdfPages pages = PagesOf(g);
   QSaveFile out(file);
   if (!out.open(QIODevice::WriteOnly)) {
     *error = Failed(file, out.errorString());
@@ -142,66 +170,118 @@ bool SavePdf(const TreeView& view, const lab7::TreeLayout& layout, lab7::LayoutK
   pdf.setResolution(72);
   pdf.setTitle("Дерево");
   pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-  pdf.setPageSize(QPageSize(QSizeF(std::max(1.0, g.width * scale), std::max(1.0, g.height * scale)),
-                            QPageSize::Point));
+  pdf.setPageSize(QPageSize(QSizeF(pages.width, pages.height), QPageSize::Point));
   QPainter painter;
   if (!painter.begin(&pdf)) {
     *error = Failed(file, "файл не открывается для записи.");
     return false;
   }
-  painter.scale(scale, scale);
-  painter.fillRect(QRectF(0, 0, g.width, g.height), PaletteColour(lab7::palette::kBackground));
-  painter.setPen(QPen(PaletteColour(lab7::palette::kEdge), 1));
   QFont face = view.font();
   face.setPixelSize(11);
   painter.setFont(face);
   const QFontMetricsF metrics(face);
-  // A tree scaled down to the page is drawn as the window draws it: the
-  // first node of each quarter point of its level, a level a quarter point,
-  // and names only where they can be read.
+  // Scaled down, a tree is drawn as the window draws it: the first node of
+  // each quarter point of its level, a level a quarter point, and names
+  // only where they can be read.
   constexpr double kColumnsPerPoint = 4;
-  const double columns = kColumnsPerPoint * scale;  // a pixel of the geometry's
+  const double columns = kColumnsPerPoint * pages.scale;  // a pixel of the geometry's
   const lab7::DetailGrid grid{g.margin * columns, 2.0 * g.half_unit * columns, g.level * columns};
-  const bool named = scale >= 0.3;
-  std::vector<QLineF> edges;
+  const bool named = pages.scale >= 0.3;
+  const double unit = 2.0 * g.half_unit;  // geometry pixels a layout unit
+  const double page_units = pages.width / pages.scale / unit;
+  const std::int64_t stub_x = g.half_unit * 3 / 4, stub_y = g.level * 2 / 5;
+  // Each edge on every column of pages it crosses, as a node of it may lie
+  // on neither.
+  std::vector<std::vector<std::uint32_t>> edges_of(pages.columns);
+  for (std::uint32_t r = 0; r < layout.size(); ++r) {
+    const std::uint32_t p = layout.parent(r);
+    if (p == lab7::kNoRank) continue;
+    const double a = (g.X(layout, kind, r) * pages.scale) / pages.width;
+    const double b = (g.X(layout, kind, p) * pages.scale) / pages.width;
+    const auto first = static_cast<std::uint32_t>(std::max(0.0, std::floor(std::min(a, b))));
+    const auto last = std::min<std::uint32_t>(pages.columns - 1,
+                                              static_cast<std::uint32_t>(std::max(a, b)));
+    for (std::uint32_t c = first; c <= last; ++c) edges_of[c].push_back(r);
+  }
+  std::vector<QLineF> lines;
   std::vector<std::uint32_t> drawn;
-  for (std::uint32_t d = 0; d < layout.levels(); d += lab7::LevelStep(grid)) {
-    const std::size_t from = drawn.size();
-    lab7::NodesInSight(layout, kind, d, -1, layout.width(kind) + 1, grid, drawn);
-    for (std::size_t i = from; i < drawn.size(); ++i) {
-      const std::uint32_t r = drawn[i];
-      if (const std::uint32_t p = layout.parent(r); p != lab7::kNoRank) {
-        edges.emplace_back(g.X(layout, kind, p), g.Y(layout, p), g.X(layout, kind, r),
+  for (std::uint32_t row = 0; row < pages.rows; ++row) {
+    for (std::uint32_t column = 0; column < pages.columns; ++column) {
+      if ((row != 0 || column != 0) && !pdf.newPage()) {
+        *error = Failed(file, "не удалось записать файл.");
+        out.cancelWriting();
+        return false;
+      }
+      painter.save();
+      painter.translate(-column * pages.width, -row * pages.height);
+      painter.scale(pages.scale, pages.scale);
+      painter.fillRect(QRectF(0, 0, g.width, g.height), PaletteColour(lab7::palette::kBackground));
+      painter.setPen(QPen(PaletteColour(lab7::palette::kEdge), 1));
+      lines.clear();
+      // A layout unit either side of the page, for the nodes' boxes.
+      const double x0 = (column * page_units) - g.margin / unit - 1;
+      const double x1 = x0 + page_units + 2 * g.margin / unit + 2;
+      drawn.clear();
+      for (std::uint32_t d = 0; d < layout.levels(); d += lab7::LevelStep(grid)) {
+        const double y = g.Y(layout, layout.level(d).front()) * pages.scale;
+        if (y < row * pages.height - g.level || y > (row + 1) * pages.height + g.level) continue;
+        lab7::NodesInSight(layout, kind, d, x0, x1, grid, drawn);
+      }
+      for (const std::uint32_t r : edges_of[column]) {
+        const std::uint32_t p = layout.parent(r);
+        lines.emplace_back(g.X(layout, kind, p), g.Y(layout, p), g.X(layout, kind, r),
                            g.Y(layout, r));
       }
+      // A lone child's empty side: a short stroke toward it, barred.
+      for (const std::uint32_t r : drawn) {
+        const bool has_left = layout.left(r) != lab7::kNoRank;
+        if (has_left == (layout.right(r) != lab7::kNoRank)) continue;
+        const double x = g.X(layout, kind, r), y = g.Y(layout, r);
+        const double ex = x + (has_left ? stub_x : -stub_x), ey = y + stub_y;
+        lines.emplace_back(x, y, ex, ey);
+        lines.emplace_back(ex - 3, ey, ex + 3, ey);
+      }
+      painter.drawLines(lines.data(), int(lines.size()));
+      painter.setBrush(PaletteColour(lab7::palette::kNodeFill));
+      for (const std::uint32_t r : drawn) {
+        const QString name = named ? view.NameOf(r) : QString();
+        const double half = named ? metrics.horizontalAdvance(name) / 2 + 5 : g.node_half_height;
+        const QRectF box(g.X(layout, kind, r) - half, g.Y(layout, r) - g.node_half_height,
+                         2 * half, 2 * g.node_half_height);
+        painter.drawEllipse(box);
+        if (named) painter.drawText(box, Qt::AlignCenter, name);
+      }
+      painter.restore();
     }
-  }
-  painter.drawLines(edges.data(), int(edges.size()));
-  painter.setBrush(PaletteColour(lab7::palette::kNodeFill));
-  for (const std::uint32_t r : drawn) {
-    const QString name = named ? view.NameOf(r) : QString();
-    const double half = named ? metrics.horizontalAdvance(name) / 2 + 5 : g.node_half_height;
-    const QRectF box(g.X(layout, kind, r) - half, g.Y(layout, r) - g.node_half_height, 2 * half,
-                     2 * g.node_half_height);
-    painter.drawEllipse(box);
-    if (named) painter.drawText(box, Qt::AlignCenter, name);
   }
   if (!painter.end() && whole.reason().isEmpty()) {
     out.cancelWriting();
     *error = Failed(file, "не удалось записать файл.");
     return false;
   }
-  return CommitWhole(out, whole, file, error);
+  if (!CommitWhole(out, whole, file, error)) return false;
+  if (note != nullptr && pages.columns * pages.rows > 1) {
+    *note = QString("Дерево не помещается на один лист, на котором читались бы имена: "
+                    "«%1» — плакат из %2 листов (%3 × %4 по %5 × %6 дюймов), в масштабе %7 %.")
+                .arg(QFileInfo(file).fileName())
+                .arg(pages.columns * pages.rows)
+                .arg(pages.columns)
+                .arg(pages.rows)
+                .arg(std::lround(pages.width / 72))
+                .arg(std::lround(pages.height / 72))
+                .arg(std::lround(pages.scale * 100));
+  }
+  return true;
 }
 
 }  // namespace
 
 bool SaveTreePicture(TreeView& view, const lab7::TreeLayout& layout, const QString& file,
-                     QString* error) {
+                     QString* error, QString* note) {
   const QString suffix = QFileInfo(file).suffix().toLower();
   try {
     if (suffix == "svg") return SaveSvg(layout, view.kind(), file, error);
-    if (suffix == "pdf") return SavePdf(view, layout, view.kind(), file, error);
+    if (suffix == "pdf") return SavePdf(view, layout, view.kind(), file, error, note);
     if (suffix != "png") {
       *error = Failed(file, "сохраняются только файлы .png, .svg и .pdf.");
       return false;

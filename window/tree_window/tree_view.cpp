@@ -259,12 +259,20 @@ std::uint32_t TreeView::NodeAt(QPointF point) const {
   return best;
 }
 
-void TreeView::PaintRing(QPainter& painter, std::uint32_t rank, const QColor& colour) const {
+QPen TreeView::RingPen(const QColor& colour, Ring ring) {
+  if (ring == Ring::kCur) return QPen(colour, 3);
+  QPen dashed(colour, 2, Qt::CustomDashLine);
+  dashed.setDashPattern({2, 1.5});
+  return dashed;
+}
+
+void TreeView::PaintRing(QPainter& painter, std::uint32_t rank, const QColor& colour,
+                         Ring ring) const {
   const QPointF at = NodeCenter(rank);
   double half_width;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(colour, 2));
+  painter.setPen(RingPen(colour, ring));
   painter.setBrush(Qt::NoBrush);
   QString name;
   if (NameFits(rank, name, half_width)) {
@@ -310,11 +318,15 @@ void TreeView::PaintTint(QPainter& painter, std::uint32_t rank, const QColor& co
 
 void TreeView::PaintEdgeUp(QPainter& painter, std::uint32_t rank, const QColor& colour,
                            double width) const {
+  PaintEdgeUp(painter, rank, QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+}
+
+void TreeView::PaintEdgeUp(QPainter& painter, std::uint32_t rank, const QPen& pen) const {
   const std::uint32_t parent = layout_->parent(rank);
   if (parent == kNoRank) return;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+  painter.setPen(pen);
   painter.drawLine(NodeCenter(parent), NodeCenter(rank));
   painter.restore();
 }
@@ -461,7 +473,7 @@ void TreeView::PaintPicture(QPainter& painter, const QRect& area) {
     const double d = layout_->depth(rank);
     if (d >= frame.view.top - 1 && d <= frame.view.bottom + 1) PaintTint(painter, rank, lit_fill_);
   }
-  if (selected_ != kNoRank) PaintRing(painter, selected_, ring_);
+  if (selected_ != kNoRank) PaintRing(painter, selected_, ring_, Ring::kSelection);
   for (TreeViewOverlay* overlay : overlays_) overlay->Paint(painter, *this);
 }
 

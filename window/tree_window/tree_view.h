@@ -7,6 +7,7 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QPen>
 #include <QFont>
 #include <QLineF>
 #include <QPointF>
@@ -73,12 +74,18 @@ class TreeView : public QAbstractScrollArea {
   std::uint32_t NodeAt(QPointF point) const;
   // The radius of a node's mark at this zoom, in pixels.
   double MarkRadius() const;
+  // The two rings a node may wear, told apart by their line as well as
+  // their colour: cur's solid and thick, the selection's dashed.
+  enum class Ring { kCur, kSelection };
+  static QPen RingPen(const QColor& colour, Ring ring);
   // What overlays paint with: a ring around a node, a node filled with a
   // colour, and the edge from a node up to its parent.
-  void PaintRing(QPainter& painter, std::uint32_t rank, const QColor& colour) const;
+  void PaintRing(QPainter& painter, std::uint32_t rank, const QColor& colour,
+                 Ring ring = Ring::kCur) const;
   void PaintTint(QPainter& painter, std::uint32_t rank, const QColor& colour) const;
   void PaintEdgeUp(QPainter& painter, std::uint32_t rank, const QColor& colour,
                    double width) const;
+  void PaintEdgeUp(QPainter& painter, std::uint32_t rank, const QPen& pen) const;
 
   // The viewport's picture as painted, for saving.
   void Render(QPainter& painter, const QRect& area);

@@ -29,6 +29,7 @@
 #include "window/tree_window/tree_export.h"
 #include "window/tree_window/tree_view.h"
 #include "window/tree_window/walk_code_pane.h"
+#include "window/tree_window/walk_legend.h"
 #include "window/tree_window/walk_node_names.h"
 #include "window/tree_window/walk_overlay.h"
 #include "window/tree_window/walk_playback.h"
@@ -83,6 +84,10 @@ TreeWindow::TreeWindow(QWidget* parent)
   zoom_out_->setToolTip("Мельче (−)");
   fit_ = new QPushButton("Вписать", this);
   save_ = new QPushButton("Сохранить…", this);
+  legend_button_ = new QPushButton("Легенда", this);
+  legend_button_->setCheckable(true);
+  legend_button_->setChecked(true);
+  legend_button_->setToolTip("Показать или скрыть, что значит каждая пометка на рисунке");
   selection_ = new QLabel(this);
   selection_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   selection_->setFocusPolicy(Qt::StrongFocus);
@@ -96,6 +101,7 @@ TreeWindow::TreeWindow(QWidget* parent)
   controls->addWidget(zoom_out_);
   controls->addWidget(fit_);
   controls->addWidget(save_);
+  controls->addWidget(legend_button_);
   // The player: the stack beside the picture, the controls below it.
   walk_names_ = std::make_unique<WalkNodeNames>();
   playback_ = new WalkPlayback(this);
@@ -108,9 +114,13 @@ TreeWindow::TreeWindow(QWidget* parent)
           [this] { Announce(this, stack_column_->spokenText()); });
   code_pane_ = new WalkCodePane(this);
   quiz_panel_ = new WalkQuizPanel(playback_, walk_names_.get(), walk_overlay_.get(), code_pane_, this);
+  legend_ = new WalkLegend(this);
+  auto* side = new QVBoxLayout;
+  side->addWidget(stack_column_, 1);
+  side->addWidget(legend_);
   auto* picture = new QHBoxLayout;
   picture->addWidget(view_, 1);
-  picture->addWidget(stack_column_);
+  picture->addLayout(side);
   picture->addWidget(code_pane_);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
@@ -126,7 +136,8 @@ TreeWindow::TreeWindow(QWidget* parent)
   setTabOrder(zoom_out_, fit_);
   setTabOrder(fit_, save_);
   // The player's controls after the picture's own.
-  setTabOrder(save_, player_panel_->focusOrder().front());
+  setTabOrder(save_, legend_button_);
+  setTabOrder(legend_button_, player_panel_->focusOrder().front());
   setTabOrder(player_panel_->focusOrder().back(), quiz_panel_->codeSwitch());
   setTabOrder(quiz_panel_->nodeEdit(), selection_);
 
@@ -137,6 +148,10 @@ TreeWindow::TreeWindow(QWidget* parent)
   connect(zoom_out_, &QPushButton::clicked, this, [this] { view_->zoomBy(0.8); });
   connect(fit_, &QPushButton::clicked, view_, &TreeView::fit);
   connect(save_, &QPushButton::clicked, this, &TreeWindow::AskAndSave);
+  connect(legend_button_, &QPushButton::toggled, this, [this](bool on) {
+    legend_->setVisible(on);
+    Announce(this, on ? WalkLegend::SpokenText() : QStringLiteral("Легенда скрыта"));
+  });
   connect(view_, &TreeView::selectionChanged, this, &TreeWindow::ShowSelection);
   connect(view_, &TreeView::nodeActivated, this,
           [this](std::uint32_t rank) { emit memoLineRequested(MemoLineOf(rank)); });
@@ -317,8 +332,8 @@ void TreeWindow::ShowSelection() {
   view_->setAccessibleDescription(text);
 }
 
-bool TreeWindow::Save(const QString& file, QString* error) {
-  return SaveTreePicture(*view_, layout_, file, error);
+bool TreeWindow::Save(const QString& file, QString* error, QString* note) {
+  return SaveTreePicture(*view_, layout_, file, error, note);
 }
 
 void TreeWindow::AskAndSave() {
@@ -334,12 +349,12 @@ void TreeWindow::AskAndSave() {
   if (QFileInfo(file).suffix().isEmpty()) {
     file += "." + suffixes.value(std::max<qsizetype>(0, filters.indexOf(filter)));
   }
-  QString error;
+  QString error, note;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool saved = Save(file, &error);
+  const bool saved = Save(file, &error, &note);
   QApplication::restoreOverrideCursor();
-  if (!saved) {
-    QMessageBox box(QMessageBox::NoIcon, QString(), error, QMessageBox::Ok, this);
+  if (!saved || !note.isEmpty()) {
+    QMessageBox box(QMessageBox::NoIcon, QString(), saved ? note : error, QMessageBox::Ok, this);
     box.exec();
   }
 }

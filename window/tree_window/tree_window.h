@@ -19,6 +19,7 @@ class QPushButton;
 class QRadioButton;
 class TreeView;
 class WalkCodePane;
+class WalkLegend;
 class WalkNodeNames;
 class WalkOverlay;
 class WalkPlayback;
@@ -58,13 +59,17 @@ class TreeWindow : public QWidget {
 
   // Writes the view as PNG, or the whole tree as SVG or PDF, by the file's
   // extension; false with a Russian message in `error`.
-  bool Save(const QString& file, QString* error);
+  // A PDF of many pages comes with a note that says so.
+  bool Save(const QString& file, QString* error, QString* note = nullptr);
 
   TreeView* view() const { return view_; }
   QRadioButton* tidyButton() const { return tidy_; }
   QRadioButton* orderButton() const { return order_; }
   QPushButton* fitButton() const { return fit_; }
   QPushButton* saveButton() const { return save_; }
+  // Shows and hides the legend of the marks.
+  QPushButton* legendButton() const { return legend_button_; }
+  WalkLegend* legend() const { return legend_; }
   QLabel* selectionLabel() const { return selection_; }
   // The walks of the tree shown, played on the picture.
   WalkPlayback* playback() const { return playback_; }
@@ -113,6 +118,8 @@ class TreeWindow : public QWidget {
   QPushButton* zoom_out_;
   QPushButton* fit_;
   QPushButton* save_;
+  QPushButton* legend_button_;
+  WalkLegend* legend_;
   QLabel* selection_;
   std::unique_ptr<WalkNodeNames> walk_names_;
   std::unique_ptr<WalkOverlay> walk_overlay_;

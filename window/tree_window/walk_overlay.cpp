@@ -13,6 +13,12 @@ void WalkOverlay::Reset(const lab7::TreeLayout& layout) {
   }
 }
 
+QPen WalkOverlay::PathPen() {
+  QPen pen(kPath, 5, Qt::CustomDashLine, Qt::FlatCap);
+  pen.setDashPattern({1.6, 0.8});
+  return pen;
+}
+
 void WalkOverlay::Paint(QPainter& painter, const TreeView& view) {
   const lab7::TreeLayout* layout = view.layout();
   if (marks_ == nullptr || &marks_->layout() != layout ||
@@ -27,7 +33,7 @@ void WalkOverlay::Paint(QPainter& painter, const TreeView& view) {
   // The path's edges run under its nodes: they are painted first, and the
   // nodes again over them.
   for (std::size_t i = 0; i < in_sight.size(); ++i) {
-    if (bears(i, lab7::kPathMark)) view.PaintEdgeUp(painter, in_sight[i], kPath, 5);
+    if (bears(i, lab7::kPathMark)) view.PaintEdgeUp(painter, in_sight[i], PathPen());
   }
   for (std::size_t i = 0; i < in_sight.size(); ++i) {
     if (bears(i, lab7::kStackMark)) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPen>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -35,6 +36,9 @@ class WalkOverlay : public TreeViewOverlay {
   static inline const QColor kMark = PaletteColour(lab7::palette::kVisitedMark);
   static inline const QColor kFill = PaletteColour(lab7::palette::kNodeFill);
   static inline const QColor kVeil = PaletteColour(lab7::palette::kVeil, 220);
+  // The path's edges: thick and dashed, where the path a memo line lights
+  // is thin and solid through filled nodes.
+  static QPen PathPen();
 
  private:
   const WalkPlayback* playback_;

@@ -190,26 +190,22 @@ void WalkPlayerPanel::SayWordsIfAsked() {
   Announce(this, words_->text());
 }
 
-void WalkPlayerPanel::ToNextLine() {
+void WalkPlayerPanel::ToNext(std::uint64_t (lab7::WalkLog::*next)(std::uint64_t) const,
+                             const QString& none) {
   if (!Recorded()) return;
-  const std::uint64_t k = playback_->log().NextLineStep(playback_->step());
+  const std::uint64_t k = (playback_->log().*next)(playback_->step());
   if (k == 0) {
-    Announce(this, tr("Дальше строк нет"));
+    Announce(this, none);
     return;
   }
   say_words_ = true;
   playback_->jumpTo(k);
 }
 
+void WalkPlayerPanel::ToNextLine() { ToNext(&lab7::WalkLog::NextLineStep, tr("Дальше строк нет")); }
+
 void WalkPlayerPanel::ToNextWalk() {
-  if (!Recorded()) return;
-  const std::uint64_t k = playback_->log().NextWalkStep(playback_->step());
-  if (k == 0) {
-    Announce(this, tr("Это последний обход"));
-    return;
-  }
-  say_words_ = true;
-  playback_->jumpTo(k);
+  ToNext(&lab7::WalkLog::NextWalkStep, tr("Это последний обход"));
 }
 
 void WalkPlayerPanel::ToTypedStep() {

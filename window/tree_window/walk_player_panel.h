@@ -79,6 +79,8 @@ class WalkPlayerPanel : public QWidget {
   void SayWordsIfAsked();
   // The log is in; else it is asked for and the student told it is coming.
   bool Recorded();
+  // To the step `next` gives from here, or `none` said where there is none.
+  void ToNext(std::uint64_t (lab7::WalkLog::*next)(std::uint64_t) const, const QString& none);
   void ToNextLine();
   void ToNextWalk();
   void ToTypedStep();
