@@ -120,6 +120,25 @@ def main():
             shown = urllib.parse.unquote(k)
             check(f"step={k!r}", (state["step"], message),
                   (0, f"В ссылке шаг «{shown}»: шаг — целое число от 0 до {last}."))
+
+        # «Код»: the statement of the step played is lit and in sight in
+        # the pane, at every step.
+        out_of_sight = page.call("""(text, steps) => {
+          document.getElementById('edit').value = text;
+          page.build();
+          page.showTree(true);
+          const pane = document.getElementById('code-pane');
+          document.getElementById('code-switch').checked = true;
+          const out = [];
+          for (let k = 1; k <= steps; ++k) {
+            page.go(k);
+            const lit = pane.querySelector('.lit');
+            const a = pane.getBoundingClientRect(), b = lit.getBoundingClientRect();
+            if (b.top < a.top || b.bottom > a.top + pane.clientHeight) out.push([k, lit.textContent]);
+          }
+          return out;
+        }""", TEXTS[0], len(records))
+        check("the code's lit statement in sight at every step", out_of_sight, [])
     return 1 if failures else 0
 
 

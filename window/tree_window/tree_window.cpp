@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -115,9 +117,22 @@ TreeWindow::TreeWindow(QWidget* parent)
   code_pane_ = new WalkCodePane(this);
   quiz_panel_ = new WalkQuizPanel(playback_, walk_names_.get(), walk_overlay_.get(), code_pane_, this);
   legend_ = new WalkLegend(this);
+  // The legend scrolls where the screen is short: it never makes the window
+  // taller than the picture needs.
+  legend_area_ = new QScrollArea(this);
+  legend_area_->setWidget(legend_);
+  legend_area_->setWidgetResizable(true);
+  legend_area_->setFrameShape(QFrame::NoFrame);
+  legend_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  legend_area_->viewport()->setAutoFillBackground(false);
+  legend_->setAutoFillBackground(false);
+  legend_area_->setMinimumWidth(legend_->sizeHint().width() +
+                                legend_area_->verticalScrollBar()->sizeHint().width());
+  legend_area_->setMaximumHeight(legend_->sizeHint().height());
+  legend_area_->setMinimumHeight(0);
   auto* side = new QVBoxLayout;
   side->addWidget(stack_column_, 1);
-  side->addWidget(legend_);
+  side->addWidget(legend_area_);
   auto* picture = new QHBoxLayout;
   picture->addWidget(view_, 1);
   picture->addLayout(side);
@@ -149,7 +164,7 @@ TreeWindow::TreeWindow(QWidget* parent)
   connect(fit_, &QPushButton::clicked, view_, &TreeView::fit);
   connect(save_, &QPushButton::clicked, this, &TreeWindow::AskAndSave);
   connect(legend_button_, &QPushButton::toggled, this, [this](bool on) {
-    legend_->setVisible(on);
+    legend_area_->setVisible(on);
     Announce(this, on ? WalkLegend::SpokenText() : QStringLiteral("Легенда скрыта"));
   });
   connect(view_, &TreeView::selectionChanged, this, &TreeWindow::ShowSelection);
@@ -170,6 +185,7 @@ TreeWindow::TreeWindow(QWidget* parent)
   // its screen lets it, so that the picture keeps its room.
   code_pane_->hide();
   quiz_panel_->setFocusAfterAnswer(player_panel_->slider());
+  player_panel_->setCodePane(code_pane_);
   connect(quiz_panel_->codeSwitch(), &QCheckBox::toggled, this, [this](bool on) {
     const int room = code_pane_->width() + 6;
     code_pane_->setVisible(on);

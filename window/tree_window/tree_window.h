@@ -17,6 +17,7 @@
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class TreeView;
 class WalkCodePane;
 class WalkLegend;
@@ -120,6 +121,7 @@ class TreeWindow : public QWidget {
   QPushButton* save_;
   QPushButton* legend_button_;
   WalkLegend* legend_;
+  QScrollArea* legend_area_;
   QLabel* selection_;
   std::unique_ptr<WalkNodeNames> walk_names_;
   std::unique_ptr<WalkOverlay> walk_overlay_;
