@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QElapsedTimer>
@@ -29,6 +30,7 @@
 #include "window/long_line_edit.h"
 #include "window/tree_window/tree_view.h"
 #include "window/tree_window/tree_window.h"
+#include "window/tree_window/walk_quiz_panel.h"
 #include "window/tree_window/walk_playback.h"
 #include "window/tree_window/walk_player_panel.h"
 #include "window/tree_window/walk_stack_column.h"
@@ -48,13 +50,20 @@ TreeWindow* BuiltAndShown(TForm1& form, const std::string& cp1251) {
   return window;
 }
 
-void BM_Player(benchmark::State& state, lab7::TreeShape shape) {
+// What «Дерево» shows besides the player: nothing more, the code pane, or
+// the code and «Проверь себя», where a step forwards before a branch shows
+// its question instead.
+enum class Shown { kPlayer, kCode, kCodeAndQuestions };
+
+void BM_Player(benchmark::State& state, lab7::TreeShape shape, Shown shown_too) {
   const std::string cp1251 = lab7::MakeTreeText(shape, 1'000'000);
   TForm1 form;
   TreeWindow* window = BuiltAndShown(form, cp1251);
   WalkPlayback* playback = window->playback();
   WalkPlayerPanel* panel = window->playerPanel();
   TreeView* view = window->view();
+  if (shown_too == Shown::kCode) window->quizPanel()->codeSwitch()->setChecked(true);
+  if (shown_too == Shown::kCodeAndQuestions) window->quizPanel()->quizSwitch()->setChecked(true);
 
   double record_s = 0;
   for (auto _ : state) {
@@ -221,10 +230,19 @@ BENCHMARK(BM_PlayerLongName)->Iterations(1)->UseManualTime()->Unit(benchmark::kM
 
 }  // namespace
 
-#define LAB7_PLAYER_CASE(shape)                                         \
-  BENCHMARK_CAPTURE(BM_Player, shape, lab7::TreeShape::k##shape)        \
-      ->Iterations(1)                                                   \
-      ->UseManualTime()                                                 \
+#define LAB7_PLAYER_CASE(shape)                                               \
+  BENCHMARK_CAPTURE(BM_Player, shape, lab7::TreeShape::k##shape, Shown::kPlayer) \
+      ->Iterations(1)                                                         \
+      ->UseManualTime()                                                       \
+      ->Unit(benchmark::kMillisecond);                                        \
+  BENCHMARK_CAPTURE(BM_Player, shape##_code, lab7::TreeShape::k##shape, Shown::kCode) \
+      ->Iterations(1)                                                         \
+      ->UseManualTime()                                                       \
+      ->Unit(benchmark::kMillisecond);                                        \
+  BENCHMARK_CAPTURE(BM_Player, shape##_code_quiz, lab7::TreeShape::k##shape,   \
+                    Shown::kCodeAndQuestions)                                 \
+      ->Iterations(1)                                                         \
+      ->UseManualTime()                                                       \
       ->Unit(benchmark::kMillisecond);
 LAB7_EACH_TREE_SHAPE(LAB7_PLAYER_CASE)
 

@@ -18,6 +18,7 @@
 #include "cli/trace.h"
 #include "testing/cp1251_text.h"
 #include "testing/recorder.h"
+#include "testing/tree_names.h"
 #include "testing/tree_gen.h"
 #include "text/cp1251.h"
 #include "picture/layout.h"
@@ -34,29 +35,7 @@ namespace {
 constexpr char kExample[] = "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()())))";
 constexpr char kEnteredTwice[] = "(A(B(D()())())(C()()))";
 
-// The names of a tree that no walk has marked, by node id.
-class TreeNames : public NodeNames {
- public:
-  explicit TreeNames(std::string_view cp1251) {
-    KeptMessage message;
-    BuildTree(tree_, cp1251, message);
-    if (tree_ != nullptr) {
-      tree_->ForEachNode([this](const ptree& node) { nodes_.push_back(&node); });
-    }
-  }
-  void AppendName(NodeId node, std::size_t chars, std::string& out) const override {
-    AppendUtf8(std::string_view(nodes_.at(node)->name).substr(0, chars), out);
-  }
-  std::string Name(NodeId node) const {
-    std::string out;
-    AppendName(node, SIZE_MAX, out);
-    return out;
-  }
-
- private:
-  std::unique_ptr<Ttree> tree_;
-  std::vector<const ptree*> nodes_;
-};
+using testing::TreeNames;
 
 // One step of the JSON trace, as far as the player is held to it.
 struct TracedStep {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "testing/recorder.h"
+#include "testing/tree_names.h"
 #include "testing/tree_gen.h"
 #include "text/cp1251.h"
 #include "tree/reader.h"
@@ -28,23 +29,7 @@ namespace {
 
 constexpr char kExample[] = "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()())))";
 
-class TreeNames : public NodeNames {
- public:
-  explicit TreeNames(std::string_view cp1251) {
-    KeptMessage message;
-    BuildTree(tree_, cp1251, message);
-    if (tree_ != nullptr) {
-      tree_->ForEachNode([this](const ptree& node) { nodes_.push_back(&node); });
-    }
-  }
-  void AppendName(NodeId node, std::size_t chars, std::string& out) const override {
-    AppendUtf8(std::string_view(nodes_.at(node)->name).substr(0, chars), out);
-  }
-
- private:
-  std::unique_ptr<Ttree> tree_;
-  std::vector<const ptree*> nodes_;
-};
+using testing::TreeNames;
 
 struct Walked {
   WalkLog log;

@@ -99,6 +99,30 @@ def settled(get, expected, seconds=5):
     return get()
 
 
+def build_and_open_tree(app, key):
+    """Builds the form's text with its command, then opens «Дерево» from the
+    memo's menu by keys (`key` presses them); the window, or None."""
+    form = [w for w in app if w is not None][0]
+    nodes = list(descendants(form))
+    build = [n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+             and n.name == "Построить дерево"][0]
+    memo = [n for n in nodes if has_state(n, pyatspi.STATE_MULTI_LINE)][0]
+    window_id = subprocess.run(
+        ["xdotool", "search", "--sync", "--onlyvisible", "--class", "lab7"],
+        check=True, capture_output=True, text=True, timeout=10).stdout.split()[0]
+    subprocess.run(["xdotool", "windowfocus", "--sync", window_id], check=True)
+    build.queryAction().doAction(0)
+    check("the build fills the memo",
+          wait_for(lambda: memo.queryText().characterCount > 0) > 0, True)
+    memo.queryComponent().grabFocus()
+    wait_for(lambda: has_state(memo, pyatspi.STATE_FOCUSED), 5)
+    key("shift+F10")
+    key("Up", "Return")
+    tree = wait_for(lambda: next((w for w in app if w is not None and w.name == "Дерево"), None))
+    check("the window «Дерево» opens", tree is not None, True)
+    return tree
+
+
 def find_application():
     for app in pyatspi.Registry.getDesktop(0):
         if app is not None and app.name == "lab7":

@@ -16,7 +16,8 @@ import sys
 
 import pyatspi
 
-from atspi_test import check, descendants, has_state, keys, pump, run_program, wait_for
+from atspi_test import (build_and_open_tree, check, descendants, has_state, keys, pump,
+                        run_program, wait_for)
 
 EXAMPLE = "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()())))"
 
@@ -64,26 +65,8 @@ def step_of(label):
 
 def run_checks(app):
     words = traced_words()
-    form = [w for w in app if w is not None][0]
-    nodes = list(descendants(form))
-    build = [n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON
-             and n.name == "Построить дерево"][0]
-    memo = [n for n in nodes if has_state(n, pyatspi.STATE_MULTI_LINE)][0]
-    window_id = subprocess.run(
-        ["xdotool", "search", "--sync", "--onlyvisible", "--class", "lab7"],
-        check=True, capture_output=True, text=True, timeout=10).stdout.split()[0]
-    subprocess.run(["xdotool", "windowfocus", "--sync", window_id], check=True)
-    build.queryAction().doAction(0)
-    check("the build fills the memo",
-          wait_for(lambda: memo.queryText().characterCount > 0) > 0, True)
-
-    # From here on, keys only: the memo's menu opens the picture.
-    memo.queryComponent().grabFocus()
-    wait_for(lambda: has_state(memo, pyatspi.STATE_FOCUSED), 5)
-    key("shift+F10")
-    key("Up", "Return")
-    tree = wait_for(lambda: next((w for w in app if w is not None and w.name == "Дерево"), None))
-    check("the window «Дерево» opens", tree is not None, True)
+    # Keys only, once built: the memo's menu opens the picture.
+    tree = build_and_open_tree(app, key)
     if tree is None:
         return
     tree_nodes = list(descendants(tree))

@@ -1,5 +1,6 @@
 """«Проверь себя» on the real window «Дерево», by keys: the switch on, Enter
-plays to the first question, and ten questions are answered with the digits,
+plays to the first question (from the reader's last tokens, on into
+ListInOrder), and ten questions are answered with the digits,
 the node typed where the branch moves cur, and Enter, some right and some
 wrong on purpose, the right answer taken from lab7-list --trace --json. Each
 verdict, the score and the code pane's reason are checked, and the answers
@@ -18,10 +19,20 @@ import tempfile
 
 import pyatspi
 
-from atspi_test import check, descendants, has_state, keys, pump, run_program, wait_for
+from atspi_test import (build_and_open_tree, check, descendants, has_state, keys, pump,
+                        run_program, wait_for)
 
 EXAMPLE = "(A(B(C(D()())(E()()))(F()()))(G()(H(I()())(J()())))"
 WRONG = {1, 4, 5, 8}  # the answers given wrong on purpose, by number
+
+names_heard = []  # every accessible name change: what the announcer says
+
+
+def on_name_changed(event):
+    try:
+        names_heard.append(event.source.name)
+    except Exception:  # the source may be gone
+        pass
 
 
 def trace():
@@ -69,29 +80,14 @@ def shot(name):
 
 
 def main():
+    pyatspi.Registry.registerEventListener(on_name_changed,
+                                           "object:property-change:accessible-name")
     return run_program(sys.argv[1], lambda lab7, app: run_checks(app), "quiz")
 
 
 def run_checks(app):
     steps = trace()
-    form = [w for w in app if w is not None][0]
-    nodes = list(descendants(form))
-    build = [n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON
-             and n.name == "Построить дерево"][0]
-    memo = [n for n in nodes if has_state(n, pyatspi.STATE_MULTI_LINE)][0]
-    window_id = subprocess.run(
-        ["xdotool", "search", "--sync", "--onlyvisible", "--class", "lab7"],
-        check=True, capture_output=True, text=True, timeout=10).stdout.split()[0]
-    subprocess.run(["xdotool", "windowfocus", "--sync", window_id], check=True)
-    build.queryAction().doAction(0)
-    check("the build fills the memo",
-          wait_for(lambda: memo.queryText().characterCount > 0) > 0, True)
-    memo.queryComponent().grabFocus()
-    wait_for(lambda: has_state(memo, pyatspi.STATE_FOCUSED), 5)
-    key("shift+F10")
-    key("Up", "Return")
-    tree = wait_for(lambda: next((w for w in app if w is not None and w.name == "Дерево"), None))
-    check("the window «Дерево» opens", tree is not None, True)
+    tree = build_and_open_tree(app, key)
     if tree is None:
         return
 
@@ -135,13 +131,22 @@ def run_checks(app):
         n = find(pyatspi.ROLE_LABEL, pattern=r"(Верно|Неверно)[.:]")
         return n.name if n is not None else ""
 
-    # Enter, with no question waiting, plays on to the first one.
+    # From the reader's last tokens on, so that the questions reach
+    # ListInOrder, whose branches move cur; Enter, with no question
+    # waiting, plays on to the first one.
+    slider = find(pyatspi.ROLE_SLIDER, "Шаг")
+    slider.queryComponent().grabFocus()
+    check("the steps are recorded", wait_for(lambda: re.match(r"Шаг \d+ из", step_label.name), 10)
+          is not None, True)
+    slider.queryValue().currentValue = 81.0
+    check("the slider moves the player", wait_for(lambda: step_now() == 81, 5), True)
     window_id = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Дерево$"],
                                capture_output=True, text=True).stdout.split()[0]
     subprocess.run(["xdotool", "windowfocus", "--sync", window_id], check=True)
     key("Return")
     given = []
     right = 0
+    wrong_node_given = False
     last_verdict = ""
     for number in range(10):
 
@@ -155,16 +160,24 @@ def run_checks(app):
               len(good), 1)
         if not good:
             return
-        wrong = number in WRONG
-        pick = good[0] if not wrong else next(i for i, _ in choices if i != good[0])
+        # One answer, past the fifth, names the wrong node for the right branch.
+        wrong_node = not wrong_node_given and number >= 5 and node is not None
+        wrong_node_given |= wrong_node
+        wrong = number in WRONG or wrong_node
+        pick = good[0] if not wrong or wrong_node else next(i for i, _ in choices if i != good[0])
         if number == 0:
             shot("quiz-question.png")
+            check("the question and its choices are heard",
+                  wait_for(lambda: any(n.startswith("Что дальше?, 1 ") and word in n
+                                       for n in names_heard), 5), True)
         key(str(pick))
         picked_text = dict(choices)[pick]
         moves = any(w in picked_text for w in ("налево", "направо", "снять", "назад"))
         if moves:
-            # The node the branch takes cur to, or the root for a wrong one.
-            key(*list(node if node and not wrong else "A"))
+            # The node the branch takes cur to; for a wrong one, the root, or
+            # for the wrong node a leaf that is never where a branch goes.
+            key(*list(node if node and not wrong else "J" if wrong_node and node != "J" else
+                      "A" if node != "A" else "B"))
         key("Return")
         check(f"question {number + 1}: the verdict",
               wait_for(lambda: verdict() != last_verdict and verdict(), 5) and
@@ -175,12 +188,28 @@ def run_checks(app):
         check(f"question {number + 1}: the score",
               wait_for(lambda: score.name == f"Верно {right} из {number + 1}", 5) and score.name,
               f"Верно {right} из {number + 1}")
+        check(f"question {number + 1}: the verdict and the score are heard",
+              wait_for(lambda: any(n.startswith(verdict()) and n.endswith(f"Верно {right} из {number + 1}")
+                                   for n in names_heard), 5), True)
         if wrong:
             check(f"question {number + 1}: the code says why",
                   bool(code.description), True)
             # The player waits on the step; Enter plays on.
             key("Return")
     shot("quiz-answered.png")
+
+    # The switch off, a step by the player's key is heard with its line.
+    quiz.queryAction().doAction(0)
+    check("the switch is off", wait_for(lambda: not has_state(quiz, pyatspi.STATE_CHECKED), 5),
+          True)
+    slider.queryComponent().grabFocus()
+    wait_for(lambda: has_state(slider, pyatspi.STATE_FOCUSED), 5)
+    names_heard.clear()
+    k = step_now() + 1
+    key("Right")
+    check("a step is heard with its line of the code",
+          wait_for(lambda: any(f". Строка {steps[k - 1]['code_line']}: " in n
+                               for n in names_heard), 5) and step_now() == k, True)
 
     # The answers saved through the dialog, by the button and then keys.
     folder = tempfile.mkdtemp()
@@ -206,8 +235,12 @@ def run_checks(app):
           (right, 10, f"Верно {right} из 10"))
     check("the saved questions", [(q["step"], not q["right"]) for q in saved["questions"]], given)
     check("each question's expected and given answers",
-          [q["expected"] == q["given"] for q in saved["questions"]],
+          [q["expected"] == q["given"] and q["node"] == q["given_node"]
+           for q in saved["questions"]],
           [not wrong for _, wrong in given])
+    check("one answer named the wrong node for the right branch",
+          sum(q["expected"] == q["given"] and q["node"] != q["given_node"]
+              for q in saved["questions"]), 1)
     check("the nodes named, where the branch moves cur",
           [q["given_node"] == q["node"] for q in saved["questions"] if q["right"]],
           [True] * right)

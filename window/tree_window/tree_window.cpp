@@ -185,6 +185,7 @@ TreeWindow::TreeWindow(QWidget* parent)
   // its screen lets it, so that the picture keeps its room.
   code_pane_->hide();
   quiz_panel_->setFocusAfterAnswer(player_panel_->slider());
+  player_panel_->setCodePane(code_pane_);
   connect(quiz_panel_->codeSwitch(), &QCheckBox::toggled, this, [this](bool on) {
     const int room = code_pane_->width() + 6;
     code_pane_->setVisible(on);

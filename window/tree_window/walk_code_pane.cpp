@@ -53,6 +53,7 @@ void WalkCodePane::showLine(lab7::WalkRoutine routine, std::uint32_t line) {
 }
 
 void WalkCodePane::showReason(std::uint32_t line, const QString& why) {
+  if (line == 0 && reason_ == 0) return;
   reason_ = line;
   setToolTip(why);
   setAccessibleDescription(why);
@@ -79,9 +80,10 @@ void WalkCodePane::Light() {
   if (shown >= first_ && shown != 0) {
     QTextCursor cursor(document()->findBlockByNumber(static_cast<int>(shown - first_)));
     setTextCursor(cursor);
-    // Kept in the middle third, so the lines around it show too.
+    // Three lines around it in sight, else it is brought to the middle: the
+    // pane scrolls seldom, and a step repaints only what it lit.
     const QRect at = cursorRect();
-    const int third = viewport()->height() / 3;
-    if (at.top() < third || at.bottom() > viewport()->height() - third) centerCursor();
+    const int margin = 3 * at.height();
+    if (at.top() < margin || at.bottom() > viewport()->height() - margin) centerCursor();
   }
 }

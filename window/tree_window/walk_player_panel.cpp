@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "window/announcer.h"
+#include "window/tree_window/walk_code_pane.h"
 #include "window/tree_window/walk_playback.h"
 #include "window/tree_window/walk_text_strip.h"
 
@@ -187,7 +188,12 @@ void WalkPlayerPanel::SayWordsIfAsked() {
     return;
   }
   say_words_ = false;
-  Announce(this, words_->text());
+  QString said = words_->text();
+  // With the code shown, the statement the step ran comes after its words.
+  if (code_ != nullptr && code_->isVisible() && code_->litLine() != 0) {
+    said += tr(". Строка %1: %2").arg(code_->litLine()).arg(WalkCodePane::LineText(code_->litLine()));
+  }
+  Announce(this, said);
 }
 
 void WalkPlayerPanel::ToNext(std::uint64_t (lab7::WalkLog::*next)(std::uint64_t) const,

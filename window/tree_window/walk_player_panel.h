@@ -25,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QSlider;
 class QToolButton;
+class WalkCodePane;
 class WalkPlayback;
 class WalkTextStrip;
 
@@ -47,6 +48,9 @@ class WalkPlayerPanel : public QWidget {
   QLineEdit* stepBox() const { return step_box_; }
   // Lets `picture` take the player's keys but for the arrows.
   void takeKeysOf(QWidget* picture);
+  // The code pane whose lit line is said after a step's words while it is
+  // shown; it must outlive the panel.
+  void setCodePane(const WalkCodePane* code) { code_ = code; }
 
   // The speeds offered, in steps a second; the default is kDefaultSpeed.
   static constexpr double kSpeeds[] = {0.2, 0.5, 1, 2, 5, 10, 100, 1000, 1e4, 1e5, 1e6};
@@ -99,4 +103,5 @@ class WalkPlayerPanel : public QWidget {
   WalkTextStrip* text_;
   QList<QWidget*> focus_order_;
   double slider_unit_ = 1;  // steps a slider position
+  const WalkCodePane* code_ = nullptr;
 };

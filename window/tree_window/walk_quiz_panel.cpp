@@ -1,6 +1,5 @@
 #include "window/tree_window/walk_quiz_panel.h"
 
-#include <QAccessible>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFile>
@@ -18,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "text/cp1251.h"
+#include "window/announcer.h"
 #include "window/tree_window/walk_code_pane.h"
 #include "window/tree_window/walk_node_names.h"
 #include "window/tree_window/walk_overlay.h"
@@ -78,6 +78,13 @@ WalkQuizPanel::WalkQuizPanel(WalkPlayback* playback, const WalkNodeNames* names,
     button->setCheckable(true);
     button->setAutoExclusive(true);
     grid->addWidget(button, static_cast<int>(i / 2), static_cast<int>(i % 2));
+    // As wide as the widest choice, whatever it shows, and its room kept
+    // while hidden: a question does not lay the window out again.
+    QSizePolicy kept = button->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    button->setSizePolicy(kept);
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(
+                              QStringLiteral("4 ") + Utf8(lab7::ChoiceText(lab7::QuizChoice::kGoBack))) + 16);
     connect(button, &QPushButton::clicked, this, [this, i] { choose(i); });
     choices_.push_back(button);
   }
@@ -87,14 +94,18 @@ WalkQuizPanel::WalkQuizPanel(WalkPlayback* playback, const WalkNodeNames* names,
   node_->installEventFilter(this);
   asking->addWidget(node_, 1);
   column->addWidget(asking_);
+  // Two lines each, whatever they say, as the player's words.
   verdict_ = new QLabel(this);
-  verdict_->setTextFormat(Qt::PlainText);
-  verdict_->setWordWrap(true);
-  column->addWidget(verdict_);
   summary_ = new QLabel(this);
-  summary_->setTextFormat(Qt::PlainText);
-  summary_->setWordWrap(true);
-  column->addWidget(summary_);
+  for (QLabel* label : {verdict_, summary_}) {
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFixedHeight(2 * label->fontMetrics().lineSpacing() + 2);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->hide();  // shown with the questions
+    column->addWidget(label);
+  }
 
   for (int digit = 1; digit <= static_cast<int>(kMostChoices); ++digit) {
     auto* shortcut = new QShortcut(QKeySequence(Qt::Key_0 + digit), window());
@@ -121,6 +132,8 @@ WalkQuizPanel::WalkQuizPanel(WalkPlayback* playback, const WalkNodeNames* names,
   connect(quiz_, &QCheckBox::toggled, this, [this](bool on) {
     playback_->setQuizStops(on);
     for (QShortcut* key : enter_keys_) key->setEnabled(on);
+    verdict_->setVisible(on);
+    summary_->setVisible(on);
     if (on) {
       // The answers' reasons are the code's conditions.
       code_switch_->setChecked(true);
@@ -149,8 +162,11 @@ void WalkQuizPanel::Reload() {
 }
 
 void WalkQuizPanel::ShowScore() {
-  score_->setText(quiz_->isChecked() ? Utf8(record_.ScoreText()) : QString());
-  score_->setAccessibleName(score_->text());
+  const QString score = quiz_->isChecked() ? Utf8(record_.ScoreText()) : QString();
+  if (score != score_->text()) {
+    score_->setText(score);
+    score_->setAccessibleName(score);
+  }
   save_->setEnabled(!record_.answers().empty());
 }
 
@@ -169,6 +185,9 @@ void WalkQuizPanel::Refresh() {
 }
 
 void WalkQuizPanel::HideQuestion() {
+  // Most steps ask nothing, and nothing is asked: a step costs no layout.
+  if (!question_ && !choices_shown_ && asking_->isHidden() == !quiz_->isChecked()) return;
+  choices_shown_ = false;
   for (QShortcut* key : keys_) key->setEnabled(false);
   question_.reset();
   chosen_.reset();
@@ -188,6 +207,7 @@ void WalkQuizPanel::ShowQuestion() {
   chosen_.reset();
   asking_->setVisible(true);
   asking_->setEnabled(true);
+  choices_shown_ = true;
   QStringList spoken = {tr("Что дальше?")};
   for (std::size_t i = 0; i < choices_.size(); ++i) {
     QPushButton* button = choices_[i];
@@ -310,8 +330,7 @@ void WalkQuizPanel::ShowSummary() {
 void WalkQuizPanel::Say(QLabel* label, const QString& text, const QString& shown) {
   label->setText(shown.isNull() ? text : shown);
   label->setAccessibleName(text);
-  QAccessibleEvent event(label, QAccessible::NameChanged);
-  QAccessible::updateAccessibility(&event);
+  Announce(this, text);
 }
 
 bool WalkQuizPanel::eventFilter(QObject* watched, QEvent* event) {

@@ -104,4 +104,5 @@ class WalkQuizPanel : public QWidget {
   std::optional<lab7::QuizQuestion> question_;
   std::optional<std::size_t> chosen_;
   std::uint32_t fresh_trees_ = 0;
+  bool choices_shown_ = false;
 };
