@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "picture/layout.h"
@@ -45,6 +46,9 @@ class StepMarks {
 
   // The node of rank `rank`'s marks, a sum of StepMark.
   std::uint8_t MarksOf(std::uint32_t rank) const;
+  // The marks of each of `ranks`, into `out` (as many): for a painter of
+  // the nodes in sight, which asks once a frame.
+  void MarksOf(std::span<const std::uint32_t> ranks, std::vector<std::uint8_t>& out) const;
   // cur's rank, kNoRank before the root is made.
   std::uint32_t CurRank() const;
   // Every node with a mark, in the order the reader made them (so the
@@ -56,7 +60,9 @@ class StepMarks {
   NodeId NodeOf(std::uint32_t rank) const { return node_of_[rank]; }
 
  private:
-  std::uint8_t MarksOfNode(NodeId node) const;
+  // `reading`: the reader's step, which veils the nodes not made yet.
+  std::uint8_t MarksOfNode(NodeId node, bool reading) const;
+  bool Reading() const { return player_.routine() == WalkRoutine::kBuildTree; }
 
   const TreeLayout& layout_;
   const WalkPlayer& player_;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -365,9 +366,7 @@ EMSCRIPTEN_KEEPALIVE const char* lab7_stack_names(double first, double count) {
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* lab7_step_marks(const std::uint32_t* ranks,
                                                         std::size_t count) {
   Core& core = TheCore();
-  const lab7::StepMarks& marks = *core.picture->marks;
-  core.bytes.assign(count, 0);
-  for (std::size_t i = 0; i < count; ++i) core.bytes[i] = marks.MarksOf(ranks[i]);
+  core.picture->marks->MarksOf(std::span<const std::uint32_t>(ranks, count), core.bytes);
   return core.bytes.data();
 }
 

@@ -164,6 +164,24 @@ def main():
         check("the link names the step", page.eval("page.linkOf().link").endswith(f"&step={step}"),
               True)
 
+        # The keys of «Узлов в новом дереве» are the field's own: its caret
+        # moves, the player stays; a count past 5..15 is shown as made.
+        page.eval("page.go(10); document.getElementById('quiz-switch').checked = false")
+        page.eval("document.getElementById('fresh-size').focus()")
+        for key in [dict(key="ArrowLeft", code="ArrowLeft", key_code=37), END,
+                    dict(key="Home", code="Home", key_code=36), SPACE,
+                    dict(key="1", code="Digit1", key_code=49, text="1")]:
+            page.key(**key)
+            check(f"{key['key']!r} in the node count leaves the player",
+                  (page.eval("page.showStep().step"), page.eval("document.getElementById('play').textContent")),
+                  (10, "Пуск"))
+        for typed, made in [("100", 15), ("2", 5), ("0", 5), ("12", 12), ("", 8)]:
+            page.eval(f"document.getElementById('fresh-size').value = '{typed}'")
+            page.eval("document.getElementById('fresh-tree').click()")
+            names = sum(c.isalpha() for c in page.eval("document.getElementById('edit').value"))
+            check(f"«Новое дерево» of {typed}: the count shown and the nodes made",
+                  (page.eval("document.getElementById('fresh-size').value"), names), (str(made), made))
+
         check_width(page, 360, shots, "360px")
         # 200 % zoom of a 1280-pixel window: 640 CSS pixels across.
         check_width(page, 640, shots, "zoom200", scale=2)

@@ -132,6 +132,30 @@ def main():
         check("after running out of memory, the example", (memo, message),
               (lab7_list(program, EXAMPLE)[0], ""))
 
+        # A listing taller than the memo's scroll room (10^6 nodes): End in
+        # the memo brings its last line into sight whole, Home its first.
+        big = subprocess.run([gentree, "random", "1000000", "5"], capture_output=True,
+                             check=True).stdout.decode().strip()
+        listing = subprocess.run([program, "-f", "-"], input=big.encode(), capture_output=True,
+                                 check=True).stdout.decode().split("\n")
+        page.call(BUILD_ALL, [big])
+        page.eval("document.getElementById('memo').focus()")
+        for key, code, line in [("End", 35, listing[-2]), ("Home", 36, listing[0])]:
+            for _ in range(2):  # pressed again, it stays there
+                page.key(key=key, code=key, key_code=code)
+                # Until the key's smooth scroll is over.
+                page.eval("""new Promise((done) => { const memo = document.getElementById('memo');
+                  let last = -1; const wait = () => { if (memo.scrollTop === last) done();
+                  else { last = memo.scrollTop; setTimeout(wait, 200); } }; wait(); })""")
+            check(f"{key} in a 10^6-node memo: the line in sight", page.call("""(line) => {
+              const memo = document.getElementById('memo'), box = memo.getBoundingClientRect();
+              const row = [...document.querySelectorAll('#memo-rows div')].find((r) => r.textContent === line);
+              if (!row) return 'not among the rows';
+              const r = row.getBoundingClientRect();
+              return r.top >= box.top + memo.clientTop && r.bottom <= box.top + memo.clientTop + memo.clientHeight;
+            }""", line), True)
+        del big, listing
+
         requests = page.requests()
         check("the page asked for nothing but itself", requests, [url])
     return 1 if failures else 0

@@ -120,6 +120,52 @@ def main():
             shown = urllib.parse.unquote(k)
             check(f"step={k!r}", (state["step"], message),
                   (0, f"В ссылке шаг «{shown}»: шаг — целое число от 0 до {last}."))
+
+        # «Код»: the statement of the step played is lit and in sight in
+        # the pane, at every step.
+        out_of_sight = page.call("""(text, steps) => {
+          document.getElementById('edit').value = text;
+          page.build();
+          page.showTree(true);
+          const pane = document.getElementById('code-pane');
+          document.getElementById('code-switch').checked = true;
+          const out = [];
+          for (let k = 1; k <= steps; ++k) {
+            page.go(k);
+            const lit = pane.querySelector('.lit');
+            const a = pane.getBoundingClientRect(), b = lit.getBoundingClientRect();
+            if (b.top < a.top || b.bottom > a.top + pane.clientHeight) out.push([k, lit.textContent]);
+          }
+          return out;
+        }""", TEXTS[0], len(records))
+        check("the code's lit statement in sight at every step", out_of_sight, [])
+
+        # «Проверь себя»: a question waits for the step after the one shown;
+        # a move elsewhere (Home, Left, the slider) takes it away unanswered.
+        for move in ["page.go(0)", "page.go(page.showStep().step - 1)",
+                     "(() => { const s = document.getElementById('slider'); s.value = 50;"
+                     " s.dispatchEvent(new Event('input')); })()"]:
+            moved = page.call("""(text, move) => {
+              document.getElementById('edit').value = text;
+              page.build();
+              page.showTree(true);
+              const quiz = document.getElementById('quiz-switch');
+              if (!quiz.checked) quiz.click();
+              page.go(0);
+              const asking = document.getElementById('asking');
+              for (let k = 1; asking.hidden && k < 100; ++k) page.go(k);
+              const asked = page.showStep().step;
+              eval(move);
+              const hidden = asking.hidden;
+              page.choose(0);
+              page.answer();
+              return [asked > 0, hidden, document.getElementById('score').textContent];
+            }""", TEXTS[0], move)
+            check(f"a question, then {move[:40]}: taken away, nothing judged", moved, [True, True, ""])
+            # The next tree's round starts afresh: the score of this one goes.
+            page.eval("page.go(0); for (let k = 1; document.getElementById('asking').hidden && k < 100; ++k)"
+                      " page.go(k); page.choose(0); page.answer()")
+            check("a round answered", page.eval("document.getElementById('score').textContent") != "", True)
     return 1 if failures else 0
 
 

@@ -52,9 +52,10 @@ const page = (() => {
           memo.scrollTop = Math.max(0, top - memo.clientHeight / 2);
         }
       } else {
-        const room = Math.max(1, Math.min(full, kMaxSpacer) - memo.clientHeight);
-        const inSight = Math.ceil(memo.clientHeight / h) + 1;
-        memo.scrollTop = room * Math.max(0, i - 2) / Math.max(1, lineCount - inSight + 1);
+        const room = Math.max(1, kMaxSpacer - memo.clientHeight);
+        const fit = wholeRows(h);
+        const first = Math.max(0, Math.min(lineCount - fit, i - Math.floor(fit / 2)));
+        memo.scrollTop = room * first / Math.max(1, lineCount - fit);
       }
     }
     showRows();
@@ -62,9 +63,13 @@ const page = (() => {
   function rowHeight() {
     return parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--row')) || 14;
   }
+  // The rows wholly in sight.
+  function wholeRows(h) {
+    return Math.max(1, Math.floor(memo.clientHeight / h));
+  }
   function showRows() {
     const h = rowHeight();
-    const inSight = Math.ceil(memo.clientHeight / h) + 1;
+    let inSight = Math.ceil(memo.clientHeight / h) + 1;
     const full = lineCount * h;
     const height = Math.min(full, kMaxSpacer);
     spacer.style.height = height + 'px';
@@ -72,8 +77,11 @@ const page = (() => {
     if (full <= kMaxSpacer) {
       first = Math.floor(memo.scrollTop / h);
     } else {
+      // The rows stand at the scroll's top: only those wholly in sight, or
+      // they would lengthen the scroll and hide the last line at its end.
       const room = Math.max(1, height - memo.clientHeight);
-      first = Math.floor(Math.min(1, memo.scrollTop / room) * Math.max(0, lineCount - inSight + 1));
+      inSight = wholeRows(h);
+      first = Math.round(Math.min(1, memo.scrollTop / room) * (lineCount - inSight));
     }
     first = Math.max(0, Math.min(first, Math.max(0, lineCount - 1)));
     const text = lineCount === 0 ? '' : result(core._lab7_lines(first, inSight));
@@ -453,6 +461,7 @@ const page = (() => {
     player = null;
     stop();
     $('player').hidden = true;
+    clearQuiz();  // a new tree's answers start afresh, as its core's record does
     fit();
     select(-1);
     const recording = ++recordings;
@@ -479,6 +488,9 @@ const page = (() => {
   function showStep() {
     if (!player) return;
     const step = core._lab7_jump(Number($('slider').value));
+    // A question is about the step after the one shown: a move elsewhere
+    // takes it away unanswered.
+    if (!$('asking').hidden && core._lab7_question_step() !== step + 1) $('asking').hidden = true;
     const [routine, words, cur, path, line, russian] = result(core._lab7_step_texts()).split('\n');
     $('step-count').textContent = `Шаг ${step} из ${player.steps} · ${routine}`;
     const told = step === 0 ? 'Шаг 0: ничего ещё не сделано' : russian;
@@ -540,7 +552,11 @@ const page = (() => {
     }
     pane.replaceChildren(...lines);
     const shown = pane.querySelector('.lit');
-    if (shown) pane.scrollTop = shown.offsetTop - pane.clientHeight / 2;
+    // Centred in the pane; offsetTop would count from the page, not the pane.
+    if (shown) {
+      pane.scrollTop += shown.getBoundingClientRect().top - pane.getBoundingClientRect().top -
+                        pane.clientHeight / 2;
+    }
   }
   $('code-switch').addEventListener('change', showCode);
 
@@ -610,14 +626,19 @@ const page = (() => {
   $('quiz-node').addEventListener('keydown', (event) => {
     if (event.key === 'Enter') { event.preventDefault(); answer(); }
   });
-  $('quiz-switch').addEventListener('change', () => {
-    if (!player) return;
-    core._lab7_quiz_clear();
+  function clearQuiz() {
     answeredStep = -1;
+    reasonLine = 0;
     $('asking').hidden = true;
+    $('save-answers').hidden = true;
     $('score').textContent = '';
     $('summary').textContent = '';
     $('verdict').textContent = '';
+  }
+  $('quiz-switch').addEventListener('change', () => {
+    if (!player) return;
+    core._lab7_quiz_clear();
+    clearQuiz();
     if (quizOn()) $('code-switch').checked = true;
     showCode();
   });
@@ -626,7 +647,11 @@ const page = (() => {
   // questions with it.
   $('fresh-tree').addEventListener('click', () => {
     const seed = crypto.getRandomValues(new Uint32Array(1))[0];
-    const text = result(core._lab7_fresh_tree(Number($('fresh-size').value) || 8, seed));
+    // The count made, shown in the field, as a spin box of 5 to 15 holds it.
+    const typed = $('fresh-size').value;  // '' when it holds no number
+    const count = typed === '' ? 8 : Math.min(15, Math.max(5, Math.round(Number(typed))));
+    $('fresh-size').value = count;
+    const text = result(core._lab7_fresh_tree(count, seed));
     edit.focus();
     edit.select();
     if (!document.execCommand('insertText', false, text)) edit.value = text;
@@ -665,6 +690,7 @@ const page = (() => {
       ArrowRight: () => go(step() + 1), PageUp: () => walkStart(-1), PageDown: () => walkStart(1),
       ' ': play,
     };
+    if (event.target.id === 'fresh-size') return;  // a field's keys are its own
     if (!$('asking').hidden && /^[1-4]$/.test(event.key)) {
       event.preventDefault();
       choose(Number(event.key) - 1);

@@ -23,7 +23,6 @@ constexpr double kMaxUnitPixels = 640;
 constexpr double kMaxContent = 1e9;    // pixels across, within a scroll bar's int
 constexpr double kMinZoom = 0.1;       // of the fitted size
 constexpr double kZoomStep = 1.25;
-constexpr double kDense = 3;           // pixels a unit below which nodes are sampled
 constexpr int kPanStep = 48;
 
 }  // namespace
@@ -462,10 +461,11 @@ void TreeView::PaintPicture(QPainter& painter, const QRect& area) {
     lines.emplace_back(frame.ScreenX(XOf(from)), frame.ScreenY(layout_->depth(from)),
                        frame.ScreenX(XOf(to)), frame.ScreenY(layout_->depth(to)));
   }
-  painter.setRenderHint(QPainter::Antialiasing, frame.ux >= kDense && lines.size() < 4000);
+  const bool sparse = frame.ux >= lab7::kDenseUnitPixels;
+  painter.setRenderHint(QPainter::Antialiasing, sparse && lines.size() < 4000);
   painter.setPen(QPen(edge_, 1));
   painter.drawLines(lines.data(), int(lines.size()));
-  if (frame.ly >= 8 && frame.ux >= kDense) PaintStubs(painter, frame, sight.nodes);
+  if (frame.ly >= 8 && sparse) PaintStubs(painter, frame, sight.nodes);
   PaintPath(painter);
   PaintNodes(painter, frame, sight.nodes);
 

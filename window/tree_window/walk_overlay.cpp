@@ -26,17 +26,20 @@ void WalkOverlay::Paint(QPainter& painter, const TreeView& view) {
     return;
   }
   const std::vector<std::uint32_t>& in_sight = view.lastDrawn();
+  marks_->MarksOf(in_sight, marks_in_sight_);
+  const auto bears = [&](std::size_t i, lab7::StepMark mark) {
+    return (marks_in_sight_[i] & mark) != 0;
+  };
   // The path's edges run under its nodes: they are painted first, and the
   // nodes again over them.
-  for (const std::uint32_t rank : in_sight) {
-    if ((marks_->MarksOf(rank) & lab7::kPathMark) != 0) view.PaintEdgeUp(painter, rank, PathPen());
+  for (std::size_t i = 0; i < in_sight.size(); ++i) {
+    if (bears(i, lab7::kPathMark)) view.PaintEdgeUp(painter, in_sight[i], PathPen());
   }
-  for (const std::uint32_t rank : in_sight) {
-    const std::uint8_t marks = marks_->MarksOf(rank);
-    if ((marks & lab7::kStackMark) != 0) {
-      view.PaintTint(painter, rank, kStacked);
-    } else if ((marks & lab7::kPathMark) != 0) {
-      view.PaintTint(painter, rank, kFill);
+  for (std::size_t i = 0; i < in_sight.size(); ++i) {
+    if (bears(i, lab7::kStackMark)) {
+      view.PaintTint(painter, in_sight[i], kStacked);
+    } else if (bears(i, lab7::kPathMark)) {
+      view.PaintTint(painter, in_sight[i], kFill);
     }
   }
   // The nodes not made yet, and the edges to them, behind a veil of the
@@ -46,8 +49,9 @@ void WalkOverlay::Paint(QPainter& painter, const TreeView& view) {
   const double half_width = std::max(unit / 2 - 1, view.MarkRadius() + 1);
   std::vector<QRectF> veiled;
   std::vector<QLineF> veiled_edges;
-  for (const std::uint32_t rank : in_sight) {
-    if ((marks_->MarksOf(rank) & lab7::kVeilMark) == 0) continue;
+  for (std::size_t i = 0; i < in_sight.size(); ++i) {
+    if (!bears(i, lab7::kVeilMark)) continue;
+    const std::uint32_t rank = in_sight[i];
     const QPointF at = view.NodeCenter(rank);
     veiled.emplace_back(at.x() - half_width, at.y() - half_height, 2 * half_width,
                         2 * half_height);
@@ -71,9 +75,9 @@ void WalkOverlay::Paint(QPainter& painter, const TreeView& view) {
     painter.setFont(bold);
     painter.setPen(kMark);
     const double r = view.MarkRadius();
-    for (const std::uint32_t rank : in_sight) {
-      if ((marks_->MarksOf(rank) & lab7::kVisitedMark) == 0) continue;
-      const QPointF at = view.NodeCenter(rank) + QPointF(-r - 6, -half_height);
+    for (std::size_t i = 0; i < in_sight.size(); ++i) {
+      if (!bears(i, lab7::kVisitedMark)) continue;
+      const QPointF at = view.NodeCenter(in_sight[i]) + QPointF(-r - 6, -half_height);
       painter.drawText(QRectF(at.x() - 8, at.y() - 8, 16, 16), Qt::AlignCenter,
                        QStringLiteral("•"));
     }

@@ -6,7 +6,9 @@
 
 #include <QColor>
 #include <QPen>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "walk/step_marks.h"
 #include "window/tree_window/palette_colour.h"
@@ -41,4 +43,5 @@ class WalkOverlay : public TreeViewOverlay {
  private:
   const WalkPlayback* playback_;
   std::unique_ptr<lab7::StepMarks> marks_;
+  std::vector<std::uint8_t> marks_in_sight_;  // of the frame's nodes, kept for the next
 };
