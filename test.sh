@@ -64,8 +64,8 @@ if ! $quick; then
        -DLAB7_WINDOW=ON -DLAB7_BENCH=OFF -DLAB7_WEB=OFF \
        -DLAB7_FUZZ_SECONDS="${LAB7_FUZZ_SECONDS:-60}"; then
     # The core's tests, the fuzzing, the window's offscreen tests and the
-    # player on the real window; the other real-window tests and the
-    # package's the main build runs. Qt's session bus keeps a buffer of
+    # player's real-window tests (PlayerOnTheRealWindow, QuizOnTheRealWindow);
+    # the other real-window tests and the package's the main build runs. Qt's session bus keeps a buffer of
     # libdbus's to the end (tests/window/lsan.supp).
     LSAN_OPTIONS="suppressions=$PWD/tests/window/lsan.supp" \
       tests -LE '^package$' -E '^(RealWindow|TreeWindow|AccessibilityBus|Orca$)'

@@ -1,8 +1,8 @@
 """What Orca says of lab7, keys only: the build, the memo's menu opened by
 Shift+F10, the window «Дерево» opened from it, the player's steps by the
-slider's keys and by Space on a focused button, playing and pausing, and the
-stack asked for. Each text Orca gives speech-dispatcher is a line of its log
-("Incoming text:"); everything said is printed at the end.
+slider's keys and by Space on a focused button, playing and pausing, the
+stack asked for, and a refusal. Each text Orca gives speech-dispatcher is a
+line of its log ("Incoming text:"); everything said is printed at the end.
 
 Run inside a D-Bus session with an AT-SPI bus and Orca (orca_test.sh).
 Usage: orca_test.py LAB7 SPEECH_LOG
@@ -166,6 +166,19 @@ def run_checks():
     key("s", settle=1.5)
     check("S tells the stack",
           any(t.startswith(("Глубина стека", "Стек пуст")) for t in notifications(mark)), True)
+
+    # Back on the form, Shift+Tab from the memo reaches the input box; an
+    # empty one is refused, and the refusal is heard from its message box.
+    subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
+    check("Shift+Tab reaches the input box", tab_to("shift+Tab", "Введите дерево в скобочной форме"),
+          True)
+    key("ctrl+a", "BackSpace")
+    check("back to the build command", tab_to("Tab", "Построить дерево push button"), True)
+    mark = len(said())
+    key("space", settle=1.5)
+    check("a refusal is heard from its message box",
+          wait_for(lambda: any("Введите дерево!!!" in t for t in said()[mark:]), 5), True)
+    key("Return")
 
 
 if __name__ == "__main__":

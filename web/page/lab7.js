@@ -377,6 +377,8 @@ const page = (() => {
       select(best);
       if (!$('asking').hidden && !$('quiz-node').disabled) {
         $('quiz-node').value = withRanks([best], (p, c) => result(core._lab7_names(p, c))).slice(0, -1);
+        // Back to the name, which Enter answers with; the click focused the picture.
+        $('quiz-node').focus();
       }
     }
   });
