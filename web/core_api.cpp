@@ -370,6 +370,18 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* lab7_step_marks(const std::uint32_t* ra
   return core.bytes.data();
 }
 
+// For each edge of the last lab7_in_sight, 1 where the reader has not made
+// its child yet (the edge is veiled with it), else 0.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* lab7_edge_veils() {
+  Core& core = TheCore();
+  const Picture& p = *core.picture;
+  core.bytes.assign(p.sight.edge_to.size(), 0);
+  for (std::size_t i = 0; i < p.sight.edge_to.size(); ++i) {
+    core.bytes[i] = (p.marks->MarksOf(p.sight.edge_to[i]) & lab7::kVeilMark) != 0;
+  }
+  return core.bytes.data();
+}
+
 // The path's nodes from the root, by rank: their count, then twice x and
 // depth of each (kind as for lab7_tree_width).
 EMSCRIPTEN_KEEPALIVE const std::int32_t* lab7_path(int kind) {

@@ -151,6 +151,30 @@ def main():
             verdict = page.eval("document.getElementById('verdict').textContent")
             check(f"question {asked} is judged", verdict.startswith(("Верно: ", "Неверно. Правильно: ")), True)
             check(f"question {asked} is scored", page.eval("document.getElementById('score').textContent").endswith(f" из {asked}"), True)
+        # A branch that moves cur, its node named by a click in the picture:
+        # Enter then answers, wherever the click left the focus.
+        moves = []
+        for _ in range(300):
+            page.eval("page.go(page.showStep().step + 1)")
+            if not page.eval("document.getElementById('asking').hidden"):
+                moves = page.eval("[...document.querySelectorAll('#choices input')].map((r) => r.dataset.moves)")
+                if "1" in moves:
+                    break
+                page.eval("page.choose(0); page.answer()")
+        check("a question whose branch moves cur", "1" in moves, True)
+        if "1" in moves:
+            page.eval(f"page.choose({moves.index('1')}); page.fit()")
+            page.eval("new Promise((r) => requestAnimationFrame(() => setTimeout(r, 50)))")
+            # The root stands at the picture's top, in the middle.
+            x, y = page.eval("""(() => { const c = document.getElementById('picture').getBoundingClientRect();
+                return [c.left + c.width / 2, c.top + 25]; })()""")
+            for kind in ("mousePressed", "mouseReleased"):
+                page.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+            check("the click names the node", page.eval("document.getElementById('quiz-node').value"),
+                  page.eval("document.getElementById('edit').value")[1])
+            page.key(**ENTER)
+            check("Enter after the click answers", page.eval("document.getElementById('asking').hidden"), True)
+
         # Copy the link with Enter.
         page.send("Browser.grantPermissions", permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
         step = page.eval("page.showStep().step")

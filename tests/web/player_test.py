@@ -140,6 +140,17 @@ def main():
         }""", TEXTS[0], len(records))
         check("the code's lit statement in sight at every step", out_of_sight, [])
 
+        # The reader's steps veil the nodes not made yet and the edges down
+        # to them: at step 0 nothing dark is drawn, at the last step the tree.
+        INK = """(k) => new Promise((done) => { page.go(k); requestAnimationFrame(() => {
+          const c = document.getElementById('picture');
+          const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+          let ink = 0; for (let i = 0; i < d.length; i += 4) if (d[i] < 100) ++ink; done(ink); }); })"""
+        page.call("""(text) => { document.getElementById('edit').value = text; page.build();
+                      page.showTree(true); }""", TEXTS[0])
+        check("the veiled tree at step 0: no ink", page.call(INK, 0), 0)
+        check("the tree at the last step: ink", page.call(INK, len(records)) > 500, True)
+
         # «Проверь себя»: a question waits for the step after the one shown;
         # a move elsewhere (Home, Left, the slider) takes it away unanswered.
         for move in ["page.go(0)", "page.go(page.showStep().step - 1)",

@@ -259,6 +259,19 @@ const page = (() => {
     }
     let marks = null;
     if (player) {
+      // The edges down to nodes not made yet go behind the veil with them.
+      const veils = new Uint8Array(core.HEAPU8.buffer, core._lab7_edge_veils(), m).slice();
+      const edges = numbers(at, 2 + 3 * n + 4 * m);  // anew: the call may grow the memory
+      g.beginPath();
+      for (let i = 0, e = 2 + 3 * n; i < m; ++i, e += 4) {
+        if (!veils[i]) continue;
+        g.moveTo(sx(edges[e]), sy(edges[e + 1]));
+        g.lineTo(sx(edges[e + 2]), sy(edges[e + 3]));
+      }
+      g.strokeStyle = colours.veil;
+      g.lineWidth = 3;
+      g.stroke();
+      g.lineWidth = 1;
       marks = withRanks(ranks, (p, c) => new Uint8Array(core.HEAPU8.buffer, core._lab7_step_marks(p, c), c).slice());
       paintPath(g, sx, sy);
     }
@@ -377,6 +390,8 @@ const page = (() => {
       select(best);
       if (!$('asking').hidden && !$('quiz-node').disabled) {
         $('quiz-node').value = withRanks([best], (p, c) => result(core._lab7_names(p, c))).slice(0, -1);
+        // Back to the name, which Enter answers with; the click focused the picture.
+        $('quiz-node').focus();
       }
     }
   });
