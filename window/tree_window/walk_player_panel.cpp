@@ -147,15 +147,8 @@ void WalkPlayerPanel::takeKeysOf(QWidget* picture) {
 QToolButton* WalkPlayerPanel::AddButton(QWidget* row, const QString& name, QKeySequence key,
                                         QStyle::StandardPixmap icon,
                                         void (WalkPlayback::*act)()) {
-  auto* button = new QToolButton(row);
+  QToolButton* button = NewButton(row, name, key);
   SetIcon(button, icon);
-  button->setAccessibleName(name);
-  button->setToolTip(
-      QStringLiteral("%1 (%2)").arg(name, key.toString(QKeySequence::NativeText)));
-  button->setAutoRaise(true);
-  button->setFocusPolicy(Qt::StrongFocus);
-  row->layout()->addWidget(button);
-  focus_order_ << button;
   connect(button, &QToolButton::clicked, this, [this, act] { Heard(act); });
   return button;
 }
@@ -163,8 +156,14 @@ QToolButton* WalkPlayerPanel::AddButton(QWidget* row, const QString& name, QKeyS
 QToolButton* WalkPlayerPanel::AddTextButton(QWidget* row, const QString& text,
                                             const QString& name, QKeySequence key,
                                             void (WalkPlayerPanel::*act)()) {
-  auto* button = new QToolButton(row);
+  QToolButton* button = NewButton(row, name, key);
   button->setText(text);
+  connect(button, &QToolButton::clicked, this, act);
+  return button;
+}
+
+QToolButton* WalkPlayerPanel::NewButton(QWidget* row, const QString& name, QKeySequence key) {
+  auto* button = new QToolButton(row);
   button->setAccessibleName(name);
   button->setToolTip(
       QStringLiteral("%1 (%2)").arg(name, key.toString(QKeySequence::NativeText)));
@@ -172,7 +171,6 @@ QToolButton* WalkPlayerPanel::AddTextButton(QWidget* row, const QString& text,
   button->setFocusPolicy(Qt::StrongFocus);
   row->layout()->addWidget(button);
   focus_order_ << button;
-  connect(button, &QToolButton::clicked, this, act);
   return button;
 }
 

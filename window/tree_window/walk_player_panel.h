@@ -73,6 +73,9 @@ class WalkPlayerPanel : public QWidget {
   static void SetIcon(QToolButton* button, QStyle::StandardPixmap icon);
   QToolButton* AddButton(QWidget* row, const QString& name, QKeySequence key,
                          QStyle::StandardPixmap icon, void (WalkPlayback::*act)());
+  // A button named `name` in `row`, its key in its tooltip, next in Tab's
+  // order.
+  QToolButton* NewButton(QWidget* row, const QString& name, QKeySequence key);
   QToolButton* AddTextButton(QWidget* row, const QString& text, const QString& name,
                              QKeySequence key, void (WalkPlayerPanel::*act)());
   // The player's key `event` on the slider (arrows too) or the picture:
