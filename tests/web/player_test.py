@@ -161,6 +161,37 @@ def main():
         check("the veiled tree at step 0: no ink", page.call(INK, 0), 0)
         check("the tree at the last step: ink", page.call(INK, len(records)) > 500, True)
 
+        # A wrong answer lights the condition that chose the branch: it is in
+        # sight in the code pane, with the statement of the step where both fit.
+        hidden_reasons = page.call("""(text) => {
+          document.getElementById('edit').value = text;
+          page.build();
+          page.showTree(true);
+          const quiz = document.getElementById('quiz-switch');
+          if (!quiz.checked) quiz.click();
+          page.go(0);
+          const asking = document.getElementById('asking'), pane = document.getElementById('code-pane');
+          const inSight = (e) => { const a = pane.getBoundingClientRect(), b = e.getBoundingClientRect();
+                                   return b.top >= a.top && b.bottom <= a.top + pane.clientHeight; };
+          const out = [];
+          for (let k = 1, wrong = 0; k < 150 && wrong < 8; ++k) {
+            page.go(k);
+            if (asking.hidden) continue;
+            const choices = document.querySelectorAll('#choices input');
+            page.choose(choices.length - 1);
+            document.getElementById('quiz-node').value = 'A';
+            page.answer();
+            if (!document.getElementById('verdict').textContent.startsWith('Неверно')) continue;
+            ++wrong;
+            const reason = pane.querySelector('.reason'), lit = pane.querySelector('.lit');
+            // Both, where they are near enough to stand in the pane together.
+            const near = Math.abs(parseInt(reason.textContent) - parseInt(lit.textContent)) < 12;
+            if (!inSight(reason) || (near && !inSight(lit))) out.push([k, reason.textContent]);
+          }
+          return out;
+        }""", TEXTS[0])
+        check("after a wrong answer, the condition and the statement in sight", hidden_reasons, [])
+
         # «Проверь себя»: a question waits for the step after the one shown;
         # a move elsewhere (Home, Left, the slider) takes it away unanswered.
         for move in ["page.go(0)", "page.go(page.showStep().step - 1)",

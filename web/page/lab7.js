@@ -566,11 +566,21 @@ const page = (() => {
       lines.push(span);
     }
     pane.replaceChildren(...lines);
-    const shown = pane.querySelector('.lit');
-    // Centred in the pane; offsetTop would count from the page, not the pane.
-    if (shown) {
-      pane.scrollTop += shown.getBoundingClientRect().top - pane.getBoundingClientRect().top -
-                        pane.clientHeight / 2;
+    // The statement centred in the pane, or after a wrong answer the
+    // condition with it, or alone where both do not fit. (offsetTop would
+    // count from the page, not the pane.)
+    const litSpan = pane.querySelector('.lit'), reason = pane.querySelector('.reason');
+    if (litSpan) {
+      const top = pane.getBoundingClientRect().top;
+      const a = litSpan.getBoundingClientRect();
+      let middle = (a.top + a.bottom) / 2;
+      if (reason) {
+        const b = reason.getBoundingClientRect();
+        const both = Math.max(a.bottom, b.bottom) - Math.min(a.top, b.top);
+        middle = both <= pane.clientHeight ? (Math.max(a.bottom, b.bottom) + Math.min(a.top, b.top)) / 2
+                                           : (b.top + b.bottom) / 2;
+      }
+      pane.scrollTop += middle - top - pane.clientHeight / 2;
     }
   }
   $('code-switch').addEventListener('change', showCode);
