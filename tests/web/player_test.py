@@ -98,6 +98,16 @@ def main():
         check("a long text's link", page.eval("page.linkOf().error"),
               "Текст слишком длинный для ссылки: 18006 знаков в ссылке, а она вмещает не больше "
               "8192. Сохраните текст в файл.")
+        # A refused text, the picture not shown: there is no tree on screen
+        # to link to, and the last one that built is not given instead.
+        with Page(url) as fresh:
+            fresh.eval("page.build(); document.getElementById('edit').value = '(A(α'; page.build()")
+            check("a link after a refusal, no picture", fresh.eval("page.linkOf()"),
+                  {"error": "Дерево ещё не построено."})
+            fresh.eval("page.showTree(true)")
+            check("a link after a refusal, the picture shown: the tree in it",
+                  fresh.eval("page.linkOf().link").split("#")[1].startswith("t=(A(B(C(D()())"), True)
+
         # A refused text empties the memo but leaves the picture of the last
         # tree that built, whose player still tells every line it writes, to
         # the last step.

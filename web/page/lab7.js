@@ -737,7 +737,10 @@ const page = (() => {
   const kLinkLimit = 8192;
   function linkOf() {
     const base = location.href.replace(/#.*$/, '');
-    if (builtText === null) return { error: 'Дерево ещё не построено.' };
+    // After a refused text only a picture still shows the last tree that built.
+    if (builtText === null || (lineCount === 0 && panel.hidden)) {
+      return { error: 'Дерево ещё не построено.' };
+    }
     const encoded = encodeURIComponent(builtText);
     if (encoded.length > kLinkLimit) {
       return { error: `Текст слишком длинный для ссылки: ${encoded.length} знаков в ссылке, ` +
