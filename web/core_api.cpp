@@ -13,10 +13,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "picture/in_sight.h"
 #include "picture/layout.h"
+#include "picture/palette.h"
 #include "picture/svg.h"
 #include "text/cp1251.h"
 #include "tree/build.h"
@@ -127,6 +129,28 @@ EMSCRIPTEN_KEEPALIVE int lab7_build(const char* utf8, std::size_t size) {
   // The picture shows the last text that built, as the window's «Дерево».
   core.built.assign(text);
   return 1;
+}
+
+// The picture's colours as CSS, one JSON object: the page paints in the
+// window's and the SVG's colours, each mark in its own.
+EMSCRIPTEN_KEEPALIVE const char* lab7_palette() {
+  namespace p = lab7::palette;
+  const std::pair<const char*, p::Rgb> colours[] = {
+      {"back", p::kBackground}, {"edge", p::kEdge},         {"fill", p::kNodeFill},
+      {"text", p::kNodeText},   {"lit", p::kLitFill},       {"ring", p::kCurRing},
+      {"stack", p::kStackTint}, {"path", p::kPathEdge},     {"visited", p::kVisitedMark},
+      {"veil", p::kVeil},       {"selection", p::kSelectionRing},
+  };
+  static std::string json;
+  json = "{";
+  for (const auto& [name, colour] : colours) {
+    if (json.size() > 1) json += ',';
+    json += '"';
+    json += name;
+    json += "\":\"" + p::CssRgb(colour) + '"';
+  }
+  json += '}';
+  return Result(json);
 }
 
 // The message of the last build, UTF-8; none when it built.

@@ -192,6 +192,18 @@ def main():
         }""", TEXTS[0])
         check("after a wrong answer, the condition and the statement in sight", hidden_reasons, [])
 
+        # ListPaths' path is violet, as the window and --svg --step draw it,
+        # apart from the memo line's teal: none before ListPaths, some while
+        # it writes «A -> B -> C -> E» at step 151.
+        VIOLET = """(k) => new Promise((done) => { page.go(k); requestAnimationFrame(() => {
+          const c = document.getElementById('picture');
+          const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+          let n = 0;
+          for (let i = 0; i < d.length; i += 4) if (d[i] == 112 && d[i + 1] == 48 && d[i + 2] == 160) ++n;
+          done(n); }); })"""
+        check("no violet while reading", page.call(VIOLET, 40), 0)
+        check("ListPaths' path in violet", page.call(VIOLET, 151) > 50, True)
+
         # «Проверь себя»: a question waits for the step after the one shown;
         # a move elsewhere (Home, Left, the slider) takes it away unanswered.
         for move in ["page.go(0)", "page.go(page.showStep().step - 1)",

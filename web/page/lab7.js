@@ -216,14 +216,19 @@ const page = (() => {
     });
   }
 
-  const colours = {
-    back: 'rgb(192, 220, 192)', edge: 'black', fill: 'rgb(255, 251, 240)', text: 'black',
-    lit: 'rgb(0, 128, 128)', litText: 'white', ring: 'rgb(240, 120, 0)',
-    stack: 'rgba(166, 202, 240, 0.9)', veil: 'rgba(192, 220, 192, 0.85)',
-  };
+  // The core's palette, read once the core is there: the memo line's path
+  // teal, ListPaths' own path and its marks violet and dashed, as the
+  // window and the SVG draw them. White on teal, for its contrast.
+  let colours = null;
+  const translucent = (rgb, alpha) => rgb.replace(/^rgb\((.*)\)$/, `rgba($1,${alpha})`);
+  function readColours() {
+    const p = JSON.parse(result(core._lab7_palette()));
+    return { ...p, litText: 'white', stack: translucent(p.stack, 0.9), veil: translucent(p.veil, 0.85) };
+  }
   let lastPaintMs = 0;
   function paint() {
     const started = performance.now();
+    if (colours === null) colours = readColours();
     const ratio = window.devicePixelRatio || 1;
     const w = picture.clientWidth, h = picture.clientHeight;
     if (picture.width !== Math.round(w * ratio) || picture.height !== Math.round(h * ratio)) {
@@ -305,7 +310,7 @@ const page = (() => {
           g.fillText(text, x, y);
           if (mark & 1) {
             g.font = 'bold 20px "Liberation Sans", Arial, sans-serif';
-            g.fillStyle = colours.lit;
+            g.fillStyle = colours.visited;
             g.fillText('\u2022', x - half - 7, y - 11);
             g.font = '13px "Liberation Sans", Arial, sans-serif';
           }
@@ -351,10 +356,12 @@ const page = (() => {
     g.beginPath();
     g.moveTo(sx(p[1]), sy(p[2]));
     for (let i = 1; i < count; ++i) g.lineTo(sx(p[1 + 2 * i]), sy(p[2 + 2 * i]));
-    g.strokeStyle = colours.lit;
+    g.strokeStyle = colours.path;
     g.lineWidth = 5;
     g.lineCap = 'round';
+    g.setLineDash([12, 7]);
     g.stroke();
+    g.setLineDash([]);
     g.lineWidth = 1;
   }
 
