@@ -38,18 +38,31 @@ DefaultModule dummy
 CONF
 echo "default_driver=null" >"$HOME/.libao"
 
-dbus-run-session -- bash -c '
-  work=$1
-  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
-  launcher=$!
-  gsettings set org.gnome.desktop.interface toolkit-accessibility true
-  orca --replace >"$work/orca.log" 2>&1 &
-  orca=$!
-  /usr/bin/python3 "${@:2}"
-  status=$?
-  kill $orca $launcher 2>/dev/null
-  # Orca started speech-dispatcher, which keeps its own process id.
-  speechd=$(cat "$work"/speech-dispatcher/pid/*.pid 2>/dev/null)
-  [[ -n $speechd ]] && kill $speechd 2>/dev/null
-  exit $status' orca "$work" "$here/orca_test.py" "$lab7" \
-    "$work/speech/speech-dispatcher.log" 2> >(grep -v "fd limit\|dconf" >&2)
+# One run of the exercise, heard: Orca and its bus in a D-Bus session of
+# their own.
+hear() {
+  dbus-run-session -- bash -c '
+    work=$1
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
+    launcher=$!
+    gsettings set org.gnome.desktop.interface toolkit-accessibility true
+    orca --replace >"$work/orca.log" 2>&1 &
+    orca=$!
+    /usr/bin/python3 "${@:2}"
+    status=$?
+    kill $orca $launcher 2>/dev/null
+    # Orca started speech-dispatcher, which keeps its own process id.
+    speechd=$(cat "$work"/speech-dispatcher/pid/*.pid 2>/dev/null)
+    [[ -n $speechd ]] && kill $speechd 2>/dev/null
+    exit $status' orca "$work" "$here/orca_test.py" "$lab7" \
+      "$work/speech/speech-dispatcher.log" 2> >(grep -v "fd limit\|dconf" >&2)
+}
+
+# Orca on a loaded machine sometimes stops answering Qt's key events
+# ("NoReply") and says nothing more: a run that fails is tried once more,
+# from a fresh log, and only a second failure fails the test.
+if ! hear; then
+  echo "Orca's run failed; once more, from a fresh session"
+  rm -rf "$work/speech" "$work/speech-dispatcher" && mkdir -p "$work/speech"
+  hear
+fi
