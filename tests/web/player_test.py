@@ -152,14 +152,20 @@ def main():
 
         # The reader's steps veil the nodes not made yet and the edges down
         # to them: at step 0 nothing dark is drawn, at the last step the tree.
-        INK = """(k) => new Promise((done) => { page.go(k); requestAnimationFrame(() => {
+        # The picture's pixels at step k: the dark ones (ink), or those of
+        # one colour.
+        PIXELS = """(k, rgb) => new Promise((done) => { page.go(k); requestAnimationFrame(() => {
           const c = document.getElementById('picture');
           const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-          let ink = 0; for (let i = 0; i < d.length; i += 4) if (d[i] < 100) ++ink; done(ink); }); })"""
+          let n = 0;
+          for (let i = 0; i < d.length; i += 4) {
+            if (rgb ? d[i] == rgb[0] && d[i + 1] == rgb[1] && d[i + 2] == rgb[2] : d[i] < 100) ++n;
+          }
+          done(n); }); })"""
         page.call("""(text) => { document.getElementById('edit').value = text; page.build();
                       page.showTree(true); }""", TEXTS[0])
-        check("the veiled tree at step 0: no ink", page.call(INK, 0), 0)
-        check("the tree at the last step: ink", page.call(INK, len(records)) > 500, True)
+        check("the veiled tree at step 0: no ink", page.call(PIXELS, 0, None), 0)
+        check("the tree at the last step: ink", page.call(PIXELS, len(records), None) > 500, True)
 
         # A wrong answer lights the condition that chose the branch: it is in
         # sight in the code pane, with the statement of the step where both fit.
@@ -195,14 +201,9 @@ def main():
         # ListPaths' path is violet, as the window and --svg --step draw it,
         # apart from the memo line's teal: none before ListPaths, some while
         # it writes «A -> B -> C -> E» at step 151.
-        VIOLET = """(k) => new Promise((done) => { page.go(k); requestAnimationFrame(() => {
-          const c = document.getElementById('picture');
-          const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-          let n = 0;
-          for (let i = 0; i < d.length; i += 4) if (d[i] == 112 && d[i + 1] == 48 && d[i + 2] == 160) ++n;
-          done(n); }); })"""
-        check("no violet while reading", page.call(VIOLET, 40), 0)
-        check("ListPaths' path in violet", page.call(VIOLET, 151) > 50, True)
+        VIOLET = [112, 48, 160]
+        check("no violet while reading", page.call(PIXELS, 40, VIOLET), 0)
+        check("ListPaths' path in violet", page.call(PIXELS, 151, VIOLET) > 50, True)
 
         # «Проверь себя»: a question waits for the step after the one shown;
         # a move elsewhere (Home, Left, the slider) takes it away unanswered.
