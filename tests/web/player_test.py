@@ -150,11 +150,10 @@ def main():
         }""", TEXTS[0], len(records))
         check("the code's lit statement in sight at every step", out_of_sight, [])
 
-        # The reader's steps veil the nodes not made yet and the edges down
-        # to them: at step 0 nothing dark is drawn, at the last step the tree.
-        # The picture's pixels at step k: the dark ones (ink), or those of
-        # one colour.
-        PIXELS = """(k, rgb) => new Promise((done) => { page.go(k); requestAnimationFrame(() => {
+        # The picture's pixels at step k (null: where the player stands): the
+        # dark ones (ink), or those of one colour.
+        PIXELS = """(k, rgb) => new Promise((done) => { if (k !== null) page.go(k);
+          requestAnimationFrame(() => {
           const c = document.getElementById('picture');
           const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
           let n = 0;
@@ -164,6 +163,12 @@ def main():
           done(n); }); })"""
         page.call("""(text) => { document.getElementById('edit').value = text; page.build();
                       page.showTree(true); }""", TEXTS[0])
+        # Shown, before the player is used, the picture is the tree built, as
+        # the window's is, not the reader's step 0 with every node veiled.
+        check("the tree shown before the player is used: ink",
+              page.call(PIXELS, None, None) > 500, True)
+        # The reader's steps veil the nodes not made yet and the edges down
+        # to them: at step 0 nothing dark is drawn, at the last step the tree.
         check("the veiled tree at step 0: no ink", page.call(PIXELS, 0, None), 0)
         check("the tree at the last step: ink", page.call(PIXELS, len(records), None) > 500, True)
 

@@ -166,7 +166,10 @@ const page = (() => {
   let selected = -1;  // rank
   let drawn = [];     // [rank, x, y] of the nodes painted last
   let playing = null;
-  let player = null;  // { steps } once the walks are recorded
+  // { steps, used } once the walks are recorded; `used` once the player is:
+  // until then the picture shows the tree built, as the window's does, not
+  // the reader's step 0 with every node still veiled.
+  let player = null;
   const kMargin = 24;
 
   function numbers(at, count) {
@@ -263,7 +266,7 @@ const page = (() => {
       drawn.push([all[2 + 3 * i], sx(all[3 + 3 * i]), sy(all[4 + 3 * i])]);
     }
     let marks = null;
-    if (player) {
+    if (player && player.used) {
       // The edges down to nodes not made yet go behind the veil with them.
       const veils = new Uint8Array(core.HEAPU8.buffer, core._lab7_edge_veils(), m).slice();
       const edges = numbers(at, 2 + 3 * n + 4 * m);  // anew: the call may grow the memory
@@ -491,7 +494,7 @@ const page = (() => {
       if (recording !== recordings) return;  // a newer picture was asked for
       const steps = core._lab7_record();
       if (steps >= 0) {
-        player = { steps };
+        player = { steps, used: false };
         $('slider').max = steps;
         $('slider').value = 0;
       }
@@ -543,6 +546,7 @@ const page = (() => {
   }
   function go(k) {
     if (!player) return;
+    player.used = true;
     // «Проверь себя» stops a step forward before each branch, until answered.
     if (quizOn() && k === step() + 1 && ask()) return;
     $('slider').value = Math.max(0, Math.min(player.steps, k));
@@ -708,7 +712,10 @@ const page = (() => {
       go(step() + 1);
     }, 250);
   }
-  $('slider').addEventListener('input', showStep);
+  $('slider').addEventListener('input', () => {
+    if (player) player.used = true;
+    showStep();
+  });
   $('to-start').addEventListener('click', () => go(0));
   $('step-back').addEventListener('click', () => go(step() - 1));
   $('step-forward').addEventListener('click', () => go(step() + 1));
