@@ -23,6 +23,7 @@
 #include "text/cp1251.h"
 #include "tree/build.h"
 #include "tree/reader.h"
+#include "walk/legend.h"
 #include "walk/step_marks.h"
 #include "walk/teaching_listing.h"
 #include "walk/walk_code.h"
@@ -151,6 +152,17 @@ EMSCRIPTEN_KEEPALIVE const char* lab7_palette() {
   }
   json += '}';
   return Result(json);
+}
+
+// The legend's words, UTF-8, one a line, in lab7::LegendMark's order.
+EMSCRIPTEN_KEEPALIVE const char* lab7_legend() {
+  static std::string words;
+  words.clear();
+  for (const std::string_view w : lab7::kLegendWords) {
+    words += w;
+    words += '\n';
+  }
+  return Result(words);
 }
 
 // The message of the last build, UTF-8; none when it built.

@@ -16,7 +16,7 @@ from devtools import Page, find_chromium  # noqa: E402
 
 CONTROLS = ["memo", "edit", "build", "show-tree", "copy-link", "kind", "zoom-in", "zoom-out",
             "fit", "save-png", "save-svg", "picture", "to-start", "walk-back", "step-back",
-            "play", "step-forward", "walk-forward", "to-end", "slider", "code-switch",
+            "play", "step-forward", "walk-forward", "to-end", "slider", "legend-switch", "code-switch",
             "quiz-switch", "fresh-size", "fresh-tree"]
 FOCUSED = "(document.activeElement.id || document.activeElement.name || '')"
 # How an element looks: its outline and colours.
@@ -115,6 +115,16 @@ def main():
             check(f"{focused} shows its focus", look != unfocused, True)
             page.key(**TAB)
         check("Tab reaches every control, in order", reached, CONTROLS)
+        # The legend opens from the keyboard, and tells the window's words
+        # for the marks this picture draws, each beside its sample.
+        page.eval("document.getElementById('legend-switch').focus()")
+        page.key(**ENTER)
+        check("Enter opens the legend", page.eval("document.getElementById('legend').open"), True)
+        check("the legend's rows", page.eval("""[...document.querySelectorAll('#legend-rows li')]
+            .map((li) => [li.querySelector('canvas') !== null, li.textContent])"""),
+              [[True, w] for w in ["cur — текущий узел", "выбранный узел", "узел в стеке",
+                                   "путь ListPaths", "• пометка «пройден»", "ещё не прочитан"]])
+        page.key(**ENTER)
         # The player from its slider: Right, End, Page Down from step 0.
         if tab_to(page, "slider"):
             for _ in range(3):

@@ -231,7 +231,10 @@ const page = (() => {
   let lastPaintMs = 0;
   function paint() {
     const started = performance.now();
-    if (colours === null) colours = readColours();
+    if (colours === null) {
+      colours = readColours();
+      showLegend();
+    }
     const ratio = window.devicePixelRatio || 1;
     const w = picture.clientWidth, h = picture.clientHeight;
     if (picture.width !== Math.round(w * ratio) || picture.height !== Math.round(h * ratio)) {
@@ -343,6 +346,57 @@ const page = (() => {
     if (frameTimes.length > 1000) frameTimes.shift();
   }
   const frameTimes = [];
+  // The legend: the words of the marks this picture draws, from the core's
+  // one list (the window's legend has the memo line's path and the stubs
+  // too), each beside a sample drawn as the picture draws its mark.
+  function showLegend() {
+    const words = result(core._lab7_legend()).split('\n');
+    const shown = [[0, 'cur'], [1, 'selected'], [2, 'stacked'], [3, 'path'], [5, 'visited'], [6, 'veiled']];
+    const rows = $('legend-rows');
+    rows.textContent = '';
+    for (const [index, mark] of shown) {
+      const row = document.createElement('li');
+      const sample = document.createElement('canvas');
+      sample.width = 30;
+      sample.height = 18;
+      sample.setAttribute('aria-hidden', 'true');
+      paintSample(sample.getContext('2d'), mark);
+      row.append(sample, words[index]);
+      rows.append(row);
+    }
+  }
+  function paintSample(g, mark) {
+    const node = (fill) => {
+      g.beginPath();
+      g.ellipse(15, 9, 8, 5, 0, 0, 2 * Math.PI);
+      g.fillStyle = fill;
+      g.fill();
+      g.strokeStyle = colours.edge;
+      g.stroke();
+    };
+    if (mark === 'path') {
+      g.beginPath();
+      g.moveTo(3, 15);
+      g.lineTo(27, 3);
+      g.strokeStyle = colours.path;
+      g.lineWidth = 4;
+      g.setLineDash([6, 4]);
+      g.stroke();
+      return;
+    }
+    node(mark === 'selected' ? colours.lit : mark === 'stacked' ? colours.stack : colours.fill);
+    if (mark === 'cur') ring(g, 15, 9, 12, 8);
+    if (mark === 'selected') ring(g, 15, 9, 12, 8, colours.lit);
+    if (mark === 'visited') {
+      g.font = 'bold 16px "Liberation Sans", Arial, sans-serif';
+      g.fillStyle = colours.visited;
+      g.fillText('\u2022', 1, 8);
+    }
+    if (mark === 'veiled') {
+      g.fillStyle = colours.veil;
+      g.fillRect(0, 0, 30, 18);
+    }
+  }
   function ring(g, x, y, rx, ry, colour = colours.ring) {
     g.beginPath();
     g.ellipse(x, y, rx, ry, 0, 0, 2 * Math.PI);

@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 #include "picture/palette.h"
+#include "walk/legend.h"
 #include "window/tree_window/palette_colour.h"
 #include "window/tree_window/tree_view.h"
 #include "window/tree_window/walk_overlay.h"
@@ -18,16 +19,11 @@ constexpr int kSampleHeight = 18;
 }  // namespace
 
 QStringList WalkLegend::Words() {
-  return {
-      QStringLiteral("cur — текущий узел"),
-      QStringLiteral("выбранный узел"),
-      QStringLiteral("узел в стеке"),
-      QStringLiteral("путь ListPaths"),
-      QStringLiteral("путь строки в поле вывода"),
-      QStringLiteral("• пометка «пройден»"),
-      QStringLiteral("ещё не прочитан"),
-      QStringLiteral("пустая ссылка ()"),
-  };
+  QStringList words;
+  for (const std::string_view w : lab7::kLegendWords) {
+    words << QString::fromUtf8(w.data(), static_cast<qsizetype>(w.size()));
+  }
+  return words;
 }
 
 QString WalkLegend::SpokenText() {

@@ -7,13 +7,15 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "walk/legend.h"
+
 class WalkLegend : public QWidget {
   Q_OBJECT
 
  public:
-  // The marks, in the order the legend tells them.
+  // The marks, in the order the legend tells them (lab7::LegendMark's).
   enum Mark { kCur, kSelected, kStacked, kPath, kLitPath, kVisited, kVeiled, kStub };
-  static constexpr int kMarkCount = 8;
+  static constexpr int kMarkCount = lab7::kLegendMarkCount;
 
   explicit WalkLegend(QWidget* parent = nullptr);
 
