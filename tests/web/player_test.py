@@ -47,6 +47,17 @@ def main():
                             check=True).stdout.decode().strip()
     url = "file://" + os.path.abspath(page_path)
     with Page(url) as page:
+        # Types TEXT, builds it and shows its tree, as a student would; with
+        # quiz, «Проверь себя» on and the player at step 0.
+        page.eval("""window.showText = (text, quiz = false) => {
+          document.getElementById('edit').value = text;
+          page.build();
+          page.showTree(true);
+          if (!quiz) return;
+          const on = document.getElementById('quiz-switch');
+          if (!on.checked) on.click();
+          page.go(0);
+        }; true""")
         for text in TEXTS + [random]:
             records = trace_records(program, text)
             steps = list(range(1, len(records) + 1))
@@ -134,9 +145,7 @@ def main():
         # «Код»: the statement of the step played is lit and in sight in
         # the pane, at every step.
         out_of_sight = page.call("""(text, steps) => {
-          document.getElementById('edit').value = text;
-          page.build();
-          page.showTree(true);
+          showText(text);
           const pane = document.getElementById('code-pane');
           document.getElementById('code-switch').checked = true;
           const out = [];
@@ -161,8 +170,7 @@ def main():
             if (rgb ? d[i] == rgb[0] && d[i + 1] == rgb[1] && d[i + 2] == rgb[2] : d[i] < 100) ++n;
           }
           done(n); }); })"""
-        page.call("""(text) => { document.getElementById('edit').value = text; page.build();
-                      page.showTree(true); }""", TEXTS[0])
+        page.call("showText", TEXTS[0])
         # Shown, before the player is used, the picture is the tree built, as
         # the window's is, not the reader's step 0 with every node veiled.
         check("the tree shown before the player is used: ink",
@@ -175,12 +183,7 @@ def main():
         # A wrong answer lights the condition that chose the branch: it is in
         # sight in the code pane, with the statement of the step where both fit.
         hidden_reasons = page.call("""(text) => {
-          document.getElementById('edit').value = text;
-          page.build();
-          page.showTree(true);
-          const quiz = document.getElementById('quiz-switch');
-          if (!quiz.checked) quiz.click();
-          page.go(0);
+          showText(text, true);
           const asking = document.getElementById('asking'), pane = document.getElementById('code-pane');
           const inSight = (e) => { const a = pane.getBoundingClientRect(), b = e.getBoundingClientRect();
                                    return b.top >= a.top && b.bottom <= a.top + pane.clientHeight; };
@@ -216,12 +219,7 @@ def main():
                      "(() => { const s = document.getElementById('slider'); s.value = 50;"
                      " s.dispatchEvent(new Event('input')); })()"]:
             moved = page.call("""(text, move) => {
-              document.getElementById('edit').value = text;
-              page.build();
-              page.showTree(true);
-              const quiz = document.getElementById('quiz-switch');
-              if (!quiz.checked) quiz.click();
-              page.go(0);
+              showText(text, true);
               const asking = document.getElementById('asking');
               for (let k = 1; asking.hidden && k < 100; ++k) page.go(k);
               const asked = page.showStep().step;
