@@ -37,6 +37,9 @@ class WholeWrites : public QIODevice {
  public:
   explicit WholeWrites(QSaveFile& file) : file_(file) { open(QIODevice::WriteOnly); }
 
+  // Why the first write failed, or empty.
+  const QString& reason() const { return reason_; }
+
  protected:
   qint64 readData(char*, qint64) override { return -1; }
   qint64 writeData(const char* data, qint64 size) override {
@@ -52,10 +55,6 @@ class WholeWrites : public QIODevice {
     }
     return size;
   }
-
- public:
-  // Why the first write failed, or empty.
-  const QString& reason() const { return reason_; }
 
  private:
   QSaveFile& file_;
@@ -86,44 +85,56 @@ QString Failed(const QString& file, const QString& why) {
   return QString("Не удалось сохранить «%1»: %2").arg(QFileInfo(file).fileName(), why);
 }
 
-// Puts what was written in the file's place, unless the system took less of
-// it: a cut picture must not replace a whole one.
-bool CommitWhole(QSaveFile& out, const WholeWrites& whole, const QString& file,
-                 QString* error) {
-  if (!whole.reason().isEmpty()) {
-    out.cancelWriting();
-    *error = Failed(file, whole.reason());
+// A file saved whole or not at all: written to a temporary file beside it
+// through WholeWrites, and put in its place only if the system took all of
+// it, so that a cut picture never replaces a whole one. Each failure is
+// the Russian message of Failed in `error`.
+class SavedFile {
+ public:
+  explicit SavedFile(const QString& file) : name_(file), out_(file), whole_(out_) {}
+
+  bool Open(QString* error) {
+    if (out_.open(QIODevice::WriteOnly)) return true;
+    *error = Failed(name_, out_.errorString());
     return false;
   }
-  errno = 0;
-  if (!out.flush()) {
-    *error = Failed(file, SystemReason(out));
-    out.cancelWriting();
+  QIODevice& device() { return whole_; }
+  // Leaves the file as it was, with `why` (or the file's own error, when
+  // empty) as the message, unless a write failed first, whose reason the
+  // message then names.
+  bool Cancel(const QString& why, QString* error) {
+    const QString reason = !whole_.reason().isEmpty() ? whole_.reason()
+                           : why.isEmpty()            ? out_.errorString()
+                                                      : why;
+    out_.cancelWriting();
+    *error = Failed(name_, reason);
     return false;
   }
-  if (out.size() != out.pos()) {
-    out.cancelWriting();
-    *error = Failed(file, "файл записан не полностью.");
-    return false;
+  bool Commit(QString* error) {
+    if (!whole_.reason().isEmpty()) return Cancel({}, error);
+    errno = 0;
+    if (!out_.flush()) return Cancel(SystemReason(out_), error);
+    if (out_.size() != out_.pos()) return Cancel("файл записан не полностью.", error);
+    if (!out_.commit()) {
+      *error = Failed(name_, out_.errorString());
+      return false;
+    }
+    return true;
   }
-  if (!out.commit()) {
-    *error = Failed(file, out.errorString());
-    return false;
-  }
-  return true;
-}
+
+ private:
+  QString name_;
+  QSaveFile out_;
+  WholeWrites whole_;
+};
 
 bool SaveSvg(const lab7::TreeLayout& layout, lab7::LayoutKind kind, const QString& file,
              QString* error) {
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) {
-    *error = Failed(file, out.errorString());
-    return false;
-  }
-  WholeWrites whole(out);
-  Utf8File lines(whole);
+  SavedFile out(file);
+  if (!out.Open(error)) return false;
+  Utf8File lines(out.device());
   lab7::ListSvg(layout, kind, lines);
-  return CommitWhole(out, whole, file, error);
+  return out.Commit(error);
 }
 
 // The PDF's pages: the whole tree on one page where its names can be read
@@ -160,13 +171,9 @@ bool SavePdf(const TreeView& view, const lab7::TreeLayout& layout, lab7::LayoutK
              const QString& file, QString* error, QString* note) {
   const lab7::PictureGeometry g = lab7::GeometryOf(layout, kind);
   const PdfPages pages = PagesOf(g);
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) {
-    *error = Failed(file, out.errorString());
-    return false;
-  }
-  WholeWrites whole(out);
-  QPdfWriter pdf(&whole);
+  SavedFile out(file);
+  if (!out.Open(error)) return false;
+  QPdfWriter pdf(&out.device());
   pdf.setResolution(72);
   pdf.setTitle("Дерево");
   pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -208,9 +215,7 @@ bool SavePdf(const TreeView& view, const lab7::TreeLayout& layout, lab7::LayoutK
   for (std::uint32_t row = 0; row < pages.rows; ++row) {
     for (std::uint32_t column = 0; column < pages.columns; ++column) {
       if ((row != 0 || column != 0) && !pdf.newPage()) {
-        *error = Failed(file, "не удалось записать файл.");
-        out.cancelWriting();
-        return false;
+        return out.Cancel("не удалось записать файл.", error);
       }
       painter.save();
       painter.translate(-column * pages.width, -row * pages.height);
@@ -254,12 +259,8 @@ bool SavePdf(const TreeView& view, const lab7::TreeLayout& layout, lab7::LayoutK
       painter.restore();
     }
   }
-  if (!painter.end() && whole.reason().isEmpty()) {
-    out.cancelWriting();
-    *error = Failed(file, "не удалось записать файл.");
-    return false;
-  }
-  if (!CommitWhole(out, whole, file, error)) return false;
+  if (!painter.end()) return out.Cancel("не удалось записать файл.", error);
+  if (!out.Commit(error)) return false;
   if (note != nullptr && pages.columns * pages.rows > 1) {
     *note = QString("Дерево не помещается на один лист, на котором читались бы имена: "
                     "«%1» — плакат из %2 листов (%3 × %4 по %5 × %6 дюймов), в масштабе %7 %.")
@@ -290,18 +291,10 @@ bool SaveTreePicture(TreeView& view, const lab7::TreeLayout& layout, const QStri
     QPainter painter(&image);
     view.Render(painter, image.rect());
     painter.end();
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
-      *error = Failed(file, out.errorString());
-      return false;
-    }
-    WholeWrites whole(out);
-    if (!image.save(&whole, "PNG") && whole.reason().isEmpty()) {
-      out.cancelWriting();
-      *error = Failed(file, out.errorString());
-      return false;
-    }
-    return CommitWhole(out, whole, file, error);
+    SavedFile out(file);
+    if (!out.Open(error)) return false;
+    if (!image.save(&out.device(), "PNG")) return out.Cancel({}, error);
+    return out.Commit(error);
   } catch (const std::bad_alloc&) {
     *error = Failed(file, "не хватило памяти.");
     return false;

@@ -8,6 +8,18 @@ namespace {
 
 constexpr int kPad = 4;
 
+// The top row's band: a shade between the base and the text, so that the
+// text stays readable on it under any style sheet or theme (a sheet that
+// darkens the base leaves the alternate base as light as before).
+QColor TopBand(const QPalette& palette) {
+  const QColor base = palette.base().color();
+  const QColor text = palette.text().color();
+  constexpr float kShare = 0.18f;  // of the text's colour
+  return QColor::fromRgbF(base.redF() + (text.redF() - base.redF()) * kShare,
+                          base.greenF() + (text.greenF() - base.greenF()) * kShare,
+                          base.blueF() + (text.blueF() - base.blueF()) * kShare);
+}
+
 }  // namespace
 
 WalkStackColumn::WalkStackColumn(QWidget* parent) : QWidget(parent) {
@@ -39,21 +51,6 @@ void WalkStackColumn::setStack(std::uint64_t depth, const QStringList& top_names
   update();
 }
 
-namespace {
-
-// The top row's band: a shade between the base and the text, so that the
-// text stays readable on it under any style sheet or theme (a sheet that
-// darkens the base leaves the alternate base as light as before).
-QColor TopBand(const QPalette& palette) {
-  const QColor base = palette.base().color();
-  const QColor text = palette.text().color();
-  constexpr float kShare = 0.18f;  // of the text's colour
-  return QColor::fromRgbF(base.redF() + (text.redF() - base.redF()) * kShare,
-                          base.greenF() + (text.greenF() - base.greenF()) * kShare,
-                          base.blueF() + (text.blueF() - base.blueF()) * kShare);
-}
-
-}  // namespace
 
 QSize WalkStackColumn::sizeHint() const {
   return {fontMetrics().horizontalAdvance(QLatin1Char('M')) * 12 + 2 * kPad,
