@@ -76,7 +76,7 @@ void ListPathsWatched(Ttree* tree, LineList& lines, Observer& observer) {
   char* const path =
       tree->WalkRoom(tree->NameLength() + kPathSeparator.size() * tree->NodeCount());
   std::size_t length = tree->cur->name.size();
-  std::memcpy(path, tree->cur->name.data(), length);
+  CopyBytes(path, tree->cur->name.data(), length);
   const auto path_text = [&] { return std::string_view(path, length); };
   step(WalkAction::kPathSet, path_text());
   // How much of `path` is still as it was at the last line added: the hint

@@ -176,12 +176,15 @@ namespace {
 constexpr std::size_t kCopiedTextBytes = std::size_t{64} << 10;
 
 // The one reader, compiled for each kind of observer. S is its own copy, so
-// that what the token's writes might touch, S is known not to be.
+// that what the token's writes might touch, S is known not to be; it is
+// given in its parts, in registers, since a copy of the caller's TreeText
+// through memory waits for the stores that have just made it.
 // With `text`, S is its bytes, which the tree keeps.
 template <typename Observer>
-void BuildTreeWatched(std::unique_ptr<Ttree>& tree, TreeText S,
-                      MessageDisplay& display, Observer& observer,
+void BuildTreeWatched(std::unique_ptr<Ttree>& tree, std::string_view bytes,
+                      TreeText::Units units, MessageDisplay& display, Observer& observer,
                       std::string* text = nullptr) {
+  TreeText S{bytes, units};
   // The tree given, if any, lends its memory to the new one.
   std::unique_ptr<Ttree> built = std::move(tree);
   // The tree as a watcher sees it: none until the root is made.
@@ -292,7 +295,7 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, TreeText S,
 void BuildTree(std::unique_ptr<Ttree>& tree, const TreeText& S,
                MessageDisplay& display) {
   NoWalkObserver none;
-  BuildTreeWatched(tree, S, display, none);
+  BuildTreeWatched(tree, S.bytes, S.units, display, none);
 }
 
 void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,
@@ -303,18 +306,18 @@ void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,
 void BuildTree(std::unique_ptr<Ttree>& tree, std::string&& text, TreeText::Units units,
                MessageDisplay& display) {
   NoWalkObserver none;
-  BuildTreeWatched(tree, TreeText{text, units}, display, none, &text);
+  BuildTreeWatched(tree, text, units, display, none, &text);
   text.clear();
 }
 
 void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,
                MessageDisplay& display, WalkObserver& observer) {
-  BuildTreeWatched(tree, Windows1251Text(S), display, observer);
+  BuildTreeWatched(tree, S, TreeText::Units::kWindows1251, display, observer);
 }
 
 void BuildTree(std::unique_ptr<Ttree>& tree, std::string&& text, TreeText::Units units,
                MessageDisplay& display, WalkObserver& observer) {
-  BuildTreeWatched(tree, TreeText{text, units}, display, observer, &text);
+  BuildTreeWatched(tree, text, units, display, observer, &text);
   text.clear();
 }
 

@@ -3,6 +3,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "tree/copy_bytes.h"
+
 namespace lab7 {
 
 std::string_view Ttree::KeepName(std::string_view name) {
@@ -17,7 +19,7 @@ std::string_view Ttree::KeepName(std::string_view name) {
 
 std::string_view Ttree::KeepCopy(std::string_view text) {
   char* const at = names_.Room(text.size());
-  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  CopyBytes(at, text.data(), text.size());
   names_.Keep(text.size());
   kept_ = std::string_view(at, text.size());
   return kept_;
