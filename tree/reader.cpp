@@ -5,6 +5,7 @@
 #endif
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -212,9 +213,21 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, std::string_view bytes,
   }
   if (text != nullptr) {
     S.bytes = built->KeepText(std::move(*text));
-  } else if (S.bytes.size() <= kCopiedTextBytes) {
-    S.bytes = built->KeepCopy(S.bytes);
   }
+  // A short text is copied into the tree, but read where it is: the copy's
+  // bytes, just written, would keep the reader waiting for them. A name
+  // read as it stands in the text is then the same bytes of the copy.
+  const char* const copied =
+      text == nullptr && S.bytes.size() <= kCopiedTextBytes ? built->KeepCopy(S.bytes).data()
+                                                            : nullptr;
+  const auto in_tree = [&](std::string_view name) {
+    const std::less<const char*> before;
+    if (copied == nullptr || before(name.data(), S.bytes.data()) ||
+        before(S.bytes.data() + S.bytes.size(), name.data() + name.size())) {
+      return name;
+    }
+    return std::string_view(copied + (name.data() - S.bytes.data()), name.size());
+  };
   std::size_t pos = 1;
   // A name is cut where the tree keeps it: the node made of it takes it as
   // it stands.
@@ -246,7 +259,7 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, std::string_view bytes,
     return;
   }
 
-  built->MakeRoot(token);
+  built->MakeRoot(in_tree(token));
   shown = built.get();
   step(WalkAction::kRootMade);
   stack.Push(built->cur);
@@ -267,7 +280,7 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, std::string_view bytes,
         built->cur->right = EmptyLink;
         step(WalkAction::kRightEmpty);
       } else {
-        built->AddRight(token);
+        built->AddRight(in_tree(token));
         step(WalkAction::kAddedRight);
         stack.Push(built->cur);
         step(WalkAction::kPushed);
@@ -279,7 +292,7 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, std::string_view bytes,
         built->cur->left = EmptyLink;
         step(WalkAction::kLeftEmpty);
       } else {
-        built->AddLeft(token);
+        built->AddLeft(in_tree(token));
         step(WalkAction::kAddedLeft);
         stack.Push(built->cur);
         step(WalkAction::kPushed);
