@@ -182,9 +182,8 @@ bool WriteTree(std::string&& utf8, const Options& options,
   return WriteReadTree(ReadTree(std::move(utf8), refusal), options, line, out, refusal);
 }
 
-bool WriteTree(std::string_view utf8, const Options& options,
-               std::optional<std::size_t> line, BlockWriter& out,
-               std::string& refusal) {
+bool WriteTree(std::string_view utf8, const Options& options, std::size_t line,
+               BlockWriter& out, std::string& refusal) {
   if (options.trace) {
     return TraceTree(std::string(utf8), TraceOf(options, line), out, refusal);
   }
@@ -221,7 +220,8 @@ LineDone WriteLine(std::string&& line, std::size_t number,
   if (line.ends_with('\r')) line.pop_back();
   if (line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
   if (IsBlank(line)) return LineDone::kBlank;
-  const bool built = WriteTree(std::move(line), options, number, out, refusal);
+  const bool built =
+      WriteTree(std::move(line), options, std::optional<std::size_t>(number), out, refusal);
   if (options.mode != OutputMode::kJson) out.Put('\n');
   return built ? LineDone::kBuilt : LineDone::kRefused;
 }
