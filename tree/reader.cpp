@@ -131,22 +131,29 @@ void ShowPassedOver(const TreeText& S, std::size_t pos, MessageDisplay& display)
   }
 }
 
+// CheckRest's message: the rest of S from the 0-based `extra` on is more
+// than closing brackets, spaces and tabs.
+void ShowTextAfterTree(const TreeText& S, std::size_t extra, MessageDisplay& display) {
+  std::string message(TextAfterTreeMessagePrefix);
+  message += std::to_string(CharPosition(S, extra + 1));
+  message += TextAfterTreeMessageSuffix;
+  display.Show(message);
+}
+
 // Whether what follows the complete tree, from the 1-based byte position
 // `pos` on, holds only closing brackets, spaces and tabs; if not, shows
-// where the rest begins.
-bool CheckRest(const TreeText& S, std::size_t pos, MessageDisplay& display) {
-  // Most often only a ")" or two: a loop of its own is faster there than
-  // find_first_not_of's search of the set for each byte.
+// where the rest begins. Inline in the reader, once a tree: it mostly finds
+// a ")" or two, for which a loop of its own is faster than
+// find_first_not_of's search of its set for each byte.
+[[gnu::always_inline]] inline bool CheckRest(const TreeText& S, std::size_t pos,
+                                             MessageDisplay& display) {
   std::size_t extra = pos - 1;
   while (extra < S.bytes.size() &&
          (S.bytes[extra] == ')' || S.bytes[extra] == ' ' || S.bytes[extra] == '\t')) {
     ++extra;
   }
   if (extra >= S.bytes.size()) return true;
-  std::string message(TextAfterTreeMessagePrefix);
-  message += std::to_string(CharPosition(S, extra + 1));
-  message += TextAfterTreeMessageSuffix;
-  display.Show(message);
+  ShowTextAfterTree(S, extra, display);
   return false;
 }
 
