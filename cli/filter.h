@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,18 @@
 #include "cli/input.h"
 #include "cli/options.h"
 
+namespace lab7 {
+class Ttree;
+}
+
 namespace lab7::cli {
+
+// The tree of the line before, whose memory the next line's tree takes: a
+// small tree a line then needs no allocation. Each thread that lists lines
+// owns one (not a thread_local, whose destructor the C library may fail to
+// register when memory is short, and then aborts); it may be emptied at any
+// time to give the memory back.
+using KeptTree = std::unique_ptr<Ttree>;
 
 // The tree text of all of an input: less one leading byte order mark (as
 // Windows editors write) and one trailing line break, LF or CRLF.
@@ -28,10 +40,11 @@ std::string_view TextOfInput(std::string_view input);
 bool WriteTree(std::string&& utf8, const Options& options,
                std::optional<std::size_t> line, BlockWriter& out,
                std::string& refusal, bool* past_last_step = nullptr);
-// The same for a text that the caller keeps, such as a line of --lines.
+// The same for a text that the caller keeps, such as a line of --lines,
+// whose listing is read into `kept`.
 bool WriteTree(std::string_view utf8, const Options& options,
                std::optional<std::size_t> line, BlockWriter& out,
-               std::string& refusal);
+               std::string& refusal, KeptTree& kept);
 
 // JSON records and traces carry a refusal's message themselves: it is not
 // written to standard error.
@@ -43,9 +56,11 @@ enum class LineDone { kBlank, kBuilt, kRefused };
 // Writes the block of line `number` of --lines (`line` without its "\n"):
 // nothing for a blank line, else the tree and, but for a JSON record, an
 // empty line. On a refusal `refusal` holds the message (UTF-8), which is
-// the caller's to report. Throws WriteFailed.
+// the caller's to report. A listing is read into `kept`. Throws
+// WriteFailed.
 LineDone WriteLine(std::string_view line, std::size_t number,
-                   const Options& options, BlockWriter& out, std::string& refusal);
+                   const Options& options, BlockWriter& out, std::string& refusal,
+                   KeptTree& kept);
 // The same for a line of its own, which its tree keeps.
 LineDone WriteLine(std::string&& line, std::size_t number,
                    const Options& options, BlockWriter& out, std::string& refusal);
@@ -64,7 +79,7 @@ std::string LineRefusal(std::size_t number, std::string_view refusal);
 // Returns whether the line was refused. Throws WriteFailed.
 bool WriteAndReportLine(std::string_view line, std::size_t number,
                         const Options& options, BlockWriter& out,
-                        std::FILE* messages, std::string& refusal);
+                        std::FILE* messages, std::string& refusal, KeptTree& kept);
 bool WriteAndReportLine(std::string&& line, std::size_t number,
                         const Options& options, BlockWriter& out,
                         std::FILE* messages, std::string& refusal);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "cli/input.h"
+#include "tree/tree.h"
 
 namespace lab7::cli {
 
@@ -177,6 +178,7 @@ class Pool {
     Batch* batch_ = nullptr;
     std::string message_;  // goes with the next block handed over
     std::string refusal_;
+    KeptTree kept_;
   };
 
   // The writer thread: writes the oldest batch's pieces as they come, and
@@ -215,7 +217,7 @@ class Pool {
   // On the writer's thread: lists the rest of `batch` into the output and
   // returns whether any line was refused. When memory runs out, `rest`
   // tells where to begin again.
-  bool ListOnWriter(Batch& batch, Rest& rest);
+  bool ListOnWriter(Batch& batch, Rest& rest, KeptTree& kept);
   // The test's stand-in for memory that runs out listing line `number`.
   void OutOfMemoryIfTold(std::size_t number);
 
@@ -242,6 +244,7 @@ class Pool {
   // The writer ran out of memory: every worker leaves its lines to it.
   std::atomic<bool> short_of_memory_{false};
   std::thread writer_thread_;
+  KeptTree reader_kept_;  // for the lines listed on the reader's thread
   bool reading_done_ = false;
   std::atomic<bool> stop_{false};
   int wake_[2] = {-1, -1};  // a byte on it stops the reader's wait for input
@@ -431,7 +434,8 @@ std::size_t Pool::ListHere(Batch& batch) {
         if (WriteAndReportLine(std::move(owned), number, options_, out_, messages_, refusal)) {
           refused = true;
         }
-      } else if (WriteAndReportLine(line, number, options_, out_, messages_, refusal)) {
+      } else if (WriteAndReportLine(line, number, options_, out_, messages_, refusal,
+                                    reader_kept_)) {
         refused = true;
       }
       ++number;  // only the input's last line may lack its break
@@ -546,6 +550,7 @@ void Pool::Run(int fd) {
 }
 
 void Pool::Write() {
+  KeptTree kept;
   std::unique_lock lock(mutex_);
   // Lists the rest of the head batch here; false once the output ends.
   // When memory runs out, every worker leaves its lines to this thread and
@@ -556,7 +561,7 @@ void Pool::Write() {
       std::exception_ptr fault;
       bool refused = false, ran_out = false;
       try {
-        refused = ListOnWriter(head, rest);
+        refused = ListOnWriter(head, rest, kept);
       } catch (const std::bad_alloc&) {
         ran_out = true;
         fault = std::current_exception();
@@ -565,6 +570,7 @@ void Pool::Write() {
       }
       lock.lock();
       head.refused = head.refused || refused;
+      if (ran_out) kept.reset();  // the line is read again into fresh memory
       if (ran_out && !short_of_memory_.load()) {
         short_of_memory_.store(true);
         work_.notify_all();
@@ -660,7 +666,7 @@ class SkippingReceiver : public BlockReceiver {
 
 }  // namespace
 
-bool Pool::ListOnWriter(Batch& batch, Rest& rest) {
+bool Pool::ListOnWriter(Batch& batch, Rest& rest, KeptTree& kept) {
   std::string_view lines(batch.input.data() + rest.at, batch.size - rest.at);
   std::string refusal;
   bool refused = false;
@@ -675,7 +681,7 @@ bool Pool::ListOnWriter(Batch& batch, Rest& rest) {
     while (!lines.empty() && !out_.Failed() && !stop_.load(std::memory_order_relaxed)) {
       line_began = tail.taken() + sink->pending();
       const std::string_view line = TakeLine(lines);
-      const LineDone done = WriteLine(line, rest.number, options_, *sink, refusal);
+      const LineDone done = WriteLine(line, rest.number, options_, *sink, refusal, kept);
       OutOfMemoryIfTold(rest.number);
       if (done == LineDone::kRefused) {
         refused = true;
@@ -780,6 +786,7 @@ void Pool::Worker::Run() {
 }
 
 void Pool::Worker::Retire() {
+  kept_.reset();
   std::lock_guard lock(pool_.mutex_);
   retired = true;
   free.clear();
@@ -824,7 +831,7 @@ bool Pool::Worker::List(Batch& batch, BlockWriter& sink) {
       line_began = handed_ + sink.pending();
       if (pool_.short_of_memory_.load(std::memory_order_relaxed)) throw std::bad_alloc();
       const std::string_view line = TakeLine(rest);
-      const LineDone done = WriteLine(line, number, pool_.options_, sink, refusal_);
+      const LineDone done = WriteLine(line, number, pool_.options_, sink, refusal_, kept_);
       pool_.OutOfMemoryIfTold(number);
       if (done == LineDone::kRefused) {
         batch.refused = true;

@@ -259,10 +259,11 @@ TEST(WorkerPoolTest, ListsALineOfAMegabyteOrMoreFromAStringOfItsOwn) {
     {
       BlockWriter out(file);
       std::string refusal;
+      KeptTree kept;
       for (std::size_t number = 1; const std::string_view line :
            {std::string_view("(A()())"), std::string_view(large), std::string_view("(B()())"),
             std::string_view(large), std::string_view("(C()())")}) {
-        WriteLine(line, number++, mode.options, out, refusal);
+        WriteLine(line, number++, mode.options, out, refusal, kept);
       }
     }
     const std::string expected = ReadBack(file);
