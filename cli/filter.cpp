@@ -254,8 +254,8 @@ bool WriteAndReportLine(std::string&& line, std::size_t number,
 }
 
 LinesDone WriteEachLine(LineReader& in, const Options& options,
-                        BlockWriter& out, std::FILE* messages) {
-  std::size_t number = 0;
+                        BlockWriter& out, std::FILE* messages, std::size_t first_line) {
+  std::size_t number = first_line - 1;
   bool refused = false;
   std::string refusal;
   KeptTree kept;

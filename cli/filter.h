@@ -91,7 +91,9 @@ bool WriteAndReportLine(std::string&& line, std::size_t number,
 // the lines before it are written. Whenever the next line is not yet
 // there, writes out what is pending first, so that a peer that waits for
 // each answer gets it. Throws WriteFailed.
+// `first_line` is the number of the first line `in` gives.
 LinesDone WriteEachLine(LineReader& in, const Options& options,
-                        BlockWriter& out, std::FILE* messages);
+                        BlockWriter& out, std::FILE* messages,
+                        std::size_t first_line = 1);
 
 }  // namespace lab7::cli
