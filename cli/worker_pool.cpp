@@ -368,8 +368,9 @@ Batch* Pool::FreeBatch() {
       batch->pieces.resize(limits_.blocks_per_worker);
     } catch (const std::bad_alloc&) {
       lock.lock();
-      // The batches there are will do; with none, there is no memory to read.
-      if (batches_.empty()) throw;
+      // The batches there are will do, but only those handed out come back:
+      // with none, the reader has no memory to read on with the pool.
+      if (queue_.empty()) throw;
       max_batches_ = batches_.size();
       lock.unlock();
       return FreeBatch();

@@ -45,10 +45,12 @@ def least_limit_of_one_job(lines):
 
 
 # Just above what -j 1 needs, every -j must finish: there the pool's
-# threads, stacks, read-ahead and blocks must all be given back.
+# threads, stacks, read-ahead and blocks must all be given back. (What the
+# pool keeps to the end, its bookkeeping, is well under the 500 KB above.)
 least = least_limit_of_one_job(long_lines)
 cases = [("short lines", small_lines, (90_000, 110_000, 600_000)),
-         ("lines of 0.5 MB", long_lines, (least, least + 2_000, least + 8_000, 60_000, 70_000))]
+         ("lines of 0.5 MB", long_lines,
+          (least + 500, least + 2_000, least + 8_000, 60_000, 70_000))]
 for name, lines, limits_kb in cases:
     expected = subprocess.run([lab7_list, "--lines", "-j", "1"], input=lines,
                               capture_output=True, check=True).stdout

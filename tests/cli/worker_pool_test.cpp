@@ -444,7 +444,7 @@ OutOfMemoryRun ListRunningOut(const std::string& input, const Options& options,
   return run;
 }
 
-TEST(WorkerPoolTest, AWorkerOutOfMemoryLeavesItsLinesToTheWriter) {
+TEST(WorkerPoolTest, AThreadOutOfMemoryLeavesItsLinesToTheNext) {
   // Line 40's listing fills blocks, so part of it is out before it fails.
   std::string input = MakeTreeLines(5, 39);
   input += ToUtf8(MakeTreeText(TreeShape::kCaterpillar, 1500, 7)) + "\n";
@@ -456,14 +456,15 @@ TEST(WorkerPoolTest, AWorkerOutOfMemoryLeavesItsLinesToTheWriter) {
     const Listed expected = ListOnOneThread(input, mode.options);
     for (const std::size_t line : {1, 40, 41, 99}) {
       for (const bool through_pipe : {false, true}) {
-        // Its worker, then the writer, run out: the writer takes every
-        // worker's lines and their memory, and lists it once more.
+        // Its worker runs out, and the writer lists it; then the writer runs
+        // out too, every thread hands its lines back, and the reader lists
+        // it once more, alone.
         for (const std::size_t times : {1, 2}) {
           const OutOfMemoryRun run = ListRunningOut(input, mode.options, line, times, through_pipe);
           EXPECT_FALSE(run.ran_out) << mode.name << ", line " << line << ", " << times;
           EXPECT_EQ(run.listed, expected) << mode.name << ", line " << line << ", " << times;
         }
-        // Then the writer alone runs out: the answers before the line are out.
+        // Then the reader alone runs out: the answers before the line are out.
         const OutOfMemoryRun run = ListRunningOut(input, mode.options, line, 3, through_pipe);
         EXPECT_TRUE(run.ran_out) << mode.name << ", line " << line;
         Listed before = ListOnOneThread(input.substr(0, [&] {
