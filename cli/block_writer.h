@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "tree/copy_bytes.h"
 #include "tree/output.h"
 
 namespace lab7::cli {
@@ -60,7 +61,7 @@ class BlockWriter : public LineList {
     // Most lines fit in the block with their line break: one check for both.
     if (line.size() < kBlockSize - used_) {
       char* const at = block_.get() + used_;
-      std::memcpy(at, line.data(), line.size());
+      CopyBytes(at, line.data(), line.size());
       at[line.size()] = '\n';
       used_ += line.size() + 1;
     } else {

@@ -27,7 +27,12 @@ void DropByteOrderMark(std::string_view& text) {
 }
 
 bool IsBlank(std::string_view line) {
-  return line.find_first_not_of(" \t") == std::string_view::npos;
+  // A loop of its own: a line's first byte mostly tells, where
+  // find_first_not_of would search its set of two for it.
+  for (const char c : line) {
+    if (c != ' ' && c != '\t') return false;
+  }
+  return true;
 }
 
 // Reads the UTF-8 into `tree`, which keeps the text, recording the walks

@@ -71,6 +71,7 @@ void LineReader::Resize(std::size_t size) {
   size_ = size;
   end_ -= start_;
   scan_ -= start_;
+  if (found_ != kNotFound) found_ -= start_;
   start_ = 0;
 }
 
@@ -81,10 +82,15 @@ void LineReader::ReleaseGiven() {
 bool LineReader::Next(std::string_view& line) {
   for (;;) {
     const char* data = bytes_.get();
-    if (const char* found = FindLineBreak(data + scan_, data + end_)) {
-      const auto stop = static_cast<std::size_t>(found - data);
-      line = std::string_view(data + start_, stop - start_);
-      start_ = scan_ = stop + 1;
+    if (found_ == kNotFound) {
+      if (const char* found = FindLineBreak(data + scan_, data + end_)) {
+        found_ = static_cast<std::size_t>(found - data);
+      }
+    }
+    if (found_ != kNotFound) {
+      line = std::string_view(data + start_, found_ - start_);
+      start_ = scan_ = found_ + 1;
+      found_ = kNotFound;
       return true;
     }
     scan_ = end_;
@@ -99,8 +105,12 @@ bool LineReader::Next(std::string_view& line) {
 }
 
 bool LineReader::Ready() {
-  if (at_end_) return true;
-  if (FindLineBreak(bytes_.get() + scan_, bytes_.get() + end_) != nullptr) return true;
+  if (at_end_ || found_ != kNotFound) return true;
+  // The break found is kept for Next, which then need not search again.
+  if (const char* found = FindLineBreak(bytes_.get() + scan_, bytes_.get() + end_)) {
+    found_ = static_cast<std::size_t>(found - bytes_.get());
+    return true;
+  }
   scan_ = end_;
   return ReadWouldAnswer(fd_);
 }
@@ -114,6 +124,7 @@ void LineReader::Fill() {
     std::memmove(bytes_.get(), bytes_.get() + start_, end_ - start_);
     end_ -= start_;
     scan_ -= start_;
+    if (found_ != kNotFound) found_ -= start_;
     start_ = 0;
   }
   ssize_t n;

@@ -60,6 +60,9 @@ class LineReader {
   std::size_t size_ = 0;
   std::size_t start_ = 0;  // the first byte not yet given
   std::size_t scan_ = 0;   // bytes before it hold no line break
+  // The line break that ends the next line, once Ready has found it.
+  static constexpr std::size_t kNotFound = ~std::size_t{0};
+  std::size_t found_ = kNotFound;
   std::size_t end_ = 0;    // the end of the bytes read
   bool at_end_ = false;
   int error_ = 0;

@@ -163,6 +163,38 @@ std::size_t PrintableAsciiRun(const char* at) {
 #endif
 }
 
+// Whether the word's bytes all lie in 0x20 to 0x7E: none has its high bit
+// set, none is 0x7F (which 1 more would carry into the high bit), and none
+// is below 0x20 (which 0x20 less would borrow into it).
+template <typename Word>
+bool PrintableAsciiWord(Word word) {
+  constexpr Word kOnes = ~Word{0} / 0xFF;
+  return ((word | (word + kOnes) | ((word - 0x20 * kOnes) & ~word)) & (0x80 * kOnes)) == 0;
+}
+
+// Whether a text of at most 16 bytes is printable ASCII throughout, as a
+// small tree's line mostly is: two overlapping words, no loop, no table.
+bool ShortPrintableAscii(std::string_view text) {
+  const char* const at = text.data();
+  const std::size_t size = text.size();
+  if (size >= 8) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, at, 8);
+    std::memcpy(&tail, at + size - 8, 8);
+    return PrintableAsciiWord(head) && PrintableAsciiWord(tail);
+  }
+  if (size >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, at, 4);
+    std::memcpy(&tail, at + size - 4, 4);
+    return PrintableAsciiWord(head) && PrintableAsciiWord(tail);
+  }
+  for (std::size_t i = 0; i < size; ++i) {
+    if (at[i] < 0x20 || at[i] >= 0x7F) return false;
+  }
+  return true;
+}
+
 // Where converted bytes go: into a buffer, or nowhere when only the check
 // that everything converts is wanted.
 struct Nowhere {};
@@ -402,6 +434,7 @@ bool CheckTreeText(std::string_view utf8, RefusedChar& refused) {
   // are made first all the same: a converter that cannot be opened is
   // reported on the first text, whatever it holds.
   Tables();
+  if (utf8.size() <= 16 && ShortPrintableAscii(utf8)) return true;
   const std::size_t head = std::min<std::size_t>(utf8.size(), 16);
   std::size_t ascii = 0;
   while (ascii < head && utf8[ascii] >= 0x20 && utf8[ascii] < 0x7F) ++ascii;

@@ -79,11 +79,7 @@ void BytePool::Grow(std::size_t size) {
   end_ = block.bytes + block.capacity;
 }
 
-void BytePool::Clear() {
-  if (blocks_.empty()) {  // a small pool's case
-    next_ = first_;
-    return;
-  }
+void BytePool::ClearBlocks() {
   std::size_t kept = 0;
   std::size_t bytes = kFirstBlock;
   while (kept < blocks_.size() && bytes + blocks_[kept].capacity <= kKeptBytes) {

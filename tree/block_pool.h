@@ -146,8 +146,15 @@ class BytePool {
   const char* Next() const { return next_; }
 
   // Lets every run go; the blocks of the first kKeptBytes stay, as in
-  // BlockPool::Clear.
-  void Clear();
+  // BlockPool::Clear. Inline for a small pool's case, one small tree after
+  // another.
+  void Clear() {
+    if (blocks_.empty()) {
+      next_ = first_;
+      return;
+    }
+    ClearBlocks();
+  }
 
  private:
   static constexpr std::size_t kFirstBlock = 256;
@@ -161,6 +168,8 @@ class BytePool {
 
   // Moves on to a block with room for `size` bytes.
   void Grow(std::size_t size);
+  // Clear's case of a pool that has blocks besides the first.
+  void ClearBlocks();
 
   char first_[kFirstBlock];
   std::vector<Block> blocks_;  // the blocks after the first, kept ones too

@@ -1,7 +1,10 @@
 #include "tree/listings.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
+
+#include "tree/copy_bytes.h"
 
 namespace lab7 {
 namespace {
@@ -70,10 +73,12 @@ void ListPathsWatched(Ttree* tree, LineList& lines, Observer& observer) {
   step(WalkAction::kPushed);
   // Room for the longest path there can be, taken at once: the pages past
   // the longest path the tree has are never touched.
-  std::string path;
-  path.reserve(tree->NameLength() + kPathSeparator.size() * tree->NodeCount());
-  path = tree->cur->name;
-  step(WalkAction::kPathSet, path);
+  char* const path =
+      tree->WalkRoom(tree->NameLength() + kPathSeparator.size() * tree->NodeCount());
+  std::size_t length = tree->cur->name.size();
+  CopyBytes(path, tree->cur->name.data(), length);
+  const auto path_text = [&] { return std::string_view(path, length); };
+  step(WalkAction::kPathSet, path_text());
   // How much of `path` is still as it was at the last line added: the hint
   // that lets a compact line list keep only what changed.
   std::size_t unchanged = 0;
@@ -91,25 +96,27 @@ void ListPathsWatched(Ttree* tree, LineList& lines, Observer& observer) {
       tree->cur = next;
       step(next == cur->left ? WalkAction::kMovedLeft
                              : WalkAction::kMovedRight);
-      path.append(kPathSeparator);
-      path.append(next->name);
-      step(WalkAction::kPathSet, path);
+      std::memcpy(path + length, kPathSeparator.data(), kPathSeparator.size());
+      length += kPathSeparator.size();
+      CopyBytes(path + length, next->name.data(), next->name.size());
+      length += next->name.size();
+      step(WalkAction::kPathSet, path_text());
       tree->MarkVisited();
       step(WalkAction::kMarkSet);
     } else {
       if (cur->left == EmptyLink && cur->right == EmptyLink) {
         lines.NextSharesPrefix(unchanged);
-        lines.Add(path);
-        step(WalkAction::kLineWritten, path);
-        unchanged = path.size();
+        lines.Add(path_text());
+        step(WalkAction::kLineWritten, path_text());
+        unchanged = length;
       }
       tree->cur = stack.Pop();
       step(WalkAction::kPopped);
-      step(WalkAction::kCutStarts, path);
+      step(WalkAction::kCutStarts, path_text());
       // Unmarks the node returned to, so it will be entered once more.
-      CutPath(path, tree->cur, cur);
-      step(WalkAction::kPathCut, path);
-      unchanged = std::min(unchanged, path.size());
+      CutPath(length, tree->cur, cur);
+      step(WalkAction::kPathCut, path_text());
+      unchanged = std::min(unchanged, length);
     }
   }
 }

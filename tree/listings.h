@@ -35,14 +35,21 @@ void ListPaths(Ttree* tree, LineList& lines, WalkObserver& observer);
 // Every inner node below the root is thus entered twice (a 1,000-node chain
 // takes 1,997 entries). That is how the walk knows where it has been without
 // a depth counter: the listing does not depend on it, and nothing else may.
-// Inline: the walk calls it on every step back.
-inline void CutPath(std::string& path, ptree* node, const ptree* leaving) {
+// Inline: the walk calls it on every step back. The first form shortens
+// a path of `path_length` bytes held elsewhere.
+inline void CutPath(std::size_t& path_length, ptree* node, const ptree* leaving) {
   if (IsVisited(node->name)) node->name.remove_prefix(1);
   if (leaving != node) {
     const std::size_t bare_length =
         IsVisited(leaving->name) ? leaving->name.size() - 1 : leaving->name.size();
-    path.resize(path.size() - kPathSeparator.size() - bare_length);
+    path_length -= kPathSeparator.size() + bare_length;
   }
+}
+// The same for a path held in a string.
+inline void CutPath(std::string& path, ptree* node, const ptree* leaving) {
+  std::size_t length = path.size();
+  CutPath(length, node, leaving);
+  path.resize(length);
 }
 
 }  // namespace lab7

@@ -1,5 +1,9 @@
 #include "tree/reader.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstring>
 #include <string>
 #include <utility>
@@ -14,6 +18,24 @@ const char* Find(const char* from, const char* end, char bracket) {
   return found == nullptr ? end : static_cast<const char*>(found);
 }
 
+// The first "(" or ")" in [from, end), or end: one search for both, as most
+// names end at a "(" and hold no ")". Where SSE2 is, 16 bytes a step, and
+// never a byte past `end`.
+const char* FindBracket(const char* from, const char* end) {
+#if defined(__SSE2__)
+  while (end - from >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('(')),
+                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8(')')))));
+    if (mask != 0) return from + __builtin_ctz(mask);
+    from += 16;
+  }
+#endif
+  while (from != end && *from != '(' && *from != ')') ++from;
+  return from;
+}
+
 // GetToken's steps. The reader's loop takes them in line: a call per token
 // costs more than most tokens' scans. The token is EndToken, EmptyToken,
 // empty (blank), or a name: a view of S when it has no ")" in it, else cut
@@ -25,7 +47,14 @@ template <typename Room>
                                             std::string_view& token, Room&& room) {
   const std::string_view bytes = S.bytes;
   // The character at pos is the last one, or there is none.
-  if (bytes.size() <= pos || bytes.size() < pos + S.CharLength(pos)) {
+  if (bytes.size() <= pos) {
+    token = EndToken;
+    return true;
+  }
+  const char passed_over = bytes[pos - 1];
+  const std::size_t passed_length =
+      static_cast<unsigned char>(passed_over) < 0x80 ? 1 : S.CharLength(pos);
+  if (bytes.size() < pos + passed_length) {
     token = EndToken;
     return true;
   }
@@ -38,19 +67,19 @@ template <typename Room>
   }
   // The character at pos (normally the "(" opening a node) is passed over.
   // The name runs up to the next "(" or the end, less any ")" in it.
-  const char passed_over = bytes[pos - 1];
-  pos += S.CharLength(pos);
+  pos += passed_length;
   const char* const end = bytes.data() + bytes.size();
   const char* at = bytes.data() + (pos - 1);
   // Most often a name has no ")" in it and is taken as it stands; a scan
   // that meets only ")", as after "()" mostly, leaves the token blank.
   while (at != end && *at == ')') ++at;
-  const char* const open = at == end || *at == '(' ? at : Find(at, end, '(');
-  const char* close = Find(at, open, ')');
-  if (close == open) {
+  const char* close = FindBracket(at, end);
+  const char* open = close;
+  if (close == end || *close == '(') {
     // The name as it stands in S, a bracket before it.
     token = std::string_view(at, static_cast<std::size_t>(open - at));
   } else {
+    open = Find(close, end, '(');
     char* const name = room(static_cast<std::size_t>(open - at));
     char* to = name;
     for (;;) {
@@ -105,8 +134,14 @@ void ShowPassedOver(const TreeText& S, std::size_t pos, MessageDisplay& display)
 // `pos` on, holds only closing brackets, spaces and tabs; if not, shows
 // where the rest begins.
 bool CheckRest(const TreeText& S, std::size_t pos, MessageDisplay& display) {
-  const std::size_t extra = S.bytes.find_first_not_of(") \t", pos - 1);
-  if (extra == std::string_view::npos) return true;
+  // Most often only a ")" or two: a loop of its own is faster there than
+  // find_first_not_of's search of the set for each byte.
+  std::size_t extra = pos - 1;
+  while (extra < S.bytes.size() &&
+         (S.bytes[extra] == ')' || S.bytes[extra] == ' ' || S.bytes[extra] == '\t')) {
+    ++extra;
+  }
+  if (extra >= S.bytes.size()) return true;
   std::string message(TextAfterTreeMessagePrefix);
   message += std::to_string(CharPosition(S, extra + 1));
   message += TextAfterTreeMessageSuffix;
@@ -135,13 +170,21 @@ void GetToken(std::string_view S, std::size_t& pos, std::string& token) {
 
 namespace {
 
+// A text up to this long is copied into the tree whole, its names views of
+// the copy; a longer one's names are copied one by one, so that the tree
+// does not hold its brackets too.
+constexpr std::size_t kCopiedTextBytes = std::size_t{64} << 10;
+
 // The one reader, compiled for each kind of observer. S is its own copy, so
-// that what the token's writes might touch, S is known not to be.
+// that what the token's writes might touch, S is known not to be; it is
+// given in its parts, in registers, since a copy of the caller's TreeText
+// through memory waits for the stores that have just made it.
 // With `text`, S is its bytes, which the tree keeps.
 template <typename Observer>
-void BuildTreeWatched(std::unique_ptr<Ttree>& tree, TreeText S,
-                      MessageDisplay& display, Observer& observer,
+void BuildTreeWatched(std::unique_ptr<Ttree>& tree, std::string_view bytes,
+                      TreeText::Units units, MessageDisplay& display, Observer& observer,
                       std::string* text = nullptr) {
+  TreeText S{bytes, units};
   // The tree given, if any, lends its memory to the new one.
   std::unique_ptr<Ttree> built = std::move(tree);
   // The tree as a watcher sees it: none until the root is made.
@@ -167,7 +210,11 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, TreeText S,
   } else {
     built->Clear();
   }
-  if (text != nullptr) S.bytes = built->KeepText(std::move(*text));
+  if (text != nullptr) {
+    S.bytes = built->KeepText(std::move(*text));
+  } else if (S.bytes.size() <= kCopiedTextBytes) {
+    S.bytes = built->KeepCopy(S.bytes);
+  }
   std::size_t pos = 1;
   // A name is cut where the tree keeps it: the node made of it takes it as
   // it stands.
@@ -248,7 +295,7 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, TreeText S,
 void BuildTree(std::unique_ptr<Ttree>& tree, const TreeText& S,
                MessageDisplay& display) {
   NoWalkObserver none;
-  BuildTreeWatched(tree, S, display, none);
+  BuildTreeWatched(tree, S.bytes, S.units, display, none);
 }
 
 void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,
@@ -259,18 +306,18 @@ void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,
 void BuildTree(std::unique_ptr<Ttree>& tree, std::string&& text, TreeText::Units units,
                MessageDisplay& display) {
   NoWalkObserver none;
-  BuildTreeWatched(tree, TreeText{text, units}, display, none, &text);
+  BuildTreeWatched(tree, text, units, display, none, &text);
   text.clear();
 }
 
 void BuildTree(std::unique_ptr<Ttree>& tree, std::string_view S,
                MessageDisplay& display, WalkObserver& observer) {
-  BuildTreeWatched(tree, Windows1251Text(S), display, observer);
+  BuildTreeWatched(tree, S, TreeText::Units::kWindows1251, display, observer);
 }
 
 void BuildTree(std::unique_ptr<Ttree>& tree, std::string&& text, TreeText::Units units,
                MessageDisplay& display, WalkObserver& observer) {
-  BuildTreeWatched(tree, TreeText{text, units}, display, observer, &text);
+  BuildTreeWatched(tree, text, units, display, observer, &text);
   text.clear();
 }
 

@@ -5,6 +5,8 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -126,8 +128,17 @@ class Ttree {
   // undecided, and moves cur to it. The new node's links are undecided. The
   // name's bytes are copied into the tree, unless they were cut in NameRoom
   // or are in the kept text.
-  void AddLeft(std::string_view name);
-  void AddRight(std::string_view name);
+  // Inline: the reader makes every node through them.
+  void AddLeft(std::string_view name) {
+    assert(cur->left == nullptr);
+    cur->left = NewNode(name);
+    cur = cur->left;
+  }
+  void AddRight(std::string_view name) {
+    assert(cur->right == nullptr);
+    cur->right = NewNode(name);
+    cur = cur->right;
+  }
 
   // Room in the tree's own memory for a name of up to `length` bytes, behind
   // its spare byte: a name cut here is taken over by the next node made,
@@ -135,17 +146,41 @@ class Ttree {
   // made.
   char* NameRoom(std::size_t length) { return names_.Room(length + 1) + 1; }
 
+  // Room for `size` bytes of a walk's own text, valid until the next node is
+  // made or the tree is cleared: for a small tree in the tree's own blocks,
+  // so that one small tree after another takes no allocation; for a large
+  // one on the heap, whose pages are touched only as far as they are
+  // written.
+  char* WalkRoom(std::size_t size) {
+    if (size <= kWalkRoomInBlocks) return names_.Room(size);
+    walk_room_.reset(new char[size]);
+    return walk_room_.get();
+  }
+
   // Keeps `text` as long as the nodes, and returns where it now is: a name
   // that is a view of it, with a bracket before it for the spare byte, is
   // taken as it stands.
   std::string_view KeepText(std::string&& text) {
     text_ = std::move(text);
-    return text_;
+    kept_ = text_;
+    return kept_;
   }
+  // The same for a copy of `text` in the tree's own memory: one copy for the
+  // whole text in place of one for each name.
+  std::string_view KeepCopy(std::string_view text);
 
   // Lets every node go, and the kept text, and leaves a tree with no nodes,
   // keeping some of the memory for the next tree made in it.
-  void Clear();
+  // Inline: under --lines it comes once a line.
+  void Clear() {
+    nodes_.Clear();
+    names_.Clear();
+    if (!text_.empty()) std::string().swap(text_);
+    walk_room_.reset();
+    kept_ = {};
+    root = cur = nullptr;
+    node_count_ = name_length_ = 0;
+  }
 
   // cur's left (right) link is decided: a child or EmptyLink.
   bool HasLeft() const { return cur->left != nullptr; }
@@ -186,11 +221,28 @@ class Ttree {
   ptree* cur = nullptr;
 
  private:
-  ptree* NewNode(std::string_view name);
+  ptree* NewNode(std::string_view name) {
+    // Most names lie in the kept text and are taken as they stand.
+    const std::less<const char*> before;
+    if (kept_.empty() || !before(kept_.data(), name.data()) ||
+        before(kept_.data() + kept_.size(), name.data() + name.size())) {
+      name = KeepName(name);
+    }
+    ++node_count_;
+    name_length_ += name.size();
+    return nodes_.New(name, nullptr, nullptr);
+  }
+  // Keeps a name that is not in the kept text: one cut in NameRoom where it
+  // is, any other copied there.
+  std::string_view KeepName(std::string_view name);
 
   BlockPool<ptree> nodes_;
   BytePool names_;  // each name behind its spare byte
+  static constexpr std::size_t kWalkRoomInBlocks = std::size_t{64} << 10;
+
   std::string text_;
+  std::unique_ptr<char[]> walk_room_;  // WalkRoom's for a large tree
+  std::string_view kept_;  // text_ or the copy: names in it are not copied
   std::size_t node_count_ = 0;
   std::size_t name_length_ = 0;
 };

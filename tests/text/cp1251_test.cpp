@@ -240,15 +240,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CheckTreeTextTest, AgreesWithTheConversionOnEveryByteAnywhereInAShortText) {
-  // The check takes a short text's printable ASCII head without the tables:
-  // every ASCII byte and a Cyrillic letter, at every place of texts of 1 to
-  // 40 bytes, are checked as the conversion finds them, and the same
-  // character is refused.
+  // The check takes a short text's printable ASCII head without the tables,
+  // and a text of up to 16 bytes a word at a time: every byte and a
+  // Cyrillic letter, at every place of texts of 1 to 40 bytes, are checked
+  // as the conversion finds them, and the same character is refused.
   for (std::size_t length = 1; length <= 40; ++length) {
     for (std::size_t at = 0; at < length; ++at) {
-      for (int byte = 0; byte <= 0x80; ++byte) {
+      for (int byte = 0; byte <= 0x100; ++byte) {
         std::string text(length, 'a');
-        if (byte == 0x80) {
+        if (byte == 0x100) {
           text.replace(at, 1, "\xD0\x96");  // Ж
         } else {
           text[at] = static_cast<char>(byte);
