@@ -183,7 +183,7 @@ bool WriteTree(std::string&& utf8, const Options& options,
 }
 
 bool WriteTree(std::string_view utf8, const Options& options, std::size_t line,
-               BlockWriter& out, std::string& refusal) {
+               BlockWriter& out, std::string& refusal, KeptTree& kept) {
   if (options.trace) {
     return TraceTree(std::string(utf8), TraceOf(options, line), out, refusal);
   }
@@ -194,9 +194,6 @@ bool WriteTree(std::string_view utf8, const Options& options, std::size_t line,
   }
   if (options.step) return WriteSvgAtStep(utf8, *options.step, out, refusal, past_last_step);
   if (options.mode == OutputMode::kListing) {
-    // The tree of the line before on this thread lends its memory: a small
-    // tree a line then takes no allocation.
-    thread_local std::unique_ptr<Ttree> kept;
     if (!ReadTreeInto(kept, utf8, refusal)) return false;
     ListInOrder(kept.get(), out);
     ListPaths(kept.get(), out);
@@ -206,11 +203,12 @@ bool WriteTree(std::string_view utf8, const Options& options, std::size_t line,
 }
 
 LineDone WriteLine(std::string_view line, std::size_t number,
-                   const Options& options, BlockWriter& out, std::string& refusal) {
+                   const Options& options, BlockWriter& out, std::string& refusal,
+                   KeptTree& kept) {
   if (line.ends_with('\r')) line.remove_suffix(1);
   DropByteOrderMark(line);
   if (IsBlank(line)) return LineDone::kBlank;
-  const bool built = WriteTree(line, options, number, out, refusal);
+  const bool built = WriteTree(line, options, number, out, refusal, kept);
   if (options.mode != OutputMode::kJson) out.Put('\n');
   return built ? LineDone::kBuilt : LineDone::kRefused;
 }
@@ -220,8 +218,7 @@ LineDone WriteLine(std::string&& line, std::size_t number,
   if (line.ends_with('\r')) line.pop_back();
   if (line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
   if (IsBlank(line)) return LineDone::kBlank;
-  const bool built =
-      WriteTree(std::move(line), options, std::optional<std::size_t>(number), out, refusal);
+  const bool built = WriteTree(std::move(line), options, number, out, refusal);
   if (options.mode != OutputMode::kJson) out.Put('\n');
   return built ? LineDone::kBuilt : LineDone::kRefused;
 }
@@ -248,9 +245,9 @@ bool ReportLine(LineDone done, std::size_t number, const Options& options, Block
 
 bool WriteAndReportLine(std::string_view line, std::size_t number,
                         const Options& options, BlockWriter& out,
-                        std::FILE* messages, std::string& refusal) {
-  return ReportLine(WriteLine(line, number, options, out, refusal), number, options, out,
-                    messages, refusal);
+                        std::FILE* messages, std::string& refusal, KeptTree& kept) {
+  return ReportLine(WriteLine(line, number, options, out, refusal, kept), number, options,
+                    out, messages, refusal);
 }
 
 bool WriteAndReportLine(std::string&& line, std::size_t number,
@@ -261,10 +258,11 @@ bool WriteAndReportLine(std::string&& line, std::size_t number,
 }
 
 LinesDone WriteEachLine(LineReader& in, const Options& options,
-                        BlockWriter& out, std::FILE* messages) {
-  std::size_t number = 0;
+                        BlockWriter& out, std::FILE* messages, std::size_t first_line) {
+  std::size_t number = first_line - 1;
   bool refused = false;
   std::string refusal;
+  KeptTree kept;
   std::string_view line;
   for (;;) {
     // Never wait for input with an answer held back.
@@ -278,7 +276,9 @@ LinesDone WriteEachLine(LineReader& in, const Options& options,
         refused = true;
       }
     } else {
-      if (WriteAndReportLine(line, number, options, out, messages, refusal)) refused = true;
+      if (WriteAndReportLine(line, number, options, out, messages, refusal, kept)) {
+        refused = true;
+      }
       in.ReleaseGiven();  // a long line's memory goes once it is listed
     }
     if (out.Failed()) throw WriteFailed(out.Error());  // no one reads the rest

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,18 @@
 #include "cli/input.h"
 #include "cli/options.h"
 
+namespace lab7 {
+class Ttree;
+}
+
 namespace lab7::cli {
+
+// The tree of the line before, whose memory the next line's tree takes: a
+// small tree a line then needs no allocation. Each thread that lists lines
+// owns one (not a thread_local, whose destructor the C library may fail to
+// register when memory is short, and then aborts); it may be emptied at any
+// time to give the memory back.
+using KeptTree = std::unique_ptr<Ttree>;
 
 // The tree text of all of an input: less one leading byte order mark (as
 // Windows editors write) and one trailing line break, LF or CRLF.
@@ -28,11 +40,12 @@ std::string_view TextOfInput(std::string_view input);
 bool WriteTree(std::string&& utf8, const Options& options,
                std::optional<std::size_t> line, BlockWriter& out,
                std::string& refusal, bool* past_last_step = nullptr);
-// The same for a line of --lines, number `line`, which the caller keeps.
-// (The number is no std::optional: one made on the stack would be read
-// back whole while its flag's byte is still being written.)
+// The same for a line of --lines, number `line`, which the caller keeps,
+// whose listing is read into `kept`. (The number is no std::optional: one
+// made on the stack would be read back whole while its flag's byte is still
+// being written.)
 bool WriteTree(std::string_view utf8, const Options& options, std::size_t line,
-               BlockWriter& out, std::string& refusal);
+               BlockWriter& out, std::string& refusal, KeptTree& kept);
 
 // JSON records and traces carry a refusal's message themselves: it is not
 // written to standard error.
@@ -44,9 +57,11 @@ enum class LineDone { kBlank, kBuilt, kRefused };
 // Writes the block of line `number` of --lines (`line` without its "\n"):
 // nothing for a blank line, else the tree and, but for a JSON record, an
 // empty line. On a refusal `refusal` holds the message (UTF-8), which is
-// the caller's to report. Throws WriteFailed.
+// the caller's to report. A listing is read into `kept`. Throws
+// WriteFailed.
 LineDone WriteLine(std::string_view line, std::size_t number,
-                   const Options& options, BlockWriter& out, std::string& refusal);
+                   const Options& options, BlockWriter& out, std::string& refusal,
+                   KeptTree& kept);
 // The same for a line of its own, which its tree keeps.
 LineDone WriteLine(std::string&& line, std::size_t number,
                    const Options& options, BlockWriter& out, std::string& refusal);
@@ -65,7 +80,7 @@ std::string LineRefusal(std::size_t number, std::string_view refusal);
 // Returns whether the line was refused. Throws WriteFailed.
 bool WriteAndReportLine(std::string_view line, std::size_t number,
                         const Options& options, BlockWriter& out,
-                        std::FILE* messages, std::string& refusal);
+                        std::FILE* messages, std::string& refusal, KeptTree& kept);
 bool WriteAndReportLine(std::string&& line, std::size_t number,
                         const Options& options, BlockWriter& out,
                         std::FILE* messages, std::string& refusal);
@@ -77,7 +92,9 @@ bool WriteAndReportLine(std::string&& line, std::size_t number,
 // the lines before it are written. Whenever the next line is not yet
 // there, writes out what is pending first, so that a peer that waits for
 // each answer gets it. Throws WriteFailed.
+// `first_line` is the number of the first line `in` gives.
 LinesDone WriteEachLine(LineReader& in, const Options& options,
-                        BlockWriter& out, std::FILE* messages);
+                        BlockWriter& out, std::FILE* messages,
+                        std::size_t first_line = 1);
 
 }  // namespace lab7::cli

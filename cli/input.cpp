@@ -58,6 +58,12 @@ LineReader::LineReader(std::string_view text)
   if (!text.empty()) std::memcpy(bytes_.get(), text.data(), text.size());
 }
 
+LineReader::LineReader(int fd, std::unique_ptr<char[]> bytes, std::size_t size,
+                       std::size_t filled, bool at_end)
+    : fd_(fd), bytes_(std::move(bytes)), size_(size), end_(filled), at_end_(at_end) {
+  if (size_ < kChunk) Resize(kChunk);  // Fill grows the room it has
+}
+
 void LineReader::Resize(std::size_t size) {
   std::unique_ptr<char[]> bytes(new char[size]);
   if (end_ > start_) std::memcpy(bytes.get(), bytes_.get() + start_, end_ - start_);

@@ -25,6 +25,11 @@ class LineReader {
   explicit LineReader(int fd) : fd_(fd), bytes_(new char[kChunk]), size_(kChunk) {}
   // The lines of `text`, which is copied.
   explicit LineReader(std::string_view text);
+  // The lines of `fd` from `filled` bytes already read from it, which it
+  // takes over with `bytes` (room for `size`); `at_end` when `fd` has no
+  // more to give.
+  LineReader(int fd, std::unique_ptr<char[]> bytes, std::size_t size, std::size_t filled,
+             bool at_end);
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 

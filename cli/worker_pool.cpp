@@ -19,12 +19,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "cli/input.h"
+#include "cli/pool_thread.h"
+#include "tree/tree.h"
 
 namespace lab7::cli {
 
@@ -72,6 +73,10 @@ class InputBytes {
     if (kept > 0) std::memcpy(bytes.get(), bytes_.get(), kept);
     bytes_ = std::move(bytes);
     capacity_ = capacity;
+  }
+  std::unique_ptr<char[]> Release() {
+    capacity_ = 0;
+    return std::move(bytes_);
   }
 
  private:
@@ -157,7 +162,7 @@ class Pool {
 
     std::vector<Block> free;               // blocks written, to fill again
     std::condition_variable block_back;    // the writer gave one back
-    std::thread thread;
+    PoolThread thread;
     bool retired = false;                  // gone, its blocks not wanted back
 
    private:
@@ -177,6 +182,7 @@ class Pool {
     Batch* batch_ = nullptr;
     std::string message_;  // goes with the next block handed over
     std::string refusal_;
+    KeptTree kept_;
   };
 
   // The writer thread: writes the oldest batch's pieces as they come, and
@@ -184,6 +190,15 @@ class Pool {
   void Write();
   // Stops every thread; the reader is woken from its wait for input.
   void StopLocked();
+  // Memory ran out: every thread hands its lines back within a line, and
+  // the reader lists the rest alone once the others are gone.
+  void HandBackLocked();
+  // Wakes every thread that waits, the reader from its wait for input too.
+  void WakeAllLocked();
+  // On the reader, once every other thread is joined: frees what they held,
+  // lists the batches handed out, then `current`'s bytes and the rest of
+  // `fd` as WriteEachLine does. `input_ended` when `fd` has no more.
+  void ListAlone(int fd, Batch* current, std::size_t next_line, bool input_ended);
   // A batch to read into, once one is back if all are out; nullptr once the
   // pool stops.
   Batch* FreeBatch();
@@ -192,19 +207,16 @@ class Pool {
   bool Dispatch(Batch*& current, std::size_t size, std::size_t& next_line);
   // Waits until `fd` has input or the pool stops; false once it stops.
   bool WaitForInput(int fd);
-  // Lists `batch` on this thread, once the writer has written every batch;
-  // returns the number of the line after it.
-  std::size_t ListHere(Batch& batch);
+  // Lists `batch` on this thread, once the writer has written every batch,
+  // and sets `next_line` to the number of the line after it; false, the
+  // batch untouched, when memory runs short before it begins.
+  bool ListHere(Batch& batch, std::size_t& next_line);
   // Puts a batch listed and written back for the reader.
   void RecycleLocked(Batch& batch);
   // Starts one more worker, if any is left to start; false if none can be.
   bool StartWorker();
-  // Resizes `input` for a long line; when the memory cannot be had, tries
-  // again once every batch handed out is written and its memory back.
-  void ResizeOnceWritten(InputBytes& input, std::size_t capacity, std::size_t kept);
   // Starts `thread`; false when no thread can be had.
-  template <typename Body>
-  bool StartThread(std::thread& thread, Body body);
+  bool StartThread(PoolThread& thread, std::function<void()> body);
   // Where the lines of a batch still to be written begin: the byte `at`,
   // the line `number`, of whose output the first `written` bytes are.
   struct Rest {
@@ -215,7 +227,7 @@ class Pool {
   // On the writer's thread: lists the rest of `batch` into the output and
   // returns whether any line was refused. When memory runs out, `rest`
   // tells where to begin again.
-  bool ListOnWriter(Batch& batch, Rest& rest);
+  bool ListOnWriter(Batch& batch, Rest& rest, KeptTree& kept);
   // The test's stand-in for memory that runs out listing line `number`.
   void OutOfMemoryIfTold(std::size_t number);
 
@@ -239,9 +251,11 @@ class Pool {
   std::size_t idle_ = 0;                  // of them, those waiting for a batch
   std::size_t threads_started_ = 0;
   std::atomic<std::size_t> listings_out_of_memory_;
-  // The writer ran out of memory: every worker leaves its lines to it.
+  // Memory ran out: every thread hands its lines back to the reader.
   std::atomic<bool> short_of_memory_{false};
-  std::thread writer_thread_;
+  bool alone_ = false;  // the reader lists on alone, every other thread gone
+  PoolThread writer_thread_;
+  KeptTree reader_kept_;  // for the lines listed on the reader's thread
   bool reading_done_ = false;
   std::atomic<bool> stop_{false};
   int wake_[2] = {-1, -1};  // a byte on it stops the reader's wait for input
@@ -269,14 +283,9 @@ Pool::Pool(const Options& options, std::size_t workers, BlockWriter& out,
   }
 }
 
-template <typename Body>
-bool Pool::StartThread(std::thread& thread, Body body) {
+bool Pool::StartThread(PoolThread& thread, std::function<void()> body) {
   if (threads_started_ == limits_.startable_threads) return false;
-  try {
-    thread = std::thread(std::move(body));
-  } catch (const std::system_error&) {
-    return false;
-  }
+  if (!thread.Start(std::move(body), kThreadStackBytes)) return false;
   ++threads_started_;
   return true;
 }
@@ -304,7 +313,7 @@ bool Pool::Start() {
     reading_done_ = true;
     StopLocked();
   }
-  writer_thread_.join();
+  writer_thread_.Join();
   return false;
 }
 
@@ -326,6 +335,15 @@ bool Pool::StartWorker() {
 
 void Pool::StopLocked() {
   stop_.store(true, std::memory_order_relaxed);
+  WakeAllLocked();
+}
+
+void Pool::HandBackLocked() {
+  short_of_memory_.store(true);
+  WakeAllLocked();
+}
+
+void Pool::WakeAllLocked() {
   work_.notify_all();
   writer_.notify_all();
   batch_free_.notify_all();
@@ -337,10 +355,10 @@ void Pool::StopLocked() {
 Batch* Pool::FreeBatch() {
   std::unique_lock lock(mutex_);
   batch_free_.wait(lock, [&] {
-    return stop_.load(std::memory_order_relaxed) || !spare_.empty() ||
-           batches_.size() < max_batches_;
+    return stop_.load(std::memory_order_relaxed) || short_of_memory_.load() ||
+           !spare_.empty() || batches_.size() < max_batches_;
   });
-  if (stop_.load(std::memory_order_relaxed)) return nullptr;
+  if (stop_.load(std::memory_order_relaxed) || short_of_memory_.load()) return nullptr;
   if (spare_.empty()) {
     lock.unlock();
     std::unique_ptr<Batch> batch;
@@ -350,8 +368,9 @@ Batch* Pool::FreeBatch() {
       batch->pieces.resize(limits_.blocks_per_worker);
     } catch (const std::bad_alloc&) {
       lock.lock();
-      // The batches there are will do; with none, there is no memory to read.
-      if (batches_.empty()) throw;
+      // The batches there are will do, but only those handed out come back:
+      // with none, the reader has no memory to read on with the pool.
+      if (queue_.empty()) throw;
       max_batches_ = batches_.size();
       lock.unlock();
       return FreeBatch();
@@ -371,7 +390,7 @@ bool Pool::Dispatch(Batch*& current, std::size_t size, std::size_t& next_line) {
   Batch& batch = *current;
   const std::size_t rest = batch.size - size;
   if (next->input.capacity() < rest + limits_.batch_bytes / 2) {
-    ResizeOnceWritten(next->input, rest + limits_.batch_bytes, 0);
+    next->input.Resize(rest + limits_.batch_bytes, 0);
   }
   std::memcpy(next->input.data(), batch.input.data() + size, rest);
   next->size = rest;
@@ -381,8 +400,8 @@ bool Pool::Dispatch(Batch*& current, std::size_t size, std::size_t& next_line) {
   const char* const first_break = static_cast<const char*>(
       std::memchr(batch.input.data(), '\n', size));
   if ((first_break == nullptr ? size : first_break - batch.input.data()) >=
-      limits_.large_line_bytes) {
-    next_line = ListHere(batch);
+          limits_.large_line_bytes &&
+      ListHere(batch, next_line)) {
     std::lock_guard lock(mutex_);
     RecycleLocked(batch);
     return true;
@@ -403,14 +422,17 @@ bool Pool::Dispatch(Batch*& current, std::size_t size, std::size_t& next_line) {
   return true;
 }
 
-std::size_t Pool::ListHere(Batch& batch) {
+bool Pool::ListHere(Batch& batch, std::size_t& next_line) {
   std::size_t number = batch.first_line;
   {
     std::unique_lock lock(mutex_);
     batch_free_.wait(lock, [&] {
-      return queue_.empty() || stop_.load(std::memory_order_relaxed);
+      return queue_.empty() || stop_.load(std::memory_order_relaxed) ||
+             short_of_memory_.load();
     });
-    if (stop_.load(std::memory_order_relaxed)) return number;
+    if (stop_.load(std::memory_order_relaxed)) return true;
+    // Queued instead, for the reader to list alone with the rest.
+    if (short_of_memory_.load()) return false;
   }
   // The writer waits for a batch: the output is this thread's until the next.
   std::string_view rest(batch.input.data(), batch.size);
@@ -431,12 +453,19 @@ std::size_t Pool::ListHere(Batch& batch) {
         if (WriteAndReportLine(std::move(owned), number, options_, out_, messages_, refusal)) {
           refused = true;
         }
-      } else if (WriteAndReportLine(line, number, options_, out_, messages_, refusal)) {
+      } else if (WriteAndReportLine(line, number, options_, out_, messages_, refusal,
+                                    reader_kept_)) {
         refused = true;
       }
       ++number;  // only the input's last line may lack its break
     }
   } catch (const WriteFailed&) {
+  } catch (...) {
+    // Some of the batch may be written: it cannot be listed again, and the
+    // run ends after it.
+    std::lock_guard lock(mutex_);
+    if (!fault_) fault_ = std::current_exception();
+    StopLocked();
   }
   std::lock_guard lock(mutex_);
   refused_ = refused_ || refused;
@@ -444,13 +473,18 @@ std::size_t Pool::ListHere(Batch& batch) {
     write_error_ = out_.Error();
     StopLocked();
   }
-  return number;
+  next_line = number;
+  return true;
 }
 
 void Pool::RecycleLocked(Batch& batch) {
   batch.finished = batch.refused = false;
   batch.first_piece = 0;
   batch.left_to_writer = false;
+  if (alone_) {
+    batch.input.Release();  // the reader reads alone from here on
+    return;
+  }
   if (batch.input.capacity() > 2 * limits_.batch_bytes) {
     // The batch of a long line gives its memory back, if a small one can be
     // had in its place.
@@ -463,37 +497,25 @@ void Pool::RecycleLocked(Batch& batch) {
   batch_free_.notify_one();
 }
 
-void Pool::ResizeOnceWritten(InputBytes& input, std::size_t capacity, std::size_t kept) {
-  try {
-    input.Resize(capacity, kept);
-    return;
-  } catch (const std::bad_alloc&) {
-  }
-  {
-    std::unique_lock lock(mutex_);
-    batch_free_.wait(lock, [&] {
-      return queue_.empty() || stop_.load(std::memory_order_relaxed);
-    });
-  }
-  input.Resize(capacity, kept);
-}
-
 bool Pool::WaitForInput(int fd) {
   pollfd waiting[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
   int ready;
   do {
     ready = poll(waiting, 2, -1);
   } while (ready < 0 && errno == EINTR);
-  return !stop_.load(std::memory_order_relaxed);
+  return !stop_.load(std::memory_order_relaxed) && !short_of_memory_.load();
 }
 
 void Pool::Run(int fd) {
   std::size_t next_line = 1;
+  Batch* current = nullptr;
+  bool input_ended = false;
   try {
-    Batch* current = FreeBatch();
+    current = FreeBatch();
     // Where the last line break of `current` is, or npos.
     std::size_t last_break = std::string_view::npos;
-    while (current != nullptr && !stop_.load(std::memory_order_relaxed)) {
+    while (current != nullptr && !stop_.load(std::memory_order_relaxed) &&
+           !short_of_memory_.load()) {
       Batch& batch = *current;
       const bool ready = ReadWouldAnswer(fd);
       if (!ready && last_break != std::string_view::npos) {
@@ -504,19 +526,19 @@ void Pool::Run(int fd) {
       }
       if (!ready && !WaitForInput(fd)) break;
       if (batch.size == batch.input.capacity()) {
-        ResizeOnceWritten(batch.input, 2 * batch.input.capacity(), batch.size);
+        batch.input.Resize(2 * batch.input.capacity(), batch.size);
       }
       const ssize_t n = read(fd, batch.input.data() + batch.size,
                              batch.input.capacity() - batch.size);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
-        // A read error drops the unfinished last line, as LineReader does.
-        std::size_t size = batch.size;
+        input_ended = true;
         if (n < 0) {
+          // A read error drops the unfinished last line, as LineReader does.
           read_error_ = errno;
-          size = last_break == std::string_view::npos ? 0 : last_break + 1;
+          batch.size = last_break == std::string_view::npos ? 0 : last_break + 1;
         }
-        if (size > 0) Dispatch(current, size, next_line);
+        if (batch.size > 0) Dispatch(current, batch.size, next_line);
         break;
       }
       const char* const from = batch.input.data() + batch.size;
@@ -530,8 +552,13 @@ void Pool::Run(int fd) {
         last_break = std::string_view::npos;
       }
     }
+  } catch (const std::bad_alloc&) {
+    // No memory for the input: `current` holds what is read and not handed
+    // out, and the reader goes on alone.
+    std::lock_guard lock(mutex_);
+    HandBackLocked();
   } catch (...) {
-    // Out of memory for the input: what was handed out is still written.
+    // What was handed out is still written.
     std::lock_guard lock(mutex_);
     if (!fault_) fault_ = std::current_exception();
   }
@@ -541,43 +568,108 @@ void Pool::Run(int fd) {
   }
   work_.notify_all();
   writer_.notify_all();
-  writer_thread_.join();
-  for (std::size_t i = 0; i < started_; ++i) workers_[i]->thread.join();
+  writer_thread_.Join();
+  for (std::size_t i = 0; i < started_; ++i) workers_[i]->thread.Join();
+  if (short_of_memory_.load() && !stop_.load(std::memory_order_relaxed) && !fault_) {
+    ListAlone(fd, current, next_line, input_ended);
+  }
+}
+
+void Pool::ListAlone(int fd, Batch* current, std::size_t next_line, bool input_ended) {
+  {
+    std::lock_guard lock(mutex_);
+    alone_ = true;
+    // The batches after the head are listed again from their first line,
+    // their blocks freed first; the head goes on from where it stands.
+    taken_ = 0;
+    for (std::size_t i = 0; i < queue_.size(); ++i) {
+      Batch& batch = *queue_[i];
+      if (i > 0 && !batch.fault) {
+        for (Piece& piece : batch.pieces) {
+          piece.block.reset();
+          std::string().swap(piece.message);
+        }
+        batch.first_piece = batch.piece_count = 0;
+        batch.finished = batch.refused = batch.left_to_writer = false;
+      }
+      if (batch.finished) ++taken_;
+    }
+    // Every other batch goes, but the one the reader was reading into.
+    std::erase_if(batches_, [&](const std::unique_ptr<Batch>& batch) {
+      if (batch.get() == current) return false;
+      for (std::size_t i = 0; i < queue_.size(); ++i) {
+        if (queue_[i] == batch.get()) return false;
+      }
+      return true;
+    });
+    spare_.clear();
+    max_batches_ = batches_.size();
+  }
+  malloc_trim(0);
+  Write();
+  if (fault_ || write_error_ != 0) return;
+
+  std::unique_ptr<char[]> read;
+  std::size_t room = 0, filled = 0;
+  if (current != nullptr) {
+    room = current->input.capacity();
+    filled = current->size;
+    read = current->input.Release();
+  }
+  batches_.clear();
+  malloc_trim(0);
+  try {
+    std::optional<LineReader> in;
+    if (read) {
+      in.emplace(fd, std::move(read), room, filled, input_ended);
+    } else {
+      in.emplace(fd);
+    }
+    const LinesDone done = WriteEachLine(*in, options_, out_, messages_, next_line);
+    refused_ = refused_ || done == LinesDone::kSomeRefused;
+    if (in->Error() != 0) read_error_ = in->Error();
+  } catch (const WriteFailed&) {
+    write_error_ = out_.Error();
+  } catch (...) {
+    fault_ = std::current_exception();
+  }
 }
 
 void Pool::Write() {
+  KeptTree kept;
   std::unique_lock lock(mutex_);
-  // Lists the rest of the head batch here; false once the output ends.
-  // When memory runs out, every worker leaves its lines to this thread and
-  // its memory free, and the line is listed once more.
+  // Lists the rest of the head batch here; false once this thread stops.
+  // When memory runs out, the head keeps where its lines begin again, and
+  // every thread hands its lines back to the reader, which lists alone.
   const auto list_here = [&](Batch& head, Rest rest) {
-    for (;;) {
-      lock.unlock();
-      std::exception_ptr fault;
-      bool refused = false, ran_out = false;
-      try {
-        refused = ListOnWriter(head, rest);
-      } catch (const std::bad_alloc&) {
-        ran_out = true;
-        fault = std::current_exception();
-      } catch (...) {
-        fault = std::current_exception();
-      }
-      lock.lock();
-      head.refused = head.refused || refused;
-      if (ran_out && !short_of_memory_.load()) {
-        short_of_memory_.store(true);
-        work_.notify_all();
-        for (auto& worker : workers_) worker->block_back.notify_all();
-        writer_.wait(lock, [&] { return live_ == 0; });
-        continue;
-      }
-      if (fault && !fault_) fault_ = fault;
-      if (out_.Failed()) write_error_ = out_.Error();
-      return !fault && write_error_ == 0;
+    lock.unlock();
+    std::exception_ptr fault;
+    bool refused = false, ran_out = false;
+    try {
+      refused = ListOnWriter(head, rest, kept);
+    } catch (const std::bad_alloc&) {
+      ran_out = true;
+      fault = std::current_exception();
+    } catch (...) {
+      fault = std::current_exception();
     }
+    lock.lock();
+    head.refused = head.refused || refused;
+    if (ran_out && !alone_) {
+      head.finished = head.left_to_writer = true;
+      head.rest_at = rest.at;
+      head.rest_line = rest.number;
+      head.rest_written = rest.written;
+      HandBackLocked();
+      return false;
+    }
+    if (fault && !fault_) fault_ = fault;
+    if (out_.Failed()) write_error_ = out_.Error();
+    return !fault && write_error_ == 0;
   };
   for (;;) {
+    // The reader lists the rest alone.
+    if (short_of_memory_.load() && !alone_) break;
     if (queue_.empty()) {
       if (reading_done_ || stop_.load(std::memory_order_relaxed)) break;
       writer_.wait(lock);
@@ -609,7 +701,7 @@ void Pool::Write() {
       continue;
     }
     if (!head.finished) {
-      if (taken_ == 0 && live_ == 0) {
+      if (live_ == 0) {
         // No worker is left to take it.
         ++taken_;
         if (!list_here(head, {0, head.first_line, 0})) break;
@@ -660,7 +752,7 @@ class SkippingReceiver : public BlockReceiver {
 
 }  // namespace
 
-bool Pool::ListOnWriter(Batch& batch, Rest& rest) {
+bool Pool::ListOnWriter(Batch& batch, Rest& rest, KeptTree& kept) {
   std::string_view lines(batch.input.data() + rest.at, batch.size - rest.at);
   std::string refusal;
   bool refused = false;
@@ -674,8 +766,9 @@ bool Pool::ListOnWriter(Batch& batch, Rest& rest) {
     sink.emplace(tail);
     while (!lines.empty() && !out_.Failed() && !stop_.load(std::memory_order_relaxed)) {
       line_began = tail.taken() + sink->pending();
+      if (short_of_memory_.load(std::memory_order_relaxed) && !alone_) throw std::bad_alloc();
       const std::string_view line = TakeLine(lines);
-      const LineDone done = WriteLine(line, rest.number, options_, *sink, refusal);
+      const LineDone done = WriteLine(line, rest.number, options_, *sink, refusal, kept);
       OutOfMemoryIfTold(rest.number);
       if (done == LineDone::kRefused) {
         refused = true;
@@ -780,6 +873,7 @@ void Pool::Worker::Run() {
 }
 
 void Pool::Worker::Retire() {
+  kept_.reset();
   std::lock_guard lock(pool_.mutex_);
   retired = true;
   free.clear();
@@ -824,7 +918,7 @@ bool Pool::Worker::List(Batch& batch, BlockWriter& sink) {
       line_began = handed_ + sink.pending();
       if (pool_.short_of_memory_.load(std::memory_order_relaxed)) throw std::bad_alloc();
       const std::string_view line = TakeLine(rest);
-      const LineDone done = WriteLine(line, number, pool_.options_, sink, refusal_);
+      const LineDone done = WriteLine(line, number, pool_.options_, sink, refusal_, kept_);
       pool_.OutOfMemoryIfTold(number);
       if (done == LineDone::kRefused) {
         batch.refused = true;
@@ -864,21 +958,13 @@ bool Pool::Worker::List(Batch& batch, BlockWriter& sink) {
 
 namespace {
 
-// Bounds what each thread costs in address space: a stack of
-// kThreadStackBytes (the system's default is often 8 MiB), and at most
-// kHeapArenas heap arenas of the C library (64 MiB of address space each)
-// for all threads, where it would make one for each CPU's worth.
+// Bounds what the threads cost in address space: at most kHeapArenas heap
+// arenas of the C library (64 MiB of address space each) for all of them,
+// where it would make one for each CPU's worth. (Each thread's stack is
+// kThreadStackBytes, PoolThread's.)
 void BoundThreadMemory() {
   static std::once_flag once;
-  std::call_once(once, [] {
-    mallopt(M_ARENA_MAX, kHeapArenas);
-    pthread_attr_t attributes;
-    if (pthread_attr_init(&attributes) != 0) return;
-    if (pthread_attr_setstacksize(&attributes, kThreadStackBytes) == 0) {
-      pthread_setattr_default_np(&attributes);
-    }
-    pthread_attr_destroy(&attributes);
-  });
+  std::call_once(once, [] { mallopt(M_ARENA_MAX, kHeapArenas); });
 }
 
 }  // namespace

@@ -67,12 +67,6 @@ class Iconv {
   iconv_t cd_;
 };
 
-// The converters, opened once and kept: a caller may convert many texts.
-Iconv& Utf8ToCp1251() {
-  thread_local Iconv converter("CP1251", "UTF-8");
-  return converter;
-}
-
 // Every Windows-1251 character is in the Basic Multilingual Plane.
 constexpr std::size_t kMaxUtf8PerChar = 3;
 
@@ -355,7 +349,12 @@ std::size_t EncodeByIconv(std::string_view utf8, std::string& cp1251) {
   char* out = cp1251.data();
   std::size_t room = cp1251.size();
   std::string_view rest = utf8;
-  const int error = Utf8ToCp1251().Convert(rest, out, room);
+  // Opened for each text: only a text that the lookup does not know comes
+  // here, and a converter kept for the thread would need a destructor at
+  // the thread's exit, which the C library may fail to register when
+  // memory is short, and then aborts.
+  Iconv to_cp1251("CP1251", "UTF-8");
+  const int error = to_cp1251.Convert(rest, out, room);
   cp1251.resize(cp1251.size() - room);
   const std::size_t converted = utf8.size() - rest.size();
   std::size_t first =

@@ -3,15 +3,19 @@
 as on shared login machines, cluster jobs and containers: every run ends
 (each has a time cap), with exactly the output of -j 1, or with
 "lab7-list: out of memory", status 2, after a part of that output.
-Usage: limits_test.py LAB7_LIST"""
+Usage: limits_test.py LAB7_LIST LAB7_GENTREE"""
 import os
 import resource
 import subprocess
 import sys
 import tempfile
 
-lab7_list = sys.argv[1]
-lines = b"(A(B()())(C()()))\n" * 300_000
+lab7_list, lab7_gentree = sys.argv[1:3]
+small_lines = b"(A(B()())(C()()))\n" * 300_000
+# Lines of half a megabyte: what the threads held once they gave up must be
+# free again before the reader lists on alone.
+long_lines = subprocess.run([lab7_gentree, "--lines", "100", "random", "32000", "32000", "1"],
+                            capture_output=True, check=True).stdout
 failures = []
 cap_seconds = 60  # a run that hangs, as a fault did, fails here
 
@@ -27,23 +31,49 @@ def run(args, limit_kb, stdin):
     return done
 
 
-expected = subprocess.run([lab7_list, "--lines", "-j", "1"], input=lines,
-                          capture_output=True, check=True).stdout
-with tempfile.NamedTemporaryFile() as file:
-    file.write(lines)
-    file.flush()
-    for limit_kb in (90_000, 110_000, 600_000):
-        for jobs in (["-j", "2"], ["-j", "8"], ["-j", "64"], []):
-            for source, stdin in ((["-f", file.name], None), ([], lines)):
-                for _ in range(1):
+def least_limit_of_one_job(lines):
+    """The least limit, to 500 KB, under which -j 1 lists all of `lines`."""
+    low, high = 10_000, 1_000_000  # fails, finishes
+    while high - low > 500:
+        middle = (low + high) // 2
+        done = run(["--lines", "-j", "1"], middle, lines)
+        if done is not None and done.returncode == 0:
+            high = middle
+        else:
+            low = middle
+    return high
+
+
+# Just above what -j 1 needs, every -j must finish: there the pool's
+# threads, stacks, read-ahead and blocks must all be given back. (What the
+# pool keeps to the end, its bookkeeping, is well under the 500 KB above.)
+least = least_limit_of_one_job(long_lines)
+cases = [("short lines", small_lines, (90_000, 110_000, 600_000)),
+         ("lines of 0.5 MB", long_lines,
+          (least + 500, least + 2_000, least + 8_000, 60_000, 70_000))]
+for name, lines, limits_kb in cases:
+    expected = subprocess.run([lab7_list, "--lines", "-j", "1"], input=lines,
+                              capture_output=True, check=True).stdout
+    with tempfile.NamedTemporaryFile() as file:
+        file.write(lines)
+        file.flush()
+        for limit_kb in limits_kb:
+            # Where -j 1 finishes, every -j finishes too.
+            alone = run(["--lines", "-j", "1", "-f", file.name], limit_kb, None)
+            must_finish = alone is not None and alone.returncode == 0
+            for jobs in (["-j", "2"], ["-j", "8"], ["-j", "64"], []):
+                for source, stdin in ((["-f", file.name], None), ([], lines)):
                     args = ["--lines", *jobs, *source]
-                    what = f"ulimit -v {limit_kb}; lab7-list {' '.join(args)}"
+                    what = f"{name}: ulimit -v {limit_kb}; lab7-list {' '.join(args)}"
                     done = run(args, limit_kb, stdin)
                     if done is None:
                         failures.append(f"{what}: still running after {cap_seconds} s")
                     elif done.returncode == 0:
                         if done.stdout != expected or done.stderr:
                             failures.append(f"{what}: not the output of -j 1")
+                    elif must_finish:
+                        failures.append(f"{what}: status {done.returncode} where -j 1 "
+                                        f"finishes, {done.stderr[:200]!r}")
                     elif (done.returncode != 2 or done.stderr != b"lab7-list: out of memory\n"
                           or not expected.startswith(done.stdout)):
                         failures.append(f"{what}: status {done.returncode}, "

@@ -41,6 +41,8 @@
 // builds a tree of more nodes runs out of memory there.
 namespace {
 std::atomic<bool> fail_node_blocks{false};
+// Whether the test's own thread, where the pool's reader runs, fails too.
+std::atomic<bool> fail_on_test_thread{false};
 }  // namespace
 
 #ifndef LAB7_SANITIZERS_NEW
@@ -51,7 +53,7 @@ constexpr std::size_t kFailedBlock = 16'384 * sizeof(lab7::ptree);
 
 void* operator new(std::size_t size) {
   if (size == kFailedBlock && fail_node_blocks.load() &&
-      std::this_thread::get_id() != test_thread) {
+      (fail_on_test_thread.load() || std::this_thread::get_id() != test_thread)) {
     throw std::bad_alloc();
   }
   if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
@@ -259,10 +261,11 @@ TEST(WorkerPoolTest, ListsALineOfAMegabyteOrMoreFromAStringOfItsOwn) {
     {
       BlockWriter out(file);
       std::string refusal;
+      KeptTree kept;
       for (std::size_t number = 1; const std::string_view line :
            {std::string_view("(A()())"), std::string_view(large), std::string_view("(B()())"),
             std::string_view(large), std::string_view("(C()())")}) {
-        WriteLine(line, number++, mode.options, out, refusal);
+        WriteLine(line, number++, mode.options, out, refusal, kept);
       }
     }
     const std::string expected = ReadBack(file);
@@ -339,12 +342,14 @@ TEST(WorkerPoolTest, StopsReadingAndListingSoonAfterAWriteFails) {
   sigaction(SIGPIPE, &kept, nullptr);
 }
 
-TEST(WorkerPoolTest, WritesTheAnswersBeforeALineThatRanOutOfMemory) {
+TEST(WorkerPoolTest, ListsAloneWhatItsThreadsRunOutOfMemoryFor) {
 #ifdef LAB7_SANITIZERS_NEW
   GTEST_SKIP() << "the sanitizer's operator new cannot be replaced";
 #endif
-  // The worker that builds the large tree cannot have its node block; the
-  // lines after it are listed by other workers meanwhile, and not written.
+  // No thread of the pool can have the large tree's node block, while the
+  // lines after it are listed by other workers. Where the reader's thread
+  // can have it, as -j 1 could, every line is listed; where it cannot
+  // either, the answers before the line are written, and no more.
   std::string before;
   for (int i = 0; i < 300; ++i) before += ToUtf8(MakeTreeText(TreeShape::kRandom, 30, i)) + "\n";
   const std::string large = ToUtf8(MakeTreeText(TreeShape::kRandom, 20'000)) + "\n";
@@ -354,28 +359,36 @@ TEST(WorkerPoolTest, WritesTheAnswersBeforeALineThatRanOutOfMemory) {
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &kept);
   for (const Mode& mode : {EveryMode()[0], EveryMode()[1]}) {
-    const Listed expected = ListOnOneThread(before, mode.options);
-    // The large line alone in its batch, and amid others.
-    for (const std::size_t batch_bytes : {std::size_t{4096}, std::size_t{1} << 20}) {
-      for (const bool through_pipe : {false, true}) {
-        InputFeed feed(before + large + after, through_pipe, 1);
-        std::FILE* file = std::tmpfile();
-        bool ran_out = false;
-        {
-          BlockWriter out(file);
-          int read_error = 0;
-          fail_node_blocks = true;
-          try {
-            WriteEachLineInPool(feed.fd(), mode.options, 4, out, file, read_error,
-                                {.batch_bytes = batch_bytes});
-          } catch (const std::bad_alloc&) {
-            ran_out = true;
+    const Listed all = ListOnOneThread(before + large + after, mode.options);
+    const Listed answers_before = ListOnOneThread(before, mode.options);
+    for (const bool reader_runs_out : {false, true}) {
+      // The large line alone in its batch, and amid others.
+      for (const std::size_t batch_bytes : {std::size_t{4096}, std::size_t{1} << 20}) {
+        for (const bool through_pipe : {false, true}) {
+          const std::string what = std::string(mode.name) + (reader_runs_out ? ", the reader too" : "") +
+                                   ", batches of " + std::to_string(batch_bytes) +
+                                   (through_pipe ? ", through a pipe" : ", from a file");
+          InputFeed feed(before + large + after, through_pipe, 1);
+          std::FILE* file = std::tmpfile();
+          bool ran_out = false;
+          {
+            BlockWriter out(file);
+            int read_error = 0;
+            fail_on_test_thread = reader_runs_out;
+            fail_node_blocks = true;
+            try {
+              WriteEachLineInPool(feed.fd(), mode.options, 4, out, file, read_error,
+                                  {.batch_bytes = batch_bytes});
+            } catch (const std::bad_alloc&) {
+              ran_out = true;
+            }
+            fail_node_blocks = false;
           }
-          fail_node_blocks = false;
+          EXPECT_EQ(ran_out, reader_runs_out) << what;
+          EXPECT_EQ(ReadBack(file), reader_runs_out ? answers_before.output : all.output)
+              << what;
+          std::fclose(file);
         }
-        EXPECT_TRUE(ran_out) << mode.name;
-        EXPECT_EQ(ReadBack(file), expected.output) << mode.name << ", batches of " << batch_bytes;
-        std::fclose(file);
       }
     }
   }
@@ -431,7 +444,7 @@ OutOfMemoryRun ListRunningOut(const std::string& input, const Options& options,
   return run;
 }
 
-TEST(WorkerPoolTest, AWorkerOutOfMemoryLeavesItsLinesToTheWriter) {
+TEST(WorkerPoolTest, AThreadOutOfMemoryLeavesItsLinesToTheNext) {
   // Line 40's listing fills blocks, so part of it is out before it fails.
   std::string input = MakeTreeLines(5, 39);
   input += ToUtf8(MakeTreeText(TreeShape::kCaterpillar, 1500, 7)) + "\n";
@@ -443,14 +456,15 @@ TEST(WorkerPoolTest, AWorkerOutOfMemoryLeavesItsLinesToTheWriter) {
     const Listed expected = ListOnOneThread(input, mode.options);
     for (const std::size_t line : {1, 40, 41, 99}) {
       for (const bool through_pipe : {false, true}) {
-        // Its worker, then the writer, run out: the writer takes every
-        // worker's lines and their memory, and lists it once more.
+        // Its worker runs out, and the writer lists it; then the writer runs
+        // out too, every thread hands its lines back, and the reader lists
+        // it once more, alone.
         for (const std::size_t times : {1, 2}) {
           const OutOfMemoryRun run = ListRunningOut(input, mode.options, line, times, through_pipe);
           EXPECT_FALSE(run.ran_out) << mode.name << ", line " << line << ", " << times;
           EXPECT_EQ(run.listed, expected) << mode.name << ", line " << line << ", " << times;
         }
-        // Then the writer alone runs out: the answers before the line are out.
+        // Then the reader alone runs out: the answers before the line are out.
         const OutOfMemoryRun run = ListRunningOut(input, mode.options, line, 3, through_pipe);
         EXPECT_TRUE(run.ran_out) << mode.name << ", line " << line;
         Listed before = ListOnOneThread(input.substr(0, [&] {
