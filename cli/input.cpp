@@ -75,40 +75,26 @@ void LineReader::Resize(std::size_t size) {
   start_ = 0;
 }
 
-bool LineReader::Next(std::string_view& line) {
+bool LineReader::FindBreakBeyond() {
+  const char* const data = bytes_.get();
+  const char* const found = FindLineBreak(data + scan_, data + end_);
+  if (found == nullptr) return false;
+  found_ = static_cast<std::size_t>(found - data);
+  return true;
+}
+
+bool LineReader::NextAfterReading(std::string_view& line) {
   for (;;) {
-    const char* data = bytes_.get();
-    if (found_ == kNotFound) {
-      if (const char* found = FindLineBreak(data + scan_, data + end_)) {
-        found_ = static_cast<std::size_t>(found - data);
-      }
-    }
-    if (found_ != kNotFound) {
-      line = std::string_view(data + start_, found_ - start_);
-      start_ = scan_ = found_ + 1;
-      found_ = kNotFound;
-      return true;
-    }
+    if (found_ != kNotFound || FindBreak()) return Next(line);
     scan_ = end_;
     if (at_end_) {
       if (error_ != 0 || start_ == end_) return false;
-      line = std::string_view(data + start_, end_ - start_);
+      line = std::string_view(bytes_.get() + start_, end_ - start_);
       start_ = end_;
       return true;
     }
     Fill();
   }
-}
-
-bool LineReader::Ready() {
-  if (at_end_ || found_ != kNotFound) return true;
-  // The break found is kept for Next, which then need not search again.
-  if (const char* found = FindLineBreak(bytes_.get() + scan_, bytes_.get() + end_)) {
-    found_ = static_cast<std::size_t>(found - bytes_.get());
-    return true;
-  }
-  scan_ = end_;
-  return ReadWouldAnswer(fd_);
 }
 
 void LineReader::Fill() {

@@ -7,6 +7,10 @@
 #include <memory>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lab7::cli {
 
 // Appends everything that `fd` gives until its end to `text`. On a read
@@ -34,11 +38,23 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
 
   // Gives the next line, valid until the next call. False at the end of the
-  // input, or on a read error (Error() then says which).
-  bool Next(std::string_view& line);
+  // input, or on a read error (Error() then says which). Inline for a line
+  // that is buffered whole, as most are.
+  bool Next(std::string_view& line) {
+    if (found_ == kNotFound && !FindBreak()) return NextAfterReading(line);
+    line = std::string_view(bytes_.get() + start_, found_ - start_);
+    start_ = scan_ = found_ + 1;
+    found_ = kNotFound;
+    return true;
+  }
   // True when Next() can answer without waiting for more input: a whole line
-  // is buffered, or the input has more for it, or has ended.
-  bool Ready();
+  // is buffered, or the input has more for it, or has ended. The break it
+  // finds is kept for Next, which then need not search again.
+  bool Ready() {
+    if (found_ != kNotFound || at_end_ || FindBreak()) return true;
+    scan_ = end_;
+    return ReadWouldAnswer(fd_);
+  }
   // The errno of the failed read, or 0.
   int Error() const { return error_; }
   // Gives back the memory of a long line once its caller has copied it:
@@ -50,6 +66,30 @@ class LineReader {
 
  private:
   static constexpr std::size_t kChunk = 1 << 16;
+
+  // Finds the line break that ends the next line in the bytes read, from
+  // scan_ on, into found_; false when there is none yet. A short line's is
+  // found among the next 16 bytes in line, where SSE2 is.
+  bool FindBreak() {
+#if defined(__SSE2__)
+    if (end_ - scan_ >= 16) {
+      const __m128i bytes =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_.get() + scan_));
+      const unsigned mask =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+      if (mask != 0) {
+        found_ = scan_ + static_cast<std::size_t>(__builtin_ctz(mask));
+        return true;
+      }
+    }
+#endif
+    return FindBreakBeyond();
+  }
+  // FindBreak's search through all the bytes read.
+  bool FindBreakBeyond();
+  // Next's case of a line not yet found whole: reads until it is, or the
+  // input ends.
+  bool NextAfterReading(std::string_view& line);
 
   // Reads once more into the buffer, keeping its unread part.
   void Fill();
