@@ -229,15 +229,22 @@ std::string LineRefusal(std::size_t number, std::string_view refusal) {
 
 namespace {
 
-// Reports the refusal of line `number`, if it was refused, after the answers
-// before it; returns whether it was.
-bool ReportLine(LineDone done, std::size_t number, const Options& options, BlockWriter& out,
-                std::FILE* messages, const std::string& refusal) {
-  if (done != LineDone::kRefused) return false;
+// Reports the refusal of line `number` after the answers before it.
+[[gnu::noinline]] void ReportRefusal(std::size_t number, const Options& options,
+                                     BlockWriter& out, std::FILE* messages,
+                                     const std::string& refusal) {
   if (!MessageInOutput(options)) {
     if (!out.Flush()) throw WriteFailed(out.Error());
     std::fputs(LineRefusal(number, refusal).c_str(), messages);
   }
+}
+
+// Reports the refusal of line `number`, if it was refused; returns whether
+// it was. Inline: most lines are not.
+bool ReportLine(LineDone done, std::size_t number, const Options& options, BlockWriter& out,
+                std::FILE* messages, const std::string& refusal) {
+  if (done != LineDone::kRefused) return false;
+  ReportRefusal(number, options, out, messages, refusal);
   return true;
 }
 
