@@ -48,7 +48,7 @@ void ListInOrderWatched(Ttree* tree, LineList& lines, Observer& observer) {
 }  // namespace
 
 void ListInOrder(Ttree* tree, LineList& lines) {
-  NoWalkObserver none;
+  static NoWalkObserver none;  // as in BuildTree: the call is then a jump
   ListInOrderWatched(tree, lines, none);
 }
 
@@ -124,7 +124,7 @@ void ListPathsWatched(Ttree* tree, LineList& lines, Observer& observer) {
 }  // namespace
 
 void ListPaths(Ttree* tree, LineList& lines) {
-  NoWalkObserver none;
+  static NoWalkObserver none;
   ListPathsWatched(tree, lines, none);
 }
 

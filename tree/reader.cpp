@@ -314,7 +314,9 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, std::string_view bytes,
 
 void BuildTree(std::unique_ptr<Ttree>& tree, const TreeText& S,
                MessageDisplay& display) {
-  NoWalkObserver none;
+  // Static, as it has no state: with no object of its own on the stack this
+  // call is a jump, which a small tree a line notices.
+  static NoWalkObserver none;
   BuildTreeWatched(tree, S.bytes, S.units, display, none);
 }
 
