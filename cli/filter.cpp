@@ -182,9 +182,8 @@ bool WriteTree(std::string&& utf8, const Options& options,
   return WriteReadTree(ReadTree(std::move(utf8), refusal), options, line, out, refusal);
 }
 
-bool WriteTree(std::string_view utf8, const Options& options,
-               std::optional<std::size_t> line, BlockWriter& out,
-               std::string& refusal, KeptTree& kept) {
+bool WriteTree(std::string_view utf8, const Options& options, std::size_t line,
+               BlockWriter& out, std::string& refusal, KeptTree& kept) {
   if (options.trace) {
     return TraceTree(std::string(utf8), TraceOf(options, line), out, refusal);
   }

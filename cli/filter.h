@@ -40,11 +40,12 @@ std::string_view TextOfInput(std::string_view input);
 bool WriteTree(std::string&& utf8, const Options& options,
                std::optional<std::size_t> line, BlockWriter& out,
                std::string& refusal, bool* past_last_step = nullptr);
-// The same for a text that the caller keeps, such as a line of --lines,
-// whose listing is read into `kept`.
-bool WriteTree(std::string_view utf8, const Options& options,
-               std::optional<std::size_t> line, BlockWriter& out,
-               std::string& refusal, KeptTree& kept);
+// The same for a line of --lines, number `line`, which the caller keeps,
+// whose listing is read into `kept`. (The number is no std::optional: one
+// made on the stack would be read back whole while its flag's byte is still
+// being written.)
+bool WriteTree(std::string_view utf8, const Options& options, std::size_t line,
+               BlockWriter& out, std::string& refusal, KeptTree& kept);
 
 // JSON records and traces carry a refusal's message themselves: it is not
 // written to standard error.

@@ -75,10 +75,6 @@ void LineReader::Resize(std::size_t size) {
   start_ = 0;
 }
 
-void LineReader::ReleaseGiven() {
-  if (fd_ >= 0 && size_ > 16 * kChunk && end_ - start_ < kChunk / 2) Resize(kChunk);
-}
-
 bool LineReader::Next(std::string_view& line) {
   for (;;) {
     const char* data = bytes_.get();

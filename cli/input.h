@@ -42,8 +42,11 @@ class LineReader {
   // The errno of the failed read, or 0.
   int Error() const { return error_; }
   // Gives back the memory of a long line once its caller has copied it:
-  // the lines given so far are no longer valid.
-  void ReleaseGiven();
+  // the lines given so far are no longer valid. Inline: it comes once a
+  // line, and mostly has nothing to give back.
+  void ReleaseGiven() {
+    if (fd_ >= 0 && size_ > 16 * kChunk && end_ - start_ < kChunk / 2) Resize(kChunk);
+  }
 
  private:
   static constexpr std::size_t kChunk = 1 << 16;

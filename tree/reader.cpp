@@ -5,6 +5,7 @@
 #endif
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -130,22 +131,29 @@ void ShowPassedOver(const TreeText& S, std::size_t pos, MessageDisplay& display)
   }
 }
 
+// CheckRest's message: the rest of S from the 0-based `extra` on is more
+// than closing brackets, spaces and tabs.
+void ShowTextAfterTree(const TreeText& S, std::size_t extra, MessageDisplay& display) {
+  std::string message(TextAfterTreeMessagePrefix);
+  message += std::to_string(CharPosition(S, extra + 1));
+  message += TextAfterTreeMessageSuffix;
+  display.Show(message);
+}
+
 // Whether what follows the complete tree, from the 1-based byte position
 // `pos` on, holds only closing brackets, spaces and tabs; if not, shows
-// where the rest begins.
-bool CheckRest(const TreeText& S, std::size_t pos, MessageDisplay& display) {
-  // Most often only a ")" or two: a loop of its own is faster there than
-  // find_first_not_of's search of the set for each byte.
+// where the rest begins. Inline in the reader, once a tree: it mostly finds
+// a ")" or two, for which a loop of its own is faster than
+// find_first_not_of's search of its set for each byte.
+[[gnu::always_inline]] inline bool CheckRest(const TreeText& S, std::size_t pos,
+                                             MessageDisplay& display) {
   std::size_t extra = pos - 1;
   while (extra < S.bytes.size() &&
          (S.bytes[extra] == ')' || S.bytes[extra] == ' ' || S.bytes[extra] == '\t')) {
     ++extra;
   }
   if (extra >= S.bytes.size()) return true;
-  std::string message(TextAfterTreeMessagePrefix);
-  message += std::to_string(CharPosition(S, extra + 1));
-  message += TextAfterTreeMessageSuffix;
-  display.Show(message);
+  ShowTextAfterTree(S, extra, display);
   return false;
 }
 
@@ -212,9 +220,21 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, std::string_view bytes,
   }
   if (text != nullptr) {
     S.bytes = built->KeepText(std::move(*text));
-  } else if (S.bytes.size() <= kCopiedTextBytes) {
-    S.bytes = built->KeepCopy(S.bytes);
   }
+  // A short text is copied into the tree, but read where it is: the copy's
+  // bytes, just written, would keep the reader waiting for them. A name
+  // read as it stands in the text is then the same bytes of the copy.
+  const char* const copied =
+      text == nullptr && S.bytes.size() <= kCopiedTextBytes ? built->KeepCopy(S.bytes).data()
+                                                            : nullptr;
+  const auto in_tree = [&](std::string_view name) {
+    const std::less<const char*> before;
+    if (copied == nullptr || before(name.data(), S.bytes.data()) ||
+        before(S.bytes.data() + S.bytes.size(), name.data() + name.size())) {
+      return name;
+    }
+    return std::string_view(copied + (name.data() - S.bytes.data()), name.size());
+  };
   std::size_t pos = 1;
   // A name is cut where the tree keeps it: the node made of it takes it as
   // it stands.
@@ -246,7 +266,7 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, std::string_view bytes,
     return;
   }
 
-  built->MakeRoot(token);
+  built->MakeRoot(in_tree(token));
   shown = built.get();
   step(WalkAction::kRootMade);
   stack.Push(built->cur);
@@ -267,7 +287,7 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, std::string_view bytes,
         built->cur->right = EmptyLink;
         step(WalkAction::kRightEmpty);
       } else {
-        built->AddRight(token);
+        built->AddRight(in_tree(token));
         step(WalkAction::kAddedRight);
         stack.Push(built->cur);
         step(WalkAction::kPushed);
@@ -279,7 +299,7 @@ void BuildTreeWatched(std::unique_ptr<Ttree>& tree, std::string_view bytes,
         built->cur->left = EmptyLink;
         step(WalkAction::kLeftEmpty);
       } else {
-        built->AddLeft(token);
+        built->AddLeft(in_tree(token));
         step(WalkAction::kAddedLeft);
         stack.Push(built->cur);
         step(WalkAction::kPushed);

@@ -3,8 +3,6 @@
 #include <cassert>
 #include <cstring>
 
-#include "tree/copy_bytes.h"
-
 namespace lab7 {
 
 std::string_view Ttree::KeepName(std::string_view name) {
@@ -15,14 +13,6 @@ std::string_view Ttree::KeepName(std::string_view name) {
   }
   names_.Keep(name.size() + 1);
   return name;
-}
-
-std::string_view Ttree::KeepCopy(std::string_view text) {
-  char* const at = names_.Room(text.size());
-  CopyBytes(at, text.data(), text.size());
-  names_.Keep(text.size());
-  kept_ = std::string_view(at, text.size());
-  return kept_;
 }
 
 }  // namespace lab7

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "tree/block_pool.h"
+#include "tree/copy_bytes.h"
 
 namespace lab7 {
 
@@ -167,7 +168,13 @@ class Ttree {
   }
   // The same for a copy of `text` in the tree's own memory: one copy for the
   // whole text in place of one for each name.
-  std::string_view KeepCopy(std::string_view text);
+  std::string_view KeepCopy(std::string_view text) {
+    char* const at = names_.Room(text.size());
+    CopyBytes(at, text.data(), text.size());
+    names_.Keep(text.size());
+    kept_ = std::string_view(at, text.size());
+    return kept_;
+  }
 
   // Lets every node go, and the kept text, and leaves a tree with no nodes,
   // keeping some of the memory for the next tree made in it.
