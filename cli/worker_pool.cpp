@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +38,14 @@ std::size_t UsableCpus() {
     if (count > 0) return static_cast<std::size_t>(count);
   }
   return std::max(1u, std::thread::hardware_concurrency());
+}
+
+bool AddressSpaceIsLimited() {
+  for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+    rlimit limit;
+    if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) return true;
+  }
+  return false;
 }
 
 namespace {
@@ -252,7 +261,7 @@ class Pool {
   std::size_t threads_started_ = 0;
   std::atomic<std::size_t> listings_out_of_memory_;
   // Memory ran out: every thread hands its lines back to the reader.
-  std::atomic<bool> short_of_memory_{false};
+  std::atomic<bool> hand_back_{false};
   bool alone_ = false;  // the reader lists on alone, every other thread gone
   PoolThread writer_thread_;
   KeptTree reader_kept_;  // for the lines listed on the reader's thread
@@ -318,7 +327,7 @@ bool Pool::Start() {
 }
 
 bool Pool::StartWorker() {
-  if (started_ == workers_.size() || short_of_memory_.load()) return false;
+  if (started_ == workers_.size() || hand_back_.load()) return false;
   Worker& worker = *workers_[started_];
   // Counted first: it may retire at once.
   {
@@ -339,7 +348,7 @@ void Pool::StopLocked() {
 }
 
 void Pool::HandBackLocked() {
-  short_of_memory_.store(true);
+  hand_back_.store(true);
   WakeAllLocked();
 }
 
@@ -355,10 +364,10 @@ void Pool::WakeAllLocked() {
 Batch* Pool::FreeBatch() {
   std::unique_lock lock(mutex_);
   batch_free_.wait(lock, [&] {
-    return stop_.load(std::memory_order_relaxed) || short_of_memory_.load() ||
+    return stop_.load(std::memory_order_relaxed) || hand_back_.load() ||
            !spare_.empty() || batches_.size() < max_batches_;
   });
-  if (stop_.load(std::memory_order_relaxed) || short_of_memory_.load()) return nullptr;
+  if (stop_.load(std::memory_order_relaxed) || hand_back_.load()) return nullptr;
   if (spare_.empty()) {
     lock.unlock();
     std::unique_ptr<Batch> batch;
@@ -385,6 +394,16 @@ Batch* Pool::FreeBatch() {
 }
 
 bool Pool::Dispatch(Batch*& current, std::size_t size, std::size_t& next_line) {
+  const char* const first_break = static_cast<const char*>(
+      std::memchr(current->input.data(), '\n', size));
+  const bool large = (first_break == nullptr ? size : first_break - current->input.data()) >=
+                     limits_.large_line_bytes;
+  if (large && limits_.large_lines_alone) {
+    // The reader lists from this line on alone, from `current`.
+    std::lock_guard lock(mutex_);
+    HandBackLocked();
+    return false;
+  }
   Batch* next = FreeBatch();
   if (next == nullptr) return false;
   Batch& batch = *current;
@@ -397,11 +416,7 @@ bool Pool::Dispatch(Batch*& current, std::size_t size, std::size_t& next_line) {
   batch.size = size;
   batch.first_line = next_line;
   current = next;
-  const char* const first_break = static_cast<const char*>(
-      std::memchr(batch.input.data(), '\n', size));
-  if ((first_break == nullptr ? size : first_break - batch.input.data()) >=
-          limits_.large_line_bytes &&
-      ListHere(batch, next_line)) {
+  if (large && ListHere(batch, next_line)) {
     std::lock_guard lock(mutex_);
     RecycleLocked(batch);
     return true;
@@ -428,11 +443,11 @@ bool Pool::ListHere(Batch& batch, std::size_t& next_line) {
     std::unique_lock lock(mutex_);
     batch_free_.wait(lock, [&] {
       return queue_.empty() || stop_.load(std::memory_order_relaxed) ||
-             short_of_memory_.load();
+             hand_back_.load();
     });
     if (stop_.load(std::memory_order_relaxed)) return true;
     // Queued instead, for the reader to list alone with the rest.
-    if (short_of_memory_.load()) return false;
+    if (hand_back_.load()) return false;
   }
   // The writer waits for a batch: the output is this thread's until the next.
   std::string_view rest(batch.input.data(), batch.size);
@@ -503,7 +518,7 @@ bool Pool::WaitForInput(int fd) {
   do {
     ready = poll(waiting, 2, -1);
   } while (ready < 0 && errno == EINTR);
-  return !stop_.load(std::memory_order_relaxed) && !short_of_memory_.load();
+  return !stop_.load(std::memory_order_relaxed) && !hand_back_.load();
 }
 
 void Pool::Run(int fd) {
@@ -515,7 +530,7 @@ void Pool::Run(int fd) {
     // Where the last line break of `current` is, or npos.
     std::size_t last_break = std::string_view::npos;
     while (current != nullptr && !stop_.load(std::memory_order_relaxed) &&
-           !short_of_memory_.load()) {
+           !hand_back_.load()) {
       Batch& batch = *current;
       const bool ready = ReadWouldAnswer(fd);
       if (!ready && last_break != std::string_view::npos) {
@@ -570,7 +585,7 @@ void Pool::Run(int fd) {
   writer_.notify_all();
   writer_thread_.Join();
   for (std::size_t i = 0; i < started_; ++i) workers_[i]->thread.Join();
-  if (short_of_memory_.load() && !stop_.load(std::memory_order_relaxed) && !fault_) {
+  if (hand_back_.load() && !stop_.load(std::memory_order_relaxed) && !fault_) {
     ListAlone(fd, current, next_line, input_ended);
   }
 }
@@ -669,7 +684,7 @@ void Pool::Write() {
   };
   for (;;) {
     // The reader lists the rest alone.
-    if (short_of_memory_.load() && !alone_) break;
+    if (hand_back_.load() && !alone_) break;
     if (queue_.empty()) {
       if (reading_done_ || stop_.load(std::memory_order_relaxed)) break;
       writer_.wait(lock);
@@ -766,7 +781,7 @@ bool Pool::ListOnWriter(Batch& batch, Rest& rest, KeptTree& kept) {
     sink.emplace(tail);
     while (!lines.empty() && !out_.Failed() && !stop_.load(std::memory_order_relaxed)) {
       line_began = tail.taken() + sink->pending();
-      if (short_of_memory_.load(std::memory_order_relaxed) && !alone_) throw std::bad_alloc();
+      if (hand_back_.load(std::memory_order_relaxed) && !alone_) throw std::bad_alloc();
       const std::string_view line = TakeLine(lines);
       const LineDone done = WriteLine(line, rest.number, options_, *sink, refusal, kept);
       OutOfMemoryIfTold(rest.number);
@@ -826,7 +841,7 @@ void Pool::Worker::Take(Block& block, std::size_t size) {
   }
   block_back.wait(lock, [&] {
     return !free.empty() || pool_.stop_.load(std::memory_order_relaxed) ||
-           pool_.short_of_memory_.load(std::memory_order_relaxed);
+           pool_.hand_back_.load(std::memory_order_relaxed);
   });
   if (pool_.stop_.load(std::memory_order_relaxed)) throw WriteFailed(pool_.write_error_);
   // The writer wants this worker's memory.
@@ -849,12 +864,12 @@ void Pool::Worker::Run() {
       ++pool_.idle_;
       pool_.work_.wait(lock, [&] {
         return pool_.stop_.load(std::memory_order_relaxed) || pool_.reading_done_ ||
-               pool_.short_of_memory_.load(std::memory_order_relaxed) ||
+               pool_.hand_back_.load(std::memory_order_relaxed) ||
                pool_.taken_ < pool_.queue_.size();
       });
       --pool_.idle_;
       if (pool_.stop_.load(std::memory_order_relaxed) ||
-          pool_.short_of_memory_.load(std::memory_order_relaxed) ||
+          pool_.hand_back_.load(std::memory_order_relaxed) ||
           pool_.taken_ == pool_.queue_.size()) {
         break;
       }
@@ -916,7 +931,7 @@ bool Pool::Worker::List(Batch& batch, BlockWriter& sink) {
       line_at = batch.size - rest.size();
       line_number = number;
       line_began = handed_ + sink.pending();
-      if (pool_.short_of_memory_.load(std::memory_order_relaxed)) throw std::bad_alloc();
+      if (pool_.hand_back_.load(std::memory_order_relaxed)) throw std::bad_alloc();
       const std::string_view line = TakeLine(rest);
       const LineDone done = WriteLine(line, number, pool_.options_, sink, refusal_, kept_);
       pool_.OutOfMemoryIfTold(number);

@@ -17,6 +17,10 @@ namespace lab7::cli {
 // The number of CPUs this process may run on, at least 1.
 std::size_t UsableCpus();
 
+// Whether this process has a limit on its address space or data (ulimit -v,
+// ulimit -d).
+bool AddressSpaceIsLimited();
+
 // How much the pool holds in flight.
 struct PoolLimits {
   // Input a batch holds; a longer line is a batch of its own.
@@ -29,6 +33,10 @@ struct PoolLimits {
   // tree gains nothing from a worker, and the reader's heap serves a large
   // tree best.
   std::size_t large_line_bytes = std::size_t{1} << 20;
+  // Whether such a line is listed as -j 1 lists it instead, once every
+  // thread has handed its lines back and their memory is free: under a
+  // limit on address space, so that the run needs no more than -j 1's.
+  bool large_lines_alone = AddressSpaceIsLimited();
 
   // For tests, stand-ins for a system that has no more to give: threads the
   // pool may start, the writer's among them, past which a start fails; and

@@ -48,9 +48,18 @@ def least_limit_of_one_job(lines):
 # threads, stacks, read-ahead and blocks must all be given back. (What the
 # pool keeps to the end, its bookkeeping, is well under the 500 KB above.)
 least = least_limit_of_one_job(long_lines)
+# Lines of over 1 MiB, between short ones: listed on the reader's thread,
+# which, under a limit, has the pool hand back first.
+huge_lines = b"".join(
+    line + b"\n" + small_lines[:36_000]
+    for line in subprocess.run([lab7_gentree, "--lines", "4", "random", "80000", "80000", "2"],
+                               capture_output=True, check=True).stdout.splitlines())
+least_huge = least_limit_of_one_job(huge_lines)
 cases = [("short lines", small_lines, (90_000, 110_000, 600_000)),
          ("lines of 0.5 MB", long_lines,
-          (least + 500, least + 2_000, least + 8_000, 60_000, 70_000))]
+          (least + 500, least + 2_000, least + 8_000, 60_000, 70_000)),
+         ("lines of 1.2 MB", huge_lines,
+          (*range(least_huge + 500, least_huge + 3_000, 500), 80_000))]
 for name, lines, limits_kb in cases:
     expected = subprocess.run([lab7_list, "--lines", "-j", "1"], input=lines,
                               capture_output=True, check=True).stdout

@@ -271,9 +271,16 @@ TEST(WorkerPoolTest, ListsALineOfAMegabyteOrMoreFromAStringOfItsOwn) {
     const std::string expected = ReadBack(file);
     std::fclose(file);
     EXPECT_EQ(ListOnOneThread(input, mode.options).output, expected) << mode.name;
-    for (const bool through_pipe : {false, true}) {
-      EXPECT_EQ(ListInPool(input, mode.options, 3, {}, through_pipe).output, expected)
-          << mode.name << (through_pipe ? ", through a pipe" : ", from a file");
+    // Under a limit on address space the pool hands back at the first such
+    // line, and the reader lists from there on alone.
+    for (const bool alone : {false, true}) {
+      for (const bool through_pipe : {false, true}) {
+        EXPECT_EQ(ListInPool(input, mode.options, 3, {.large_lines_alone = alone}, through_pipe)
+                      .output,
+                  expected)
+            << mode.name << (through_pipe ? ", through a pipe" : ", from a file")
+            << (alone ? ", listed alone" : "");
+      }
     }
   }
 }
