@@ -182,8 +182,12 @@ bool WriteTree(std::string&& utf8, const Options& options,
   return WriteReadTree(ReadTree(std::move(utf8), refusal), options, line, out, refusal);
 }
 
-bool WriteTree(std::string_view utf8, const Options& options, std::size_t line,
-               BlockWriter& out, std::string& refusal, KeptTree& kept) {
+namespace {
+
+// WriteTree of a line in any mode but the plain listing's.
+[[gnu::noinline]] bool WriteLineTree(std::string_view utf8, const Options& options,
+                                     std::size_t line, BlockWriter& out,
+                                     std::string& refusal) {
   if (options.trace) {
     return TraceTree(std::string(utf8), TraceOf(options, line), out, refusal);
   }
@@ -193,13 +197,22 @@ bool WriteTree(std::string_view utf8, const Options& options, std::size_t line,
     return WriteHtml(utf8, options.step, out, refusal, past_last_step);
   }
   if (options.step) return WriteSvgAtStep(utf8, *options.step, out, refusal, past_last_step);
-  if (options.mode == OutputMode::kListing) {
-    if (!ReadTreeInto(kept, utf8, refusal)) return false;
-    ListInOrder(kept.get(), out);
-    ListPaths(kept.get(), out);
-    return true;
-  }
   return WriteReadTree(ReadTree(utf8, refusal), options, line, out, refusal);
+}
+
+}  // namespace
+
+bool WriteTree(std::string_view utf8, const Options& options, std::size_t line,
+               BlockWriter& out, std::string& refusal, KeptTree& kept) {
+  // The plain listing first, with no frame for the other modes' work: it
+  // is most lines' case, once a line.
+  if (options.mode != OutputMode::kListing || options.trace || options.step) {
+    return WriteLineTree(utf8, options, line, out, refusal);
+  }
+  if (!ReadTreeInto(kept, utf8, refusal)) return false;
+  ListInOrder(kept.get(), out);
+  ListPaths(kept.get(), out);
+  return true;
 }
 
 LineDone WriteLine(std::string_view line, std::size_t number,
