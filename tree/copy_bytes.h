@@ -11,6 +11,17 @@
 
 namespace lab7 {
 
+// Copies `size` bytes, one to two Words of them, as the first and the last
+// Word, which overlap where `size` is less than two.
+template <typename Word>
+inline void CopyFirstAndLastWord(char* to, const char* from, std::size_t size) {
+  Word first, last;
+  std::memcpy(&first, from, sizeof first);
+  std::memcpy(&last, from + size - sizeof last, sizeof last);
+  std::memcpy(to, &first, sizeof first);
+  std::memcpy(to + size - sizeof last, &last, sizeof last);
+}
+
 // Copies `size` bytes from `from` to `to`, which do not overlap, reading and
 // writing only those bytes: up to 64 in two to four overlapping moves of
 // 4, 8 or 16 bytes, a longer run through memcpy.
@@ -35,17 +46,9 @@ inline void CopyBytes(char* to, const char* from, std::size_t size) {
     std::memcpy(to, head, 16);
     std::memcpy(to + size - 16, tail, 16);
   } else if (size >= 8) {
-    std::uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + size - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + size - 8, &tail, 8);
+    CopyFirstAndLastWord<std::uint64_t>(to, from, size);
   } else if (size >= 4) {
-    std::uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + size - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + size - 4, &tail, 4);
+    CopyFirstAndLastWord<std::uint32_t>(to, from, size);
   } else {
     for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
   }

@@ -1,16 +1,15 @@
 #include "cli/input.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/cli/input_feed.h"
 
 namespace {
 
+using lab7::cli::InputFeed;
 using lab7::cli::LineReader;
 
 // Lines of every length from 0 to 70, so that a line break falls on every
@@ -34,36 +33,6 @@ std::string Joined(const std::vector<std::string>& lines, bool last_break) {
   if (!last_break) text.pop_back();
   return text;
 }
-
-// A pipe that a thread fills with `text` in pieces of 1 to 37 bytes, so
-// that the reader often has part of a line only.
-class PipeFeed {
- public:
-  explicit PipeFeed(std::string text) {
-    int ends[2];
-    EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
-    fd_ = ends[0];
-    feeder_ = std::thread([text = std::move(text), to = ends[1]] {
-      for (std::size_t at = 0, piece = 1; at < text.size(); piece = piece % 37 + 1) {
-        const ssize_t n = write(to, text.data() + at, std::min(piece, text.size() - at));
-        if (n <= 0) break;
-        at += static_cast<std::size_t>(n);
-      }
-      close(to);
-    });
-  }
-  PipeFeed(const PipeFeed&) = delete;
-  PipeFeed& operator=(const PipeFeed&) = delete;
-  ~PipeFeed() {
-    close(fd_);
-    feeder_.join();
-  }
-  int fd() const { return fd_; }
-
- private:
-  int fd_ = -1;
-  std::thread feeder_;
-};
 
 // Every line `in` gives; with `ask_ready`, Ready() is asked before each, as
 // --lines asks it, until it says the next line is there.
@@ -93,22 +62,12 @@ TEST(LineReaderTest, GivesEveryLineWhereverItsBreakFalls) {
         LineReader in(text);
         EXPECT_EQ(AllLines(in, ask_ready), lines);
       }
-      {
-        PipeFeed feed(text);
+      // A pipe in pieces of 1 to 37 bytes gives the reader part of a line
+      // often; a file gives it 64 KiB at a time.
+      for (const bool through_pipe : {true, false}) {
+        InputFeed feed(text, through_pipe, 1, 37);
         LineReader in(feed.fd());
         EXPECT_EQ(AllLines(in, ask_ready), lines);
-      }
-      {
-        std::FILE* file = std::tmpfile();
-        ASSERT_NE(file, nullptr);
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fflush(file);
-        const int fd = dup(fileno(file));
-        lseek(fd, 0, SEEK_SET);
-        std::fclose(file);
-        LineReader in(fd);
-        EXPECT_EQ(AllLines(in, ask_ready), lines);
-        close(fd);
       }
     }
   }

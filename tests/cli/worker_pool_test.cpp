@@ -24,6 +24,7 @@
 #include "cli/input.h"
 #include "testing/tree_gen.h"
 #include "tests/cli/full_device.h"
+#include "tests/cli/input_feed.h"
 #include "text/cp1251.h"
 #include "tree/tree.h"
 
@@ -90,48 +91,6 @@ std::string ReadBack(std::FILE* file) {
   }
   return text;
 }
-
-// A descriptor to read `input` from: a file, or a pipe that a thread fills
-// in pieces of random size, so that the reader often finds nothing there.
-class InputFeed {
- public:
-  InputFeed(const std::string& input, bool through_pipe, unsigned seed) {
-    if (!through_pipe) {
-      std::FILE* file = std::tmpfile();
-      std::fwrite(input.data(), 1, input.size(), file);
-      std::fflush(file);
-      fd_ = dup(fileno(file));
-      lseek(fd_, 0, SEEK_SET);
-      std::fclose(file);
-      return;
-    }
-    int ends[2];
-    EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
-    fd_ = ends[0];
-    feeder_ = std::thread([input, seed, to = ends[1]] {
-      std::mt19937 random(seed);
-      for (std::size_t at = 0; at < input.size();) {
-        const std::size_t piece = std::min<std::size_t>(
-            input.size() - at, std::uniform_int_distribution<std::size_t>(1, 700)(random));
-        const ssize_t n = write(to, input.data() + at, piece);
-        if (n <= 0) break;
-        at += static_cast<std::size_t>(n);
-      }
-      close(to);
-    });
-  }
-  InputFeed(const InputFeed&) = delete;
-  InputFeed& operator=(const InputFeed&) = delete;
-  ~InputFeed() {
-    close(fd_);
-    if (feeder_.joinable()) feeder_.join();
-  }
-  int fd() const { return fd_; }
-
- private:
-  int fd_ = -1;
-  std::thread feeder_;
-};
 
 Listed ListOnOneThread(const std::string& input, const Options& options) {
   InputFeed feed(input, false, 0);
