@@ -10,8 +10,7 @@
 #include <iterator>
 #include <sstream>
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include "cli/json_writer.h"
 
 namespace lab7::cli {
 namespace {
@@ -58,8 +57,8 @@ bool PutTreeIntoPage(std::string_view page, std::string_view utf8,
     error = "--html: the page lab7.html has no place for a tree (" + std::string(kStartMark) + ")";
     return false;
   }
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> json(buffer);
+  JsonBuffer buffer;
+  JsonWriterTo<JsonBuffer> json(buffer);
   json.StartObject();
   json.Key("t");
   json.String(utf8.data(), static_cast<rapidjson::SizeType>(utf8.size()));

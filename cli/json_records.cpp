@@ -1,11 +1,9 @@
 #include "cli/json_records.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <string>
 #include <vector>
 
+#include "cli/json_writer.h"
 #include "tree/listings.h"
 
 namespace lab7::cli {
@@ -23,7 +21,7 @@ class JsonStream {
   BlockWriter& out_;
 };
 
-using JsonWriter = rapidjson::Writer<JsonStream>;
+using JsonWriter = JsonWriterTo<JsonStream>;
 
 rapidjson::SizeType JsonSize(std::size_t size) {
   return static_cast<rapidjson::SizeType>(size);

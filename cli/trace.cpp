@@ -1,8 +1,5 @@
 #include "cli/trace.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -10,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/json_writer.h"
 #include "cli/tree_text.h"
 #include "text/cp1251.h"
 #include "tree/listings.h"
@@ -70,7 +68,7 @@ struct StepRecord {
   std::string words;
 };
 
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+using JsonWriter = JsonWriterTo<JsonBuffer>;
 
 void JsonString(JsonWriter& json, std::string_view utf8) {
   json.String(utf8.data(), static_cast<rapidjson::SizeType>(utf8.size()));
@@ -305,7 +303,7 @@ class StepTracer : public WalkObserver {
   ShownText path_before_;            // the path that CutPath is given
   std::size_t path_before_size_ = 0;  // and its length, in characters
   bool marked_before_ = false;       // the node CutPath is given was marked
-  rapidjson::StringBuffer buffer_;
+  JsonBuffer buffer_;
   JsonWriter json_;
 };
 

@@ -40,13 +40,24 @@ std::size_t UsableCpus() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-bool AddressSpaceIsLimited() {
+namespace {
+
+// The least of the limits on address space and data, in bytes, or
+// SIZE_MAX.
+std::size_t AddressSpaceLimit() {
+  std::size_t least = SIZE_MAX;
   for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
     rlimit limit;
-    if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) return true;
+    if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+      least = std::min<std::size_t>(least, limit.rlim_cur);
+    }
   }
-  return false;
+  return least;
 }
+
+}  // namespace
+
+bool AddressSpaceIsLimited() { return AddressSpaceLimit() != SIZE_MAX; }
 
 namespace {
 
@@ -973,13 +984,20 @@ bool Pool::Worker::List(Batch& batch, BlockWriter& sink) {
 
 namespace {
 
-// Bounds what the threads cost in address space: at most kHeapArenas heap
-// arenas of the C library (64 MiB of address space each) for all of them,
-// where it would make one for each CPU's worth. (Each thread's stack is
-// kThreadStackBytes, PoolThread's.)
+// Bounds what the threads cost in address space: the C library would make
+// a heap arena (64 MiB of address space each) for each CPU's worth of
+// threads; all share at most kHeapArenas, and under a limit one for each
+// kLimitPerHeapArena of it, the main heap at least. A thread denied an
+// arena of its own under a limit would get each allocation by a system
+// call of its own, and crawl. (Each thread's stack is kThreadStackBytes,
+// PoolThread's.)
 void BoundThreadMemory() {
   static std::once_flag once;
-  std::call_once(once, [] { mallopt(M_ARENA_MAX, kHeapArenas); });
+  std::call_once(once, [] {
+    const std::size_t by_limit = AddressSpaceLimit() / kLimitPerHeapArena;
+    mallopt(M_ARENA_MAX,
+            static_cast<int>(std::clamp<std::size_t>(by_limit, 1, kHeapArenas)));
+  });
 }
 
 }  // namespace

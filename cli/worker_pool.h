@@ -52,6 +52,9 @@ struct PoolLimits {
 // sharing at most kHeapArenas of them.
 inline constexpr std::size_t kThreadStackBytes = std::size_t{1} << 20;
 inline constexpr int kHeapArenas = 4;
+// Under a limit on address space, the share of it that each heap arena
+// stands for: a quarter of the limit at most goes to their reservations.
+inline constexpr std::size_t kLimitPerHeapArena = std::size_t{256} << 20;
 
 // Writes what WriteEachLine writes for the lines read from `fd`, with
 // `workers` threads listing them, and returns what it returns; a read
