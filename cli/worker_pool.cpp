@@ -255,6 +255,7 @@ class Pool {
   BlockWriter& out_;
   std::FILE* messages_;
   const PoolLimits limits_;
+  const std::size_t max_workers_;
   std::size_t max_batches_;  // fewer once memory for another runs out
 
   std::mutex mutex_;
@@ -292,15 +293,14 @@ Pool::Pool(const Options& options, std::size_t workers, BlockWriter& out,
       out_(out),
       messages_(messages),
       limits_(limits),
+      max_workers_(workers),
       max_batches_(2 * workers + 2),
       queue_(max_batches_),
       listings_out_of_memory_(limits.listings_out_of_memory) {
   // Whatever is put back later finds its room here.
   batches_.reserve(max_batches_);
   spare_.reserve(max_batches_);
-  for (std::size_t i = 0; i < workers; ++i) {
-    workers_.push_back(std::make_unique<Worker>(*this, i));
-  }
+  workers_.reserve(max_workers_);
 }
 
 bool Pool::StartThread(PoolThread& thread, std::function<void()> body) {
@@ -338,14 +338,22 @@ bool Pool::Start() {
 }
 
 bool Pool::StartWorker() {
-  if (started_ == workers_.size() || hand_back_.load()) return false;
-  Worker& worker = *workers_[started_];
-  // Counted first: it may retire at once.
+  if (started_ == max_workers_ || hand_back_.load()) return false;
   {
     std::lock_guard lock(mutex_);
+    // A worker's record is made as it starts: under a limit few may.
+    if (workers_.size() == started_) {
+      try {
+        workers_.push_back(std::make_unique<Worker>(*this, started_));
+      } catch (const std::bad_alloc&) {
+        return false;
+      }
+    }
+    // Counted first: it may retire at once.
     ++started_;
     ++live_;
   }
+  Worker& worker = *workers_[started_ - 1];
   if (StartThread(worker.thread, [&worker] { worker.Run(); })) return true;
   std::lock_guard lock(mutex_);
   --started_;
