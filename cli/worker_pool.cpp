@@ -244,10 +244,10 @@ class Pool {
     std::size_t number = 0;
     std::size_t written = 0;
   };
-  // On the writer's thread: lists the rest of `batch` into the output and
-  // returns whether any line was refused. When memory runs out, `rest`
-  // tells where to begin again.
-  bool ListOnWriter(Batch& batch, Rest& rest, KeptTree& kept);
+  // On the writer's thread: lists the rest of `batch` into the output, and
+  // sets `refused` once a line is refused, also when memory runs out later
+  // on, when `rest` tells where to begin again.
+  void ListOnWriter(Batch& batch, Rest& rest, KeptTree& kept, bool& refused);
   // The test's stand-in for memory that runs out listing line `number`.
   void OutOfMemoryIfTold(std::size_t number);
 
@@ -272,6 +272,7 @@ class Pool {
   std::size_t idle_ = 0;                  // of them, those waiting for a batch
   std::size_t threads_started_ = 0;
   std::atomic<std::size_t> listings_out_of_memory_;
+  std::atomic<bool> later_line_ran_out_{false};
   // Memory ran out: every thread hands its lines back to the reader.
   std::atomic<bool> hand_back_{false};
   bool alone_ = false;  // the reader lists on alone, every other thread gone
@@ -311,6 +312,10 @@ bool Pool::StartThread(PoolThread& thread, std::function<void()> body) {
 }
 
 void Pool::OutOfMemoryIfTold(std::size_t number) {
+  if (number != 0 && number == limits_.later_line_out_of_memory &&
+      !later_line_ran_out_.exchange(true)) {
+    throw std::bad_alloc();
+  }
   if (number != limits_.line_out_of_memory) return;
   std::size_t left = listings_out_of_memory_.load();
   while (left > 0 && !listings_out_of_memory_.compare_exchange_weak(left, left - 1)) {
@@ -680,7 +685,7 @@ void Pool::Write() {
     std::exception_ptr fault;
     bool refused = false, ran_out = false;
     try {
-      refused = ListOnWriter(head, rest, kept);
+      ListOnWriter(head, rest, kept, refused);
     } catch (const std::bad_alloc&) {
       ran_out = true;
       fault = std::current_exception();
@@ -786,10 +791,9 @@ class SkippingReceiver : public BlockReceiver {
 
 }  // namespace
 
-bool Pool::ListOnWriter(Batch& batch, Rest& rest, KeptTree& kept) {
+void Pool::ListOnWriter(Batch& batch, Rest& rest, KeptTree& kept, bool& refused) {
   std::string_view lines(batch.input.data() + rest.at, batch.size - rest.at);
   std::string refusal;
-  bool refused = false;
   // The output goes through a sink of its own, which tells how much of a
   // line's output went out before memory ran out.
   SkippingReceiver tail(out_, rest.written);
@@ -831,7 +835,6 @@ bool Pool::ListOnWriter(Batch& batch, Rest& rest, KeptTree& kept) {
     }
     throw;
   }
-  return refused;
 }
 
 void Pool::Worker::Take(Block& block, std::size_t size) {

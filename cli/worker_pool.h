@@ -45,6 +45,8 @@ struct PoolLimits {
   std::size_t startable_threads = SIZE_MAX;
   std::size_t line_out_of_memory = 0;
   std::size_t listings_out_of_memory = 0;
+  // And a later line whose first listing runs out too.
+  std::size_t later_line_out_of_memory = 0;
 };
 
 // What a thread of the pool costs in address space, whatever the jobs: its

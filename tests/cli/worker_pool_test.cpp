@@ -410,6 +410,26 @@ OutOfMemoryRun ListRunningOut(const std::string& input, const Options& options,
   return run;
 }
 
+TEST(WorkerPoolTest, KeepsARefusalThatTheWriterListedBeforeItRanOut) {
+  // The one worker runs out at line 5 and leaves; the writer lists on from
+  // there, refuses line 7 and runs out at line 12; the reader lists the rest.
+  // The run still ends as refused.
+  std::string input;
+  for (int i = 1; i <= 20; ++i) input += i == 7 ? "(A()())xyz\n" : "(A(B()())())\n";
+  for (const Mode& mode : EveryMode()) {
+    const Listed expected = ListOnOneThread(input, mode.options);
+    ASSERT_EQ(expected.done, LinesDone::kSomeRefused);
+    for (const bool through_pipe : {false, true}) {
+      EXPECT_EQ(ListInPool(input, mode.options, 1,
+                           {.startable_threads = 2, .line_out_of_memory = 5,
+                            .listings_out_of_memory = 1, .later_line_out_of_memory = 12},
+                           through_pipe),
+                expected)
+          << mode.name << (through_pipe ? ", through a pipe" : ", from a file");
+    }
+  }
+}
+
 TEST(WorkerPoolTest, AThreadOutOfMemoryLeavesItsLinesToTheNext) {
   // Line 40's listing fills blocks, so part of it is out before it fails.
   std::string input = MakeTreeLines(5, 39);
