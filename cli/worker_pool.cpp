@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -120,6 +121,8 @@ class BatchQueue {
     first_ = (first_ + 1) % ring_.size();
     --size_;
   }
+  // Keeps the first `size` batches only.
+  void truncate(std::size_t size) { size_ = std::min(size_, size); }
 
  private:
   std::vector<Batch*> ring_;
@@ -276,6 +279,7 @@ class Pool {
   // Memory ran out: every thread hands its lines back to the reader.
   std::atomic<bool> hand_back_{false};
   bool alone_ = false;  // the reader lists on alone, every other thread gone
+  bool large_line_next_ = false;  // handed back for the large line `current` begins
   PoolThread writer_thread_;
   KeptTree reader_kept_;  // for the lines listed on the reader's thread
   bool reading_done_ = false;
@@ -425,6 +429,7 @@ bool Pool::Dispatch(Batch*& current, std::size_t size, std::size_t& next_line) {
   if (large && limits_.large_lines_alone) {
     // The reader lists from this line on alone, from `current`.
     std::lock_guard lock(mutex_);
+    large_line_next_ = true;
     HandBackLocked();
     return false;
   }
@@ -618,6 +623,25 @@ void Pool::ListAlone(int fd, Batch* current, std::size_t next_line, bool input_e
   {
     std::lock_guard lock(mutex_);
     alone_ = true;
+    // From a file, what was read past the head batch is read again when its
+    // turn comes, rather than held meanwhile: the reader then holds no more
+    // of the input than -j 1 would. (A large line that `current` holds whole
+    // is next, and its reading again would cost more than keeping it.)
+    std::size_t ahead = current != nullptr ? current->size : 0;
+    bool fault_ahead = false;
+    for (std::size_t i = 1; i < queue_.size(); ++i) {
+      ahead += queue_[i]->size;
+      fault_ahead = fault_ahead || queue_[i]->fault != nullptr;
+    }
+    struct stat file;
+    if (ahead > 0 && !fault_ahead && !large_line_next_ && read_error_ == 0 &&
+        fstat(fd, &file) == 0 && S_ISREG(file.st_mode) &&
+        lseek(fd, -static_cast<off_t>(ahead), SEEK_CUR) != -1) {
+      if (queue_.size() > 1) next_line = queue_[1]->first_line;
+      queue_.truncate(1);
+      current = nullptr;
+      input_ended = false;
+    }
     // The batches after the head are listed again from their first line,
     // their blocks freed first; the head goes on from where it stands.
     taken_ = 0;

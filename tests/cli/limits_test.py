@@ -39,13 +39,18 @@ def run(args, limit_kb, stdin):
     return Run(done.returncode, done.stderr, done.stdout)
 
 
+def finished(done):
+    """Whether a run listed all its lines: status 0, or 1 for a refused one."""
+    return done is not None and done.returncode in (0, 1)
+
+
 def least_limit_of_one_job(lines, mode=()):
     """The least limit, to 500 KB, under which -j 1 lists all of `lines`."""
     low, high = 10_000, 1_000_000  # fails, finishes
     while high - low > 500:
         middle = (low + high) // 2
         done = run(["--lines", "-j", "1", *mode], middle, lines)
-        if done is not None and done.returncode == 0:
+        if finished(done):
             high = middle
         else:
             low = middle
@@ -77,16 +82,17 @@ cases = [("short lines", small_lines, (), (90_000, 110_000, 600_000)),
           (*range(least_huge + 500, least_huge + 3_000, 500), 80_000)),
          ("traced lines", traced_lines, trace, (least_traced + 10_000, 90_000))]
 for name, lines, mode, limits_kb in cases:
-    expected_out = subprocess.run([lab7_list, "--lines", "-j", "1", *mode], input=lines,
-                                  capture_output=True, check=True).stdout
-    expected = Run(0, b"", expected_out)
+    unlimited = subprocess.run([lab7_list, "--lines", "-j", "1", *mode], input=lines,
+                               capture_output=True)
+    expected_out = unlimited.stdout
+    expected = Run(unlimited.returncode, unlimited.stderr, expected_out)
     with tempfile.NamedTemporaryFile() as file:
         file.write(lines)
         file.flush()
         for limit_kb in limits_kb:
             # Where -j 1 finishes, every -j finishes too.
             alone = run(["--lines", "-j", "1", *mode, "-f", file.name], limit_kb, None)
-            must_finish = alone is not None and alone.returncode == 0
+            must_finish = finished(alone)
             for jobs in (["-j", "2"], ["-j", "8"], ["-j", "64"], []):
                 for source, stdin in ((["-f", file.name], None), ([], lines)):
                     args = ["--lines", *mode, *jobs, *source]
@@ -94,9 +100,10 @@ for name, lines, mode, limits_kb in cases:
                     done = run(args, limit_kb, stdin)
                     if done is None:
                         failures.append(f"{what}: still running after {cap_seconds} s")
-                    elif done.returncode == 0:
-                        if (done.size, done.digest) != (expected.size, expected.digest) \
-                                or done.stderr:
+                    elif finished(done):
+                        if ((done.returncode, done.size, done.digest, done.stderr) !=
+                                (expected.returncode, expected.size, expected.digest,
+                                 expected.stderr)):
                             failures.append(f"{what}: not the output of -j 1")
                     elif must_finish:
                         failures.append(f"{what}: status {done.returncode} where -j 1 "
