@@ -21,6 +21,7 @@
 namespace lab7::cli {
 namespace {
 
+#ifndef LAB7_SANITIZERS_MALLOC
 // The address space this process has mapped, in bytes.
 std::size_t MappedBytes() {
   std::FILE* statm = std::fopen("/proc/self/statm", "r");
@@ -55,6 +56,7 @@ std::size_t MappedBytes() {
   }
   _exit(1);
 }
+#endif
 
 TEST(JsonWriterDeathTest, ThrowsWhereMemoryRunsOutRatherThanWritingThroughNull) {
 #ifdef LAB7_SANITIZERS_MALLOC
