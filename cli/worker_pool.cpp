@@ -666,7 +666,6 @@ void Pool::ListAlone(int fd, Batch* current, std::size_t next_line, bool input_e
       return true;
     });
     spare_.clear();
-    max_batches_ = batches_.size();
   }
   malloc_trim(0);
   Write();
